@@ -1,0 +1,156 @@
+#include "numbers/number_text.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "numbers/run_time_error.h"
+
+namespace {
+
+constexpr Extended BinaryPowersOfTen[] = {1e8L, 1e16L, 1e32L, 1e64L, 1e128L, 1e256L, 1e512L,
+                                          1e1024L, 1e2048L, 1e4096L};
+constexpr Extended SmallPowersOfTen[] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L};
+
+Extended PowerOfTenFactor(int k) {
+  Extended factor = SmallPowersOfTen[k % 8];
+  int bits = k / 8;
+  for (int i = 0; bits != 0; ++i, bits >>= 1)
+    if (bits & 1) factor *= BinaryPowersOfTen[i];
+  return factor;
+}
+
+int BinaryExponent(Extended magnitude) {
+  int exponent;
+  std::frexp(magnitude, &exponent);
+  return exponent - 1;  // 2^k <= magnitude < 2^(k+1)
+}
+
+// The 18-digit decimal string of |x| and its exponent E: |x| ~ 0.d1d2...d18 * 10^(E+1).
+struct DigitString {
+  char Digits[SignificantDigits + 1];
+  int Length;
+  int Exponent;
+};
+
+DigitString SignificantDigitsOf(Extended magnitude) {
+  DigitString string{{}, 0, 0};
+  if (magnitude == 0) return string;
+  const int k = BinaryExponent(magnitude);
+  // An arithmetic shift floors also for negative k.
+  string.Exponent = (k * 19728) >> 16;
+  Extended scaled = std::nearbyint(ScaleByPowerOfTen(magnitude, 17 - string.Exponent));
+  if (scaled >= 1e18L) {
+    scaled = std::nearbyint(scaled / 10);
+    ++string.Exponent;
+  }
+  auto digits = static_cast<std::uint64_t>(scaled);
+  for (int i = SignificantDigits - 1; i >= 0; --i, digits /= 10)
+    string.Digits[i] = static_cast<char>('0' + digits % 10);
+  string.Length = SignificantDigits;
+  return string;
+}
+
+// Keeps the first n digits, rounding half up on the digit after them.  Carried-out
+// trailing digits are dropped, so "199" cut to 2 with a following 5 becomes "2".
+void CutToShownDigits(DigitString& string, int n) {
+  if (n < 0) {
+    string.Length = 0;
+    return;
+  }
+  if (n >= string.Length) return;
+  const bool roundUp = string.Digits[n] >= '5';
+  string.Length = n;
+  if (!roundUp) return;
+  while (string.Length > 0 && string.Digits[string.Length - 1] == '9') --string.Length;
+  if (string.Length > 0) {
+    ++string.Digits[string.Length - 1];
+    return;
+  }
+  string.Digits[0] = '1';
+  string.Length = 1;
+  ++string.Exponent;
+}
+
+struct DigitReader {
+  const DigitString& String;
+  int Next = 0;
+  char Take() { return Next < String.Length ? String.Digits[Next++] : '0'; }
+};
+
+}  // namespace
+
+Extended ScaleByPowerOfTen(Extended x, int k) {
+  if (k >= 0) return x * PowerOfTenFactor(k);
+  return x / PowerOfTenFactor(-k);
+}
+
+std::string FormatReal(Extended x, int width, int decimals) {
+  if (decimals > MostDecimals) decimals = MostDecimals;
+  if (decimals < 0) decimals = 0;
+  DigitString string = SignificantDigitsOf(std::fabs(x));
+  CutToShownDigits(string, decimals + string.Exponent + 1);
+  std::string text;
+  if (std::signbit(x) && x != 0) text += '-';
+  DigitReader reader{string};
+  if (string.Exponent < 0) {
+    text += '0';
+  } else {
+    for (int i = 0; i <= string.Exponent; ++i) text += reader.Take();
+  }
+  if (decimals > 0) {
+    text += '.';
+    int leadingZeros = string.Exponent < -1 ? -string.Exponent - 1 : 0;
+    if (leadingZeros > decimals) leadingZeros = decimals;
+    text.append(static_cast<std::size_t>(leadingZeros), '0');
+    for (int i = leadingZeros; i < decimals; ++i) text += reader.Take();
+  }
+  if (static_cast<int>(text.size()) < width)
+    text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+  return text;
+}
+
+std::string FormatInteger(std::int32_t value, int width) {
+  std::string text = std::to_string(value);
+  if (static_cast<int>(text.size()) < width)
+    text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+  return text;
+}
+
+Extended ParseReal(std::string_view text, int& errorPosition) {
+  errorPosition = 0;
+  if (text.empty()) {
+    errorPosition = 1;
+    return 0;
+  }
+  Extended accumulated = 0;
+  int decimals = 0;
+  bool pointSeen = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      accumulated = accumulated * 10 + (c - '0');
+      if (pointSeen) ++decimals;
+    } else if (c == '.' && !pointSeen) {
+      pointSeen = true;
+    } else {
+      errorPosition = static_cast<int>(i) + 1;
+      return 0;
+    }
+  }
+  return ScaleByPowerOfTen(accumulated, -decimals);
+}
+
+Extended PowerOfTen(std::int16_t n) {
+  const Extended logarithm = std::log(Extended{10.0L});
+  const Extended exponent = n * logarithm;
+  return std::exp(exponent);
+}
+
+Extended SquareRoot(Extended x) { return std::sqrt(x); }
+
+std::int32_t RoundToInteger(Extended x) {
+  const Extended nearest = std::nearbyint(x);
+  if (!(nearest >= -2147483648.0L && nearest <= 2147483647.0L))
+    RunTimeErrorReport(InvalidFloatingPointOperation);
+  return static_cast<std::int32_t>(nearest);
+}

@@ -1,0 +1,45 @@
+// The six-byte real in which every real quantity of the program is held, and the
+// two conversions between it and the 80-bit extended working format.
+//
+// Layout, bytes 0 to 5 (the same in memory and in the scratch file):
+//   byte 0      exponent e, biased by 129; e = 0 means zero whatever the rest holds
+//   bytes 1-4   fraction bits 7-0, 15-8, 23-16, 31-24
+//   byte 5      bits 6-0: fraction bits 38-32; bit 7: sign (1 = negative)
+// Value = (-1)^sign * 2^(e - 129) * (1 + f / 2^39).  Zero is always six zero bytes.
+// Range: 2^-128 up to (2 - 2^-39) * 2^126.
+//
+// Every value is computed in Extended and rounded once, by StoreReal6, when it is kept.
+// Callers compare stored values only, so two results are equal exactly when their
+// six-byte forms are equal.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <source_location>
+
+using Extended = long double;
+static_assert(std::numeric_limits<Extended>::digits == 64 &&
+                  std::numeric_limits<Extended>::max_exponent == 16384,
+              "the working arithmetic must be the x87 80-bit extended format");
+
+struct Real6 {
+  std::uint8_t Bytes[6];
+};
+
+inline constexpr int Real6ExponentBias = 129;
+inline constexpr std::uint8_t Real6SignMask = 0x80;
+
+// Widens a stored value exactly.  A value whose byte 0 is 0 loads as zero.
+Extended LoadReal6(Real6 stored);
+
+// Rounds x to a six-byte real: magnitudes below 2^-128 become zero (sign dropped);
+// otherwise the top 40 significand bits are kept and bit 23 of the 64-bit significand
+// rounds them, ties away from zero.  A result of 2^127 or more stops the program with
+// run-time error 205, reported at the caller's place.
+Real6 StoreReal6(Extended x, std::source_location where = std::source_location::current());
+
+// Returns true iff StoreReal6(x) succeeds, that is when x rounds below 2^127.
+bool FitsReal6(Extended x);
+
+// Returns true iff both hold the same stored number (every zero equals every zero).
+bool SameReal6(Real6 a, Real6 b);

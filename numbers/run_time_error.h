@@ -1,0 +1,50 @@
+// The one way the program stops on a failed check.  RunTimeErrorReport lets the
+// console write out what it still holds (and give the terminal back), then writes
+//   Runtime error NNN at LLLL:LLLL.
+// and a line end to standard output, and ends the program with exit code NNN.
+// Nothing else is cleaned up: working files stay as they are.
+//
+// The place LLLL:LLLL is, for a failed check, the number of the source file (the
+// table in run_time_error.cc) and the line in it, both in hexadecimal: 0203:0041 is
+// line 65 of file 0203.  For a floating-point trap it is the offset of the faulting
+// instruction in the program, high and low halves: `addr2line -e kombinace 0x...`.
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+
+enum ErrorNumber : int {
+  FileNotFound = 2,
+  PathNotFound = 3,
+  TooManyOpenFiles = 4,
+  AccessDenied = 5,
+  DiskReadError = 100,  // a record read that returns less than a whole record
+  DiskWriteError = 101,  // a write that stores less than it was given
+  FileNotOpen = 103,
+  DivisionByZero = 200,
+  RangeCheckError = 201,
+  StackOverflow = 202,
+  FloatingPointOverflow = 205,
+  InvalidFloatingPointOperation = 207,
+  ArithmeticOverflow = 215,
+};
+
+struct ErrorPlace {
+  std::uint16_t High;
+  std::uint16_t Low;
+};
+
+// The place of a check: the source file's number and the line.
+ErrorPlace PlaceOf(const std::source_location& where);
+
+[[noreturn]] void RunTimeErrorReport(int errorNumber,
+                                     std::source_location where = std::source_location::current());
+[[noreturn]] void RunTimeErrorReportAt(int errorNumber, ErrorPlace place);
+
+// The text of the report line without its line end, e.g. "Runtime error 005 at 0101:00A3.".
+void FormatRunTimeError(int errorNumber, ErrorPlace place, char (&text)[40]);
+
+// The console registers here what must happen before the report line is written:
+// its pending output goes out and the terminal is given back.  May be null.
+using BeforeRunTimeErrorReport = void (*)();
+void SetBeforeRunTimeErrorReport(BeforeRunTimeErrorReport step);

@@ -1,0 +1,94 @@
+#include "numbers/run_time_error.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <source_location>
+
+#include "numbers/checked_integer.h"
+#include "numbers/number_text.h"
+#include "numbers/numeric_environment.h"
+
+namespace {
+
+TEST(RunTimeError, TextHasThreeDigitsAndTwoHexGroups) {
+  char text[40];
+  FormatRunTimeError(5, {0x0103, 0x00A3}, text);
+  EXPECT_STREQ(text, "Runtime error 005 at 0103:00A3.");
+  FormatRunTimeError(215, {0xFFFF, 0x0001}, text);
+  EXPECT_STREQ(text, "Runtime error 215 at FFFF:0001.");
+}
+
+TEST(RunTimeError, PlaceNamesTheSourceFileAndLine) {
+  const ErrorPlace place = PlaceOf(std::source_location::current());
+  EXPECT_EQ(place.High, 0xFFFF);  // a test file has no number
+  EXPECT_EQ(place.Low, __LINE__ - 2);
+}
+
+int PendingOutputWritten = 0;
+
+TEST(RunTimeErrorDeathTest, PendingOutputFirstThenTheLineAndTheExitCode) {
+  EXPECT_EXIT(
+      {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        SetBeforeRunTimeErrorReport([] { (void)!write(STDOUT_FILENO, "pending|", 8); });
+        RunTimeErrorReport(DiskWriteError);
+      },
+      testing::ExitedWithCode(101), "^pending\\|Runtime error 101 at FFFF:[0-9A-F]{4}\\.\n$");
+  EXPECT_EQ(PendingOutputWritten, 0);
+}
+
+// The checks the later stages use for 16-bit arithmetic and bounded values.
+TEST(CheckedIntegerDeathTest, OverflowIs215AndRangeIs201) {
+  EXPECT_EQ(AddInt16(32766, 1), 32767);
+  EXPECT_EQ(SubtractInt16(-32767, 1), -32768);
+  EXPECT_EQ(MultiplyInt16(11, 100), 1100);
+  EXPECT_EQ(InRange(3, 1, 3), 3);
+  const auto report = [](auto step) {
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    step();
+  };
+  EXPECT_EXIT(report([] { AddInt16(32767, 1); }), testing::ExitedWithCode(215),
+              "Runtime error 215 at ");
+  EXPECT_EXIT(report([] { SubtractInt16(-32768, 1); }), testing::ExitedWithCode(215),
+              "Runtime error 215 at ");
+  EXPECT_EXIT(report([] { MultiplyInt16(200, 200); }), testing::ExitedWithCode(215),
+              "Runtime error 215 at ");
+  EXPECT_EXIT(report([] { InRange(0, 1, 3); }), testing::ExitedWithCode(201),
+              "Runtime error 201 at ");
+  EXPECT_EXIT(report([] { InRange(7, 1, 6); }), testing::ExitedWithCode(201),
+              "Runtime error 201 at ");
+}
+
+// volatile keeps the compiler from working these out at build time.
+volatile Extended Zero = 0.0L;
+volatile Extended Huge = 1e4000L;
+volatile Extended MinusOne = -1.0L;
+
+TEST(NumericEnvironmentDeathTest, TrapsBecomeRunTimeErrors) {
+  const auto trapped = [](auto step) {
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    SetUpNumericEnvironment();
+    step();
+  };
+  EXPECT_EXIT(trapped([] { Extended x = 1.0L / Zero; (void)x; }),
+              testing::ExitedWithCode(200), "^Runtime error 200 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$");
+  EXPECT_EXIT(trapped([] { Extended x = Huge * Huge; (void)x; }),
+              testing::ExitedWithCode(205), "^Runtime error 205 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$");
+  EXPECT_EXIT(trapped([] { Extended x = SquareRoot(MinusOne); (void)x; }),
+              testing::ExitedWithCode(207), "^Runtime error 207 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$");
+  EXPECT_EXIT(trapped([] { Extended x = Zero / Zero; (void)x; }),
+              testing::ExitedWithCode(207), "^Runtime error 207 at ");
+}
+
+TEST(NumericEnvironment, UnderflowAndInexactAreNotTrapped) {
+  SetUpNumericEnvironment();
+  volatile Extended tiny = 1e-4000L;
+  volatile Extended product = tiny * tiny;
+  volatile Extended third = 1.0L / 3.0L;
+  ReleaseNumericEnvironment();
+  EXPECT_EQ(product, 0.0L);
+  EXPECT_GT(third, 0.0L);
+}
+
+}  // namespace
