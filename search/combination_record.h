@@ -1,0 +1,42 @@
+// The record of one accepted combination and its scratch file "primar".
+//
+// CombinationRecord on disk, 32 bytes, little-endian, no gaps:
+//   offset  0  2  Topology   unsigned 16-bit, scheme 0 to 5
+//   offset  2  6  X1         six-byte real, ohms or microfarads
+//   offset  8  6  X2
+//   offset 14  6  X3         two-part schemes: 1.0 * 10^LowestDecade
+//   offset 20  6  Deviation  (EnteredValue - total) * 100 / EnteredValue, per cent
+//   offset 26  2  Decade1    signed 16-bit
+//   offset 28  2  Decade2
+//   offset 30  2  Decade3    two-part schemes: HighestDecade
+// The file is these records one after another, in the order the search accepted them.
+#pragma once
+
+#include <cstdint>
+
+#include "numbers/real6.h"
+#include "shell/files.h"
+
+struct CombinationRecord {
+  std::uint16_t Topology;
+  Real6 X1;
+  Real6 X2;
+  Real6 X3;
+  Real6 Deviation;
+  std::int16_t Decade1;
+  std::int16_t Decade2;
+  std::int16_t Decade3;
+};
+
+inline constexpr int CombinationRecordSize = 32;
+static_assert(CombinationRecordSize == ScratchRecordSize);
+
+extern CombinationRecord CurrentRecord;
+
+void EncodeCombinationRecord(const CombinationRecord& record,
+                             unsigned char (&bytes)[CombinationRecordSize]);
+CombinationRecord DecodeCombinationRecord(const unsigned char (&bytes)[CombinationRecordSize]);
+
+// CurrentRecord to or from the scratch file at its current position.
+void WriteCurrentRecord(Where where = Where::current());
+void ReadCurrentRecord(Where where = Where::current());

@@ -1,0 +1,22 @@
+// The E12 standard series and the forming of one part value of the search.
+#pragma once
+
+#include <cstdint>
+
+#include "numbers/real6.h"
+
+inline constexpr int E12Count = 12;
+// Index 1 to 12: 1.0 1.2 1.5 1.8 2.2 2.7 3.3 3.9 4.7 5.6 6.8 8.2, each the six-byte
+// real nearest to the decimal value.  Entry 0 is unused.
+extern const Real6 E12Series[E12Count + 1];
+
+// The generator's three part slots: SlotChoice[s] is the E12 index of slot s and
+// SlotChoice[s + 3] its decade (s = 1, 2, 3); SlotValue[s] the slot's value.  Entry 0
+// of each is unused, so the numbers read as the slots are numbered.
+extern std::int16_t SlotChoice[7];
+extern Real6 SlotValue[4];
+
+// SlotValue[slot] := mantissa of SlotChoice[slot] * PowerOfTen(SlotChoice[slot + 3]),
+// stored.  The same index and decade always give the same bits.  A slot outside 1..3
+// is run-time error 201; an index outside 1..12 leaves the old value's mantissa.
+void SetComponentValue(std::uint8_t slot);

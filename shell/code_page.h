@@ -1,0 +1,18 @@
+// Code page 852, in which the console holds and handles its texts, and UTF-8, in which
+// the terminal shows them and the user types them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The byte a code point has in code page 852; a character the code page lacks becomes
+// UnknownCharacter, a byte above 127 that is never a digit, a full stop or a letter.
+inline constexpr unsigned char UnknownCharacter = 0xFE;  // the small square
+unsigned char Cp852OfCodePoint(char32_t codePoint);
+char32_t CodePointOfCp852(unsigned char character);
+
+// A UTF-8 text in code page 852 (used for the program's own Czech texts).
+std::string Cp852(std::string_view utf8);
+// A code page 852 text in UTF-8.
+std::string Utf8FromCp852(std::string_view cp852);
+void AppendUtf8(char32_t codePoint, std::string& utf8);

@@ -1,0 +1,22 @@
+// Turns the bytes a terminal sends into console keys: a character is one byte (code
+// page 852; UTF-8 is converted), a key without a character is a 0 followed by its key
+// code.  A pure function of the bytes received and of whether more are on their way.
+//
+// Key codes: F1-F10 59-68, F11 133, F12 134, Home 71, Up 72, Page Up 73, Left 75,
+// Right 77, End 79, Down 80, Page Down 81, Insert 82, Delete 83.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+enum KeyCode : unsigned char {
+  KeyF1 = 59, KeyF10 = 68, KeyF11 = 133, KeyF12 = 134,
+  KeyHome = 71, KeyUp = 72, KeyPageUp = 73, KeyLeft = 75, KeyRight = 77,
+  KeyEnd = 79, KeyDown = 80, KeyPageDown = 81, KeyInsert = 82, KeyDelete = 83,
+};
+
+// Decodes the first key at the start of bytes and appends it to keys (one byte, or 0
+// and a key code).  Returns the number of bytes it took; 0 when bytes is empty or
+// holds only the start of a sequence and moreMayFollow is true.  When moreMayFollow is
+// false (the short wait after an Esc ran out) a lone Esc is the Esc key.
+int DecodeKey(std::string_view bytes, bool moreMayFollow, std::string& keys);
