@@ -1,0 +1,35 @@
+#include "shell/driver.h"
+
+#include "entry/value_entry.h"
+#include "report/report_page.h"
+#include "search/generator.h"
+#include "shell/code_page.h"
+#include "shell/console.h"
+#include "shell/files.h"
+
+namespace {
+
+// The five blanks cover the report's last progress figure.
+bool UserChoosesToEnd() {
+  SetTextColour(Brown);
+  WriteBlanks(5);
+  WriteLineEnd();
+  WriteText(Cp852("stiskem K program ukončíte"));
+  WriteLineEnd();
+  return UpperCaseAscii(ReadSingleKey()) == 'K';
+}
+
+}  // namespace
+
+void RunPasses() {
+  do {
+    ReadValueAndUnit();
+    GenerateCombinations();
+    WriteReport();
+  } while (!UserChoosesToEnd());
+}
+
+void EndProgram() {
+  EraseFile(ScratchFile);
+  RestoreConsole();
+}

@@ -1,0 +1,230 @@
+#include "shell/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "numbers/run_time_error.h"
+
+RecordFile ScratchFile;
+TextFile ReportFile;
+
+namespace {
+
+// Text reaches the disk in pieces of this size, and whole when the file is closed.
+constexpr std::size_t TextFlushSize = 16 * 1024;
+
+[[noreturn]] void ReportSystemError(int error, Where where) {
+  RunTimeErrorReport(ErrorNumberOfSystemError(error), where);
+}
+
+void RequireOpen(int descriptor, Where where) {
+  if (descriptor < 0) RunTimeErrorReport(FileNotOpen, where);
+}
+
+void ForgetReadAhead(RecordFile& file) {
+  file.ReadAheadStart = 0;
+  file.ReadAheadEnd = 0;
+}
+
+void CloseQuietly(int& descriptor) {
+  if (descriptor >= 0) close(descriptor);
+  descriptor = -1;
+}
+
+int OpenDescriptor(const std::string& name, int flags, int& error) {
+  int descriptor;
+  do {
+    descriptor = open(name.c_str(), flags | O_CLOEXEC, 0666);
+  } while (descriptor < 0 && errno == EINTR);
+  error = descriptor < 0 ? errno : 0;
+  return descriptor;
+}
+
+void OpenRecordDescriptor(RecordFile& file, int flags, Where where) {
+  CloseQuietly(file.Descriptor);
+  int error;
+  file.Descriptor = OpenDescriptor(file.Name, flags, error);
+  if (file.Descriptor < 0) ReportSystemError(error, where);
+  file.Position = 0;
+  ForgetReadAhead(file);
+}
+
+bool FillReadAhead(RecordFile& file, Where where) {
+  ssize_t got;
+  do {
+    got = pread(file.Descriptor, file.ReadAhead, sizeof file.ReadAhead, file.Position);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) RunTimeErrorReport(DiskReadError, where);
+  file.ReadAheadStart = 0;
+  file.ReadAheadEnd = static_cast<int>(got);
+  return got > 0;
+}
+
+std::int64_t FileLength(RecordFile& file, Where where) {
+  RequireOpen(file.Descriptor, where);
+  struct stat status;
+  if (fstat(file.Descriptor, &status) != 0) ReportSystemError(errno, where);
+  return status.st_size;
+}
+
+void WriteAll(int descriptor, const char* data, std::size_t size, Where where) {
+  while (size > 0) {
+    const ssize_t written = write(descriptor, data, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) RunTimeErrorReport(DiskWriteError, where);
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+}
+
+void FlushText(TextFile& file, Where where) {
+  WriteAll(file.Descriptor, file.Pending.data(), file.Pending.size(), where);
+  file.Pending.clear();
+}
+
+void OpenTextDescriptor(TextFile& file, int flags, Where where) {
+  if (file.Descriptor >= 0) CloseTextFile(file, where);
+  int error;
+  file.Descriptor = OpenDescriptor(file.Name, flags, error);
+  if (file.Descriptor < 0) ReportSystemError(error, where);
+  file.Pending.clear();
+}
+
+}  // namespace
+
+int ErrorNumberOfSystemError(int error) {
+  switch (error) {
+    case ENOENT:
+      return FileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return PathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return TooManyOpenFiles;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return DiskWriteError;
+    default:  // EACCES, EPERM, EISDIR, EROFS, ETXTBSY and the rest: access denied
+      return AccessDenied;
+  }
+}
+
+void BindRecordFile(RecordFile& file, std::string_view name, int recordSize) {
+  file.Name = name;
+  file.RecordSize = recordSize;
+}
+
+void BindTextFile(TextFile& file, std::string_view name) { file.Name = name; }
+
+int TryOpenRecordFile(RecordFile& file) {
+  CloseQuietly(file.Descriptor);
+  int error;
+  file.Descriptor = OpenDescriptor(file.Name, O_RDWR, error);
+  file.Position = 0;
+  ForgetReadAhead(file);
+  return file.Descriptor < 0 ? ErrorNumberOfSystemError(error) : 0;
+}
+
+int TryOpenTextFileForReading(TextFile& file) {
+  CloseQuietly(file.Descriptor);
+  int error;
+  file.Descriptor = OpenDescriptor(file.Name, O_RDONLY, error);
+  file.Pending.clear();
+  return file.Descriptor < 0 ? ErrorNumberOfSystemError(error) : 0;
+}
+
+void OpenRecordFile(RecordFile& file, Where where) { OpenRecordDescriptor(file, O_RDWR, where); }
+
+void CreateRecordFile(RecordFile& file, Where where) {
+  OpenRecordDescriptor(file, O_RDWR | O_CREAT | O_TRUNC, where);
+}
+
+void ReadRecord(RecordFile& file, unsigned char* record, Where where) {
+  RequireOpen(file.Descriptor, where);
+  if (file.ReadAheadEnd - file.ReadAheadStart < file.RecordSize) {
+    FillReadAhead(file, where);
+    if (file.ReadAheadEnd < file.RecordSize) RunTimeErrorReport(DiskReadError, where);
+  }
+  for (int i = 0; i < file.RecordSize; ++i) record[i] = file.ReadAhead[file.ReadAheadStart + i];
+  file.ReadAheadStart += file.RecordSize;
+  file.Position += file.RecordSize;
+}
+
+void WriteRecord(RecordFile& file, const unsigned char* record, Where where) {
+  RequireOpen(file.Descriptor, where);
+  ForgetReadAhead(file);
+  // Straight through to the file, so that a full disk is found at the record that did
+  // not fit.
+  ssize_t written;
+  do {
+    written = pwrite(file.Descriptor, record, static_cast<std::size_t>(file.RecordSize),
+                     file.Position);
+  } while (written < 0 && errno == EINTR);
+  if (written != file.RecordSize) RunTimeErrorReport(DiskWriteError, where);
+  file.Position += file.RecordSize;
+}
+
+std::int32_t RecordCount(RecordFile& file, Where where) {
+  return static_cast<std::int32_t>(FileLength(file, where) / file.RecordSize);
+}
+
+bool AtEndOfFile(RecordFile& file, Where where) {
+  RequireOpen(file.Descriptor, where);
+  // Records still read ahead lie before the end.
+  if (file.ReadAheadEnd - file.ReadAheadStart > 0) return false;
+  return file.Position >= FileLength(file, where);
+}
+
+void SeekRecord(RecordFile& file, std::int32_t record, Where where) {
+  RequireOpen(file.Descriptor, where);
+  if (record < 0) RunTimeErrorReport(DiskReadError, where);
+  file.Position = static_cast<std::int64_t>(record) * file.RecordSize;
+  ForgetReadAhead(file);
+}
+
+void CloseRecordFile(RecordFile& file, Where where) {
+  RequireOpen(file.Descriptor, where);
+  const int result = close(file.Descriptor);
+  file.Descriptor = -1;
+  ForgetReadAhead(file);
+  if (result != 0 && errno != EINTR) ReportSystemError(errno, where);
+}
+
+void EraseFile(RecordFile& file, Where where) {
+  if (file.Descriptor >= 0) RunTimeErrorReport(AccessDenied, where);
+  if (unlink(file.Name.c_str()) != 0) ReportSystemError(errno, where);
+}
+
+void CreateTextFile(TextFile& file, Where where) {
+  int error;
+  if (file.Descriptor >= 0) CloseTextFile(file, where);
+  file.Descriptor = OpenDescriptor(file.Name, O_WRONLY | O_CREAT | O_TRUNC, error);
+  if (file.Descriptor < 0) ReportSystemError(error, where);
+  file.Pending.clear();
+}
+
+void AppendToTextFile(TextFile& file, Where where) {
+  OpenTextDescriptor(file, O_WRONLY | O_APPEND, where);
+}
+
+void WriteFileText(TextFile& file, std::string_view text, Where where) {
+  RequireOpen(file.Descriptor, where);
+  file.Pending.append(text);
+  if (file.Pending.size() >= TextFlushSize) FlushText(file, where);
+}
+
+void WriteFileLineEnd(TextFile& file, Where where) { WriteFileText(file, "\r\n", where); }
+
+void CloseTextFile(TextFile& file, Where where) {
+  RequireOpen(file.Descriptor, where);
+  FlushText(file, where);
+  const int result = close(file.Descriptor);
+  file.Descriptor = -1;
+  if (result != 0 && errno != EINTR) ReportSystemError(errno, where);
+}

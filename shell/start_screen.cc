@@ -1,0 +1,64 @@
+#include "shell/start_screen.h"
+
+#include "shell/code_page.h"
+#include "shell/console.h"
+#include "shell/files.h"
+
+namespace {
+
+void WriteBanner() {
+  const struct {
+    const char* Text;
+    int Colour;
+  } pieces[] = {{" Lomary ", LightBlue}, {" a ", LightGrey}, {" Zorbiky ", LightGreen},
+                {" verze 2.2", LightGrey}};
+  for (const auto& piece : pieces) {
+    SetTextColour(piece.Colour);
+    WriteText(piece.Text);
+  }
+  WriteLineEnd();
+}
+
+void WriteCredits() {
+  SetTextColour(DarkGrey);
+  for (const char* line : {"   tvořeno v prosinci 2009   ", "   zkompilováno 25.12.2009   ",
+                           "    made by Zbrindl          "}) {
+    WriteText(Cp852(line));
+    WriteLineEnd();
+  }
+}
+
+void SoundRisingSignal() {
+  for (int hertz : {440, 600, 800}) {
+    StartTone(hertz);
+    WaitMilliseconds(100);
+  }
+  StopTone();
+}
+
+// Both files are kept as found only when both open; a failed opening is no error.
+void OpenWorkingFiles() {
+  BindRecordFile(ScratchFile, ScratchFileName, ScratchRecordSize);
+  BindTextFile(ReportFile, ReportFileName);
+  const bool scratchOpened = TryOpenRecordFile(ScratchFile) == 0;
+  const bool reportOpened = TryOpenTextFileForReading(ReportFile) == 0;
+  if (scratchOpened && reportOpened) return;
+  CreateRecordFile(ScratchFile);
+  CreateTextFile(ReportFile);
+}
+
+}  // namespace
+
+void ShowStartScreen() {
+  ClearScreen();
+  WriteBanner();
+  WriteCredits();
+  SoundRisingSignal();
+  OpenWorkingFiles();
+  SetTextColour(White | BlinkBit);
+  WriteLineEnd();
+  WriteText(Cp852(" stiskni libovlnou klávesu    "));
+  WriteLineEnd();
+  ReadSingleKey();
+  SetTextColour(LightGrey);
+}

@@ -1,0 +1,12 @@
+// The start screen: banner, credits, a short rising signal, the working files bound to
+// their names and opened (or created), and a wait for any key.
+//
+// The working files at start: when both "primar" and "hodnoty.html" open, both stay
+// open and unchanged (left over from a run that was stopped); otherwise both are
+// created anew and empty, so the report of the previous run is gone.
+#pragma once
+
+inline constexpr const char* ScratchFileName = "primar";
+inline constexpr const char* ReportFileName = "hodnoty.html";
+
+void ShowStartScreen();
