@@ -1,0 +1,111 @@
+#include "report/duplicates.h"
+
+#include <algorithm>
+
+#include "search/generator.h"
+#include "shell/files.h"
+
+namespace {
+
+constexpr int CandidateDeviation = 3;
+constexpr int NoIndex = -1;
+
+bool KeyThenPositionBefore(const DeviationEntry& a, const DeviationEntry& b) {
+  if (a.Key != b.Key) return a.Key < b.Key;
+  return a.Position < b.Position;
+}
+
+// The first index among the candidate's three values, other than `taken`, whose value
+// equals `value`.
+int FirstMatchingIndex(const Real6 (&candidate)[4], Real6 value, int taken) {
+  for (int index = 0; index < 3; ++index)
+    if (index != taken && SameReal6(candidate[index], value)) return index;
+  return NoIndex;
+}
+
+void HoldCandidate(DuplicateTestState& state) {
+  state.DuplicateFound = false;
+  state.CandidateValues[0] = CurrentRecord.X1;
+  state.CandidateValues[1] = CurrentRecord.X2;
+  state.CandidateValues[2] = CurrentRecord.X3;
+  state.CandidateValues[CandidateDeviation] = CurrentRecord.Deviation;
+}
+
+bool CandidateHasTwoParts() { return TopologyIndex <= 1; }
+
+// Rereads the candidate, so that the section's sequential reading goes on behind it.
+void ReturnToCandidate(const DuplicateTestState& state) {
+  SeekRecord(ScratchFile, state.CandidatePosition - 1);
+  ReadCurrentRecord();
+}
+
+bool EarlierRecordMatches(const DuplicateTestState& state) {
+  return SameReal6(CurrentRecord.Deviation, state.CandidateValues[CandidateDeviation]) &&
+         MatchesEarlierCombination(state.CandidateValues, CurrentRecord, CandidateHasTwoParts());
+}
+
+}  // namespace
+
+std::uint64_t DeviationKey(Real6 deviation) {
+  // An exponent byte of 0 is zero whatever the other bytes hold; every other value has
+  // exactly one six-byte form.
+  if (deviation.Bytes[0] == 0) return 0;
+  std::uint64_t key = 0;
+  for (std::uint8_t byte : deviation.Bytes) key = (key << 8) | byte;
+  return key;
+}
+
+bool MatchesEarlierCombination(const Real6 (&candidate)[4], const CombinationRecord& earlier,
+                               bool twoParts) {
+  const int first = FirstMatchingIndex(candidate, earlier.X1, NoIndex);
+  if (first == NoIndex) return false;
+  const int second = FirstMatchingIndex(candidate, earlier.X2, first);
+  if (second == NoIndex) return false;
+  if (twoParts) return true;
+  // The indexes are 0, 1 and 2, so the one left over is 3 minus the two taken.
+  return SameReal6(candidate[3 - first - second], earlier.X3);
+}
+
+void IndexDeviations(DuplicateTestState& state) {
+  state.DeviationIndex.clear();
+  std::int32_t position = 0;
+  while (!AtEndOfFile(ScratchFile)) {
+    ReadCurrentRecord();
+    ++position;
+    state.DeviationIndex.push_back({DeviationKey(CurrentRecord.Deviation), position});
+  }
+  std::sort(state.DeviationIndex.begin(), state.DeviationIndex.end(), KeyThenPositionBefore);
+  OpenRecordFile(ScratchFile);
+}
+
+void TestForDuplicate(DuplicateTestState& state) {
+  HoldCandidate(state);
+  const DeviationEntry first{DeviationKey(state.CandidateValues[CandidateDeviation]), 0};
+  auto entry = std::lower_bound(state.DeviationIndex.begin(), state.DeviationIndex.end(), first,
+                                KeyThenPositionBefore);
+  bool moved = false;
+  // The outcome is whether any earlier sharer matches, so the order of the visits is
+  // free; file order keeps it the literal test's order all the same.
+  for (; entry != state.DeviationIndex.end() && entry->Key == first.Key &&
+         entry->Position < state.CandidatePosition && !state.DuplicateFound;
+       ++entry) {
+    SeekRecord(ScratchFile, entry->Position - 1);
+    ReadCurrentRecord();
+    moved = true;
+    state.DuplicateFound = EarlierRecordMatches(state);
+  }
+  // Without a sharer nothing was read: the candidate is still in CurrentRecord and the
+  // file still stands just after it.
+  if (moved) ReturnToCandidate(state);
+}
+
+void TestForDuplicateByRereading(DuplicateTestState& state) {
+  HoldCandidate(state);
+  OpenRecordFile(ScratchFile);
+  for (std::int32_t position = 1; position < state.CandidatePosition && !state.DuplicateFound;
+       ++position) {
+    ReadCurrentRecord();
+    state.DuplicateFound = EarlierRecordMatches(state);
+  }
+  ReturnToCandidate(state);
+}

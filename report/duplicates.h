@@ -1,0 +1,68 @@
+// The removal of permuted repeats.  The search accepts every ordered choice of parts,
+// so the same parts in another order come back as further records; of each such group
+// only the record that stands first in the scratch file gets a row.
+//
+// A candidate (the record of the section's scheme just read into CurrentRecord) is a
+// repeat when some record before it in the file, of any scheme, has a bit-identical
+// stored Deviation and MatchesEarlierCombination holds for it.  Every equality is
+// exact equality of stored six-byte values; there is no tolerance.
+//
+// Two versions give this same outcome.  TestForDuplicate looks only at the earlier
+// records that share the candidate's Deviation, found in an index built once per
+// report stage, and reads them from the file by position; its cost grows with the
+// number of records times the size of a group.  TestForDuplicateByRereading rereads
+// every earlier record for every candidate, whose cost grows with the square of the
+// number of records; it is kept as the reference the tests and benchmarks hold the
+// fast one to, and the program does not use it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "numbers/real6.h"
+#include "search/combination_record.h"
+
+// One index entry: a stored Deviation as a number-preserving key and the 1-based
+// position of a record that holds it.
+struct DeviationEntry {
+  std::uint64_t Key;
+  std::int32_t Position;
+};
+
+// The state of the test over one report stage.
+struct DuplicateTestState {
+  // 1-based position in the scratch file of the record just read, whatever its scheme;
+  // 32 bits, so that the largest searches (well over 32,767 records) complete.
+  std::int32_t CandidatePosition = 0;
+  // The candidate's X1, X2, X3 and Deviation, as stored.  For a two-part candidate
+  // X3 is the placeholder every two-part record of the pass carries.
+  Real6 CandidateValues[4] = {};
+  bool DuplicateFound = false;
+  // Every record of the file, ordered by Key and then by Position.
+  std::vector<DeviationEntry> DeviationIndex;
+};
+
+// The key under which a stored value is indexed: equal keys exactly when SameReal6.
+std::uint64_t DeviationKey(Real6 deviation);
+
+// True iff the earlier record holds the candidate's parts in some order, each index
+// of `candidate` (X1, X2, X3) taken at its first match: i the first with
+// candidate[i] = earlier.X1, j the first other than i with candidate[j] = earlier.X2;
+// a two-part candidate then matches, a three-part one needs the remaining index to
+// equal earlier.X3.  For a three-part candidate that is equality of the two
+// collections of three values; a two-part candidate may match the earlier X1 or X2
+// through its placeholder.
+bool MatchesEarlierCombination(const Real6 (&candidate)[4], const CombinationRecord& earlier,
+                               bool twoParts);
+
+// Reads ScratchFile from its first record to its end into state.DeviationIndex and
+// leaves the file reopened at its first record.  REQUIRES: ScratchFile open.
+void IndexDeviations(DuplicateTestState& state);
+
+// Both tests: REQUIRES the candidate in CurrentRecord, its position in
+// state.CandidatePosition, ScratchFile positioned just after it, and TopologyIndex the
+// candidate's scheme (0 and 1 have two parts).  Set state.DuplicateFound; on return
+// CurrentRecord holds the candidate again and the next sequential read gives the
+// record after it.  TestForDuplicate also REQUIRES IndexDeviations on this file.
+void TestForDuplicate(DuplicateTestState& state);
+void TestForDuplicateByRereading(DuplicateTestState& state);

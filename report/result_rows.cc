@@ -1,0 +1,111 @@
+#include "report/result_rows.h"
+
+#include "entry/value_entry.h"
+#include "numbers/checked_integer.h"
+#include "numbers/number_text.h"
+#include "search/combination_record.h"
+#include "shell/files.h"
+
+namespace {
+
+constexpr int RowKindCount = 12;
+constexpr int DeviationDecimals = 8;
+constexpr int PartValueWidth = 5;
+// A deviation is "identical" when it rounds to zero at the fifth decimal of a per cent.
+constexpr Extended RedScale = 100000.0L;
+
+// One layout: the separator that opens the connection, the two between the parts (the
+// second unused by two-part rows) and whether X3 is shown.
+struct RowLayout {
+  int Opening;
+  int BetweenFirstAndSecond;
+  int BetweenSecondAndThird;
+  bool ThreeParts;
+};
+
+// By ComponentKind * 6 + Topology.  A capacitor's formula 0 adds capacitances, which
+// is the parallel connection, so the capacitor half is the resistor half with each
+// scheme swapped for its dual: 0 <-> 1, 2 <-> 5, 3 <-> 4.
+constexpr RowLayout RowLayouts[RowKindCount] = {
+    {BlankSeparator, SeriesSeparator, 0, false},                           // X1 + X2
+    {BlankSeparator, ParallelSeparator, 0, false},                         // X1 || X2
+    {BlankSeparator, SeriesSeparator, SeriesSeparator, true},              // X1 + X2 + X3
+    {OpeningSeparator, ParallelSeparator, ClosingSeriesSeparator, true},   // (X1 || X2) + X3
+    {OpeningSeparator, SeriesSeparator, ClosingParallelSeparator, true},   // (X1 + X2) || X3
+    {BlankSeparator, ParallelSeparator, ParallelSeparator, true},          // X1 || X2 || X3
+    {BlankSeparator, ParallelSeparator, 0, false},                         // X1 || X2
+    {BlankSeparator, SeriesSeparator, 0, false},                           // X1 + X2
+    {BlankSeparator, ParallelSeparator, ParallelSeparator, true},          // X1 || X2 || X3
+    {OpeningSeparator, SeriesSeparator, ClosingParallelSeparator, true},   // (X1 + X2) || X3
+    {OpeningSeparator, ParallelSeparator, ClosingSeriesSeparator, true},   // (X1 || X2) + X3
+    {BlankSeparator, SeriesSeparator, SeriesSeparator, true},              // X1 + X2 + X3
+};
+
+bool DeviationShowsAsZero() {
+  return RoundToInteger(LoadReal6(CurrentRecord.Deviation) * RedScale) == 0;
+}
+
+void WriteSeparator(int kind) { WriteFileText(ReportFile, CellSeparator(kind, false)); }
+
+void WritePartValue(Real6 value, std::int16_t decade) {
+  WriteFileText(ReportFile,
+                FormatReal(LoadReal6(value), PartValueWidth, DecimalsForDecade(decade)));
+}
+
+void WriteConnection(const RowLayout& layout) {
+  WriteSeparator(layout.Opening);
+  WritePartValue(CurrentRecord.X1, CurrentRecord.Decade1);
+  WriteSeparator(layout.BetweenFirstAndSecond);
+  WritePartValue(CurrentRecord.X2, CurrentRecord.Decade2);
+  if (layout.ThreeParts) {
+    WriteSeparator(layout.BetweenSecondAndThird);
+    WritePartValue(CurrentRecord.X3, CurrentRecord.Decade3);
+  } else {
+    // Cell 6 blank and cell 7 empty: two blank gaps with nothing between them.
+    WriteSeparator(BlankSeparator);
+  }
+  WriteSeparator(BlankSeparator);
+}
+
+}  // namespace
+
+std::string_view CellSeparator(int kind, bool noRowsYet) {
+  switch (kind) {
+    case BlankSeparator:
+      return "</td><td>&nbsp;</td><td>";
+    case SeriesSeparator:
+      return "</td><td>   +  </td><td>";
+    case ParallelSeparator:
+      return "</td><td>  &#124;&#124;  </td><td>";
+    case ClosingSeriesSeparator:
+      return "</td><td> ) +  </td><td>";
+    case ClosingParallelSeparator:
+      // The second character reference lacks its semicolon; browsers read it all the
+      // same, and the page has always carried exactly this text.
+      return "</td><td> ) &#124;&#124 </td><td>";
+    case OpeningSeparator:
+      return "</td><td>   (  </td><td>";
+    case RowStartSeparator:
+      return !noRowsYet && DeviationShowsAsZero() ? RedRowStart : PlainRowStart;
+    default:
+      return {};
+  }
+}
+
+std::int16_t DecimalsForDecade(std::int16_t decade) {
+  if (decade > 0) return 0;
+  return SubtractInt16(1, decade);
+}
+
+void WriteResultRow(bool noRowsYet) {
+  const int rowKey = ComponentKind * 6 + CurrentRecord.Topology;
+  if (rowKey < 0 || rowKey >= RowKindCount) return;
+  WriteFileText(ReportFile, CellSeparator(RowStartSeparator, noRowsYet));
+  WriteFileText(ReportFile, "(");
+  WriteFileText(ReportFile, FormatInteger(CurrentRecord.Topology, 0));
+  WriteFileText(ReportFile, ")");
+  WriteConnection(RowLayouts[rowKey]);
+  WriteFileText(ReportFile, FormatReal(LoadReal6(CurrentRecord.Deviation), 1, DeviationDecimals));
+  WriteFileText(ReportFile, "%");
+  WriteFileLineEnd(ReportFile);
+}
