@@ -1,0 +1,144 @@
+#include "shell/start_screen.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "shell/console.h"
+#include "shell/files.h"
+
+namespace {
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+class StartScreenTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/kombinace-start-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    Directory = pattern;
+    ASSERT_EQ(chdir(pattern), 0);
+    SetUpScriptedConsole();
+  }
+  void TearDown() override {
+    if (ScratchFile.Descriptor >= 0) CloseRecordFile(ScratchFile);
+    if (ReportFile.Descriptor >= 0) CloseTextFile(ReportFile);
+    ASSERT_EQ(chdir("/"), 0);
+    std::system(("rm -rf " + Directory).c_str());
+  }
+  static void Put(const char* name, const std::string& contents) {
+    std::ofstream(name, std::ios::binary) << contents;
+  }
+  static std::string Contents(const char* name) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return "<absent>";
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+  std::string Directory;
+};
+
+// A whole record left over in "primar" and a page in "hodnoty.html".
+const std::string LeftRecord(32, '\x11');
+const std::string LeftPage = "<html>old</html>";
+
+TEST_F(StartScreenTest, WorkingFilesInTheFourStartingSituations) {
+  const struct {
+    bool ScratchPresent;
+    bool ReportPresent;
+    std::string ScratchAfter;
+    std::string ReportAfter;
+  } cases[] = {
+      {true, true, LeftRecord, LeftPage},  // both kept as found
+      {false, true, "", ""},               // the previous report is gone
+      {true, false, "", ""},
+      {false, false, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.ScratchPresent << c.ReportPresent);
+    unlink(ScratchFileName);
+    unlink(ReportFileName);
+    if (c.ScratchPresent) Put(ScratchFileName, LeftRecord);
+    if (c.ReportPresent) Put(ReportFileName, LeftPage);
+    SetUpScriptedConsole();
+    QueueKeyBytes(" ");
+    ShowStartScreen();
+    EXPECT_EQ(Contents(ScratchFileName), c.ScratchAfter);
+    EXPECT_EQ(Contents(ReportFileName), c.ReportAfter);
+    // Both are open for the first pass; the scratch file at its first record.
+    EXPECT_GE(ScratchFile.Descriptor, 0);
+    EXPECT_GE(ReportFile.Descriptor, 0);
+    EXPECT_EQ(ScratchFile.Position, 0);
+    CloseRecordFile(ScratchFile);
+    CloseTextFile(ReportFile);
+  }
+}
+
+TEST_F(StartScreenTest, ScreenBannerCreditsAndBlinkingPrompt) {
+  QueueKeyBytes("x");
+  ShowStartScreen();
+  EXPECT_EQ(Trimmed(ScreenRowText(1)), " Lomary  a  Zorbiky  verze 2.2");
+  const struct {
+    int FirstColumn;
+    int Colour;
+  } banner[] = {{1, LightBlue}, {9, LightGrey}, {12, LightGreen}, {21, LightGrey}};
+  for (const auto& piece : banner) EXPECT_EQ(Screen.Cells[0][piece.FirstColumn - 1].Colour, piece.Colour);
+  EXPECT_EQ(Screen.Cells[0][8].Colour, LightGrey);
+  EXPECT_EQ(ScreenRowText(2).substr(0, 29), "   tvořeno v prosinci 2009   ");
+  EXPECT_EQ(ScreenRowText(3).substr(0, 29), "   zkompilováno 25.12.2009   ");
+  EXPECT_EQ(ScreenRowText(4).substr(0, 29), "    made by Zbrindl          ");
+  for (int row = 2; row <= 4; ++row) EXPECT_EQ(Screen.Cells[row - 1][3].Colour, DarkGrey);
+  EXPECT_EQ(Trimmed(ScreenRowText(5)), "");
+  EXPECT_EQ(ScreenRowText(6).substr(0, 30), " stiskni libovlnou klávesu    ");
+  EXPECT_EQ(Screen.Cells[5][1].Colour, White);
+  EXPECT_TRUE(Screen.Cells[5][1].Blink);
+  EXPECT_EQ(Screen.CursorRow, 7);
+  EXPECT_EQ(Screen.CursorColumn, 1);
+  EXPECT_EQ(Screen.TextColour, LightGrey);
+}
+
+TEST_F(StartScreenTest, RisingSignalOf300Milliseconds) {
+  QueueKeyBytes("\r");
+  ShowStartScreen();
+  const ToneEvent expected[] = {{ToneEvent::Start, 440}, {ToneEvent::Wait, 100},
+                                {ToneEvent::Start, 600}, {ToneEvent::Wait, 100},
+                                {ToneEvent::Start, 800}, {ToneEvent::Wait, 100},
+                                {ToneEvent::Stop, 0}};
+  ASSERT_EQ(ToneLog.size(), std::size(expected));
+  for (std::size_t i = 0; i < ToneLog.size(); ++i) {
+    EXPECT_EQ(ToneLog[i].What, expected[i].What) << i;
+    EXPECT_EQ(ToneLog[i].Value, expected[i].Value) << i;
+  }
+}
+
+// A function key continues too; its key code never reaches the next line read.
+TEST_F(StartScreenTest, AnyKeyContinuesAndAFunctionKeysCodeIsDropped) {
+  QueueKeyBytes("\x1b[15~" "12k\r");  // F5
+  ShowStartScreen();
+  EXPECT_EQ(ReadInputLine(), "12k");
+}
+
+TEST_F(StartScreenTest, DirectoryInPlaceOfAWorkingFileStopsWith5) {
+  for (const char* name : {ScratchFileName, ReportFileName}) {
+    SCOPED_TRACE(name);
+    EXPECT_EXIT(
+        {
+          dup2(STDERR_FILENO, STDOUT_FILENO);
+          mkdir(name, 0777);
+          QueueKeyBytes(" ");
+          ShowStartScreen();
+        },
+        testing::ExitedWithCode(5), "^Runtime error 005 at 0104:[0-9A-F]{4}\\.\n$");
+  }
+}
+
+}  // namespace
