@@ -1,0 +1,45 @@
+#include "search/e12_series.h"
+
+#include "numbers/checked_integer.h"
+#include "numbers/number_text.h"
+
+// The six-byte reals nearest to the decimal mantissas, bytes 0 to 5 as in real6.h.
+// Only 1.0 and 1.5 are exact; the others are rounded to nearest in the 39-bit
+// fraction, none of them lies at a halfway point.
+const Real6 E12Series[E12Count + 1] = {
+    {{0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},  // unused
+    {{0x81, 0x00, 0x00, 0x00, 0x00, 0x00}},  // 1.0
+    {{0x81, 0x9A, 0x99, 0x99, 0x99, 0x19}},  // 1.2
+    {{0x81, 0x00, 0x00, 0x00, 0x00, 0x40}},  // 1.5
+    {{0x81, 0x66, 0x66, 0x66, 0x66, 0x66}},  // 1.8
+    {{0x82, 0xCD, 0xCC, 0xCC, 0xCC, 0x0C}},  // 2.2
+    {{0x82, 0xCD, 0xCC, 0xCC, 0xCC, 0x2C}},  // 2.7
+    {{0x82, 0x33, 0x33, 0x33, 0x33, 0x53}},  // 3.3
+    {{0x82, 0x9A, 0x99, 0x99, 0x99, 0x79}},  // 3.9
+    {{0x83, 0x66, 0x66, 0x66, 0x66, 0x16}},  // 4.7
+    {{0x83, 0x33, 0x33, 0x33, 0x33, 0x33}},  // 5.6
+    {{0x83, 0x9A, 0x99, 0x99, 0x99, 0x59}},  // 6.8
+    {{0x84, 0x33, 0x33, 0x33, 0x33, 0x03}},  // 8.2
+};
+
+std::int16_t SlotChoice[7];
+Real6 SlotValue[4];
+
+namespace {
+
+constexpr int SlotCount = 3;
+constexpr int ChoiceCount = 6;
+
+}  // namespace
+
+// The power of ten is worked out afresh on every call, never looked up: the report's
+// duplicate test compares part values bit for bit, and one way of forming them is
+// what makes equal (index, decade) pairs give equal values throughout a pass.
+void SetComponentValue(std::uint8_t slot) {
+  InRange(slot, 1, SlotCount);
+  const std::int32_t decadeEntry = InRange(slot + SlotCount, 1, ChoiceCount);
+  const std::int16_t index = SlotChoice[slot];
+  if (index >= 1 && index <= E12Count) SlotValue[slot] = E12Series[index];
+  const Extended power = PowerOfTen(SlotChoice[decadeEntry]);
+  SlotValue[slot] = StoreReal6(LoadReal6(SlotValue[slot]) * power);
+}
