@@ -1,0 +1,207 @@
+#include "shell/keys.h"
+
+#include "shell/code_page.h"
+
+// What a terminal sends, and what becomes of it:
+//   CSI  ESC [ params final   cursor and editing keys, F1-F12 ("ESC [ 11 ~", "ESC [ A",
+//                             "ESC [ 1 ; 5 A" with a modifier, which is ignored)
+//   SS3  ESC O params final   F1-F4 and the cursor keys in application mode
+//   linux console ESC [ [ A-E F1-F5
+//   ESC and anything else     the Esc key, and then that key on its own
+//   UTF-8                     one character in code page 852
+// A sequence is never waited for beyond what the caller allows: once no more bytes
+// may follow, a bare introducer ("ESC [", "ESC O") is Esc and a typed key, and a
+// longer unfinished sequence is dropped.
+
+namespace {
+
+constexpr unsigned char Escape = 27;
+constexpr unsigned char CarriageReturn = 13;
+constexpr unsigned char LineFeed = 10;
+// No key sends more; anything longer is noise and is dropped rather than waited for.
+constexpr std::size_t LongestSequence = 32;
+
+// Outcome of one attempt: the bytes taken (0: wait for more) and the key found, where
+// Key 0 with Code 0 means "nothing to deliver".
+struct Decoded {
+  int Taken;
+  unsigned char Key;
+  unsigned char Code;
+};
+
+constexpr Decoded WaitForMore{0, 0, 0};
+
+Decoded Character(int taken, unsigned char character) { return {taken, character, 0}; }
+Decoded KeyWithCode(int taken, unsigned char code) { return {taken, 0, code}; }
+Decoded Nothing(int taken) { return {taken, 0, 0}; }
+
+unsigned char Byte(std::string_view bytes, std::size_t at) {
+  return static_cast<unsigned char>(bytes[at]);
+}
+
+bool IsParameterByte(unsigned char c) { return c >= 0x30 && c <= 0x3F; }
+// rxvt ends Shift with an editing key in '$', by the grammar an intermediate byte; no
+// key sends '$' in any other place, so here it is a final byte.
+bool IsIntermediateByte(unsigned char c) { return c >= 0x20 && c <= 0x2F && c != '$'; }
+bool IsFinalByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || c == '$'; }
+
+// The key code of a letter that ends a CSI or SS3 sequence; 0 when it names no key.
+unsigned char CodeOfFinalLetter(unsigned char final) {
+  switch (final) {
+    case 'A': return KeyUp;
+    case 'B': return KeyDown;
+    case 'C': return KeyRight;
+    case 'D': return KeyLeft;
+    case 'H': return KeyHome;
+    case 'F': return KeyEnd;
+    case 'P': return KeyF1;
+    case 'Q': return KeyF1 + 1;
+    case 'R': return KeyF1 + 2;
+    case 'S': return KeyF1 + 3;
+    default: return 0;
+  }
+}
+
+// The key code of "ESC [ n ~" (VT220 and xterm); rxvt ends the same numbers with
+// '^', '$' or '@' when Ctrl or Shift is held.
+unsigned char CodeOfTildeNumber(int number) {
+  switch (number) {
+    case 1: case 7: return KeyHome;
+    case 2: return KeyInsert;
+    case 3: return KeyDelete;
+    case 4: case 8: return KeyEnd;
+    case 5: return KeyPageUp;
+    case 6: return KeyPageDown;
+    case 11: case 12: case 13: case 14: case 15:
+      return static_cast<unsigned char>(KeyF1 + number - 11);
+    case 17: case 18: case 19: case 20: case 21:
+      return static_cast<unsigned char>(KeyF1 + 5 + number - 17);
+    case 23: return KeyF11;
+    case 24: return KeyF12;
+    default: return 0;
+  }
+}
+
+// The first parameter of a sequence, or -1 when it has none; a modifier after ';'
+// does not change the key.
+int FirstParameter(std::string_view parameters) {
+  int number = -1;
+  for (char c : parameters) {
+    if (c < '0' || c > '9') break;
+    number = (number < 0 ? 0 : number) * 10 + (c - '0');
+    if (number > 1000) return 1000;
+  }
+  return number;
+}
+
+Decoded KeyOfSequence(int taken, std::string_view parameters, unsigned char final) {
+  unsigned char code = 0;
+  if (final == '~' || final == '^' || final == '$' || final == '@') {
+    code = CodeOfTildeNumber(FirstParameter(parameters));
+  } else {
+    code = CodeOfFinalLetter(final);
+  }
+  return code == 0 ? Nothing(taken) : KeyWithCode(taken, code);
+}
+
+// bytes starts with ESC and an introducer ('[' or 'O').  Parameters and intermediates
+// run up to a final byte.
+Decoded DecodeSequence(std::string_view bytes, bool moreMayFollow) {
+  std::size_t at = 2;
+  while (at < bytes.size() && at < LongestSequence &&
+         (IsParameterByte(Byte(bytes, at)) || IsIntermediateByte(Byte(bytes, at))))
+    ++at;
+  if (at >= LongestSequence) return Nothing(static_cast<int>(at));
+  if (at == bytes.size()) {
+    if (moreMayFollow) return WaitForMore;
+    // Esc and then '[' or 'O' typed by hand; anything longer is a broken sequence.
+    return at == 2 ? Character(1, Escape) : Nothing(static_cast<int>(at));
+  }
+  const unsigned char final = Byte(bytes, at);
+  // A byte that cannot go on the sequence ends it unread, to be decoded by itself.
+  if (!IsFinalByte(final)) return Nothing(static_cast<int>(at));
+  return KeyOfSequence(static_cast<int>(at + 1), bytes.substr(2, at - 2), final);
+}
+
+// "ESC [ [ A" to "ESC [ [ E" are F1 to F5 on the linux console.
+Decoded DecodeLinuxFunctionKey(std::string_view bytes, bool moreMayFollow) {
+  if (bytes.size() < 4) return moreMayFollow ? WaitForMore : Nothing(static_cast<int>(bytes.size()));
+  const unsigned char letter = Byte(bytes, 3);
+  if (letter >= 'A' && letter <= 'E') return KeyWithCode(4, static_cast<unsigned char>(KeyF1 + letter - 'A'));
+  return IsFinalByte(letter) ? Nothing(4) : Nothing(3);
+}
+
+Decoded DecodeEscape(std::string_view bytes, bool moreMayFollow) {
+  if (bytes.size() == 1) return moreMayFollow ? WaitForMore : Character(1, Escape);
+  const unsigned char introducer = Byte(bytes, 1);
+  if (introducer == '[' && bytes.size() >= 3 && Byte(bytes, 2) == '[')
+    return DecodeLinuxFunctionKey(bytes, moreMayFollow);
+  if (introducer == '[' || introducer == 'O') return DecodeSequence(bytes, moreMayFollow);
+  // Esc followed by a key (Alt held, or two keys typed quickly): Esc, then that key.
+  return Character(1, Escape);
+}
+
+// How many bytes a UTF-8 sequence with this lead byte has, and the range its second
+// byte must lie in (which excludes overlong forms, surrogates and code points beyond
+// U+10FFFF); 0 when the byte cannot lead a sequence.
+struct Utf8Lead {
+  int Length;
+  unsigned char SecondLow;
+  unsigned char SecondHigh;
+};
+
+Utf8Lead LeadOf(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return {2, 0x80, 0xBF};
+  if (lead == 0xE0) return {3, 0xA0, 0xBF};
+  if (lead == 0xED) return {3, 0x80, 0x9F};
+  if (lead >= 0xE1 && lead <= 0xEF) return {3, 0x80, 0xBF};
+  if (lead == 0xF0) return {4, 0x90, 0xBF};
+  if (lead >= 0xF1 && lead <= 0xF3) return {4, 0x80, 0xBF};
+  if (lead == 0xF4) return {4, 0x80, 0x8F};
+  return {0, 0, 0};
+}
+
+// A malformed sequence becomes one unknown character for its longest valid start, so
+// a stray byte costs one character and never swallows the key after it.
+Decoded DecodeUtf8(std::string_view bytes, bool moreMayFollow) {
+  const Utf8Lead lead = LeadOf(Byte(bytes, 0));
+  if (lead.Length == 0) return Character(1, UnknownCharacter);
+  char32_t codePoint = Byte(bytes, 0) & (0x7F >> lead.Length);
+  for (int k = 1; k < lead.Length; ++k) {
+    if (static_cast<std::size_t>(k) == bytes.size())
+      return moreMayFollow ? WaitForMore : Character(k, UnknownCharacter);
+    const unsigned char next = Byte(bytes, static_cast<std::size_t>(k));
+    const unsigned char low = k == 1 ? lead.SecondLow : 0x80;
+    const unsigned char high = k == 1 ? lead.SecondHigh : 0xBF;
+    if (next < low || next > high) return Character(k, UnknownCharacter);
+    codePoint = (codePoint << 6) | (next & 0x3F);
+  }
+  return Character(lead.Length, Cp852OfCodePoint(codePoint));
+}
+
+Decoded DecodeFirst(std::string_view bytes, bool moreMayFollow) {
+  const unsigned char first = Byte(bytes, 0);
+  if (first == Escape) return DecodeEscape(bytes, moreMayFollow);
+  // Enter is CR, LF, or CR LF from a pasted text: always one CR.
+  if (first == CarriageReturn)
+    return Character(bytes.size() > 1 && Byte(bytes, 1) == LineFeed ? 2 : 1, CarriageReturn);
+  if (first == LineFeed) return Character(1, CarriageReturn);
+  // A NUL (Ctrl-Space) would read as the start of a key code.
+  if (first == 0) return Nothing(1);
+  if (first < 0x80) return Character(1, first);
+  return DecodeUtf8(bytes, moreMayFollow);
+}
+
+}  // namespace
+
+int DecodeKey(std::string_view bytes, bool moreMayFollow, std::string& keys) {
+  if (bytes.empty()) return 0;
+  const Decoded decoded = DecodeFirst(bytes, moreMayFollow);
+  if (decoded.Key != 0) {
+    keys += static_cast<char>(decoded.Key);
+  } else if (decoded.Code != 0) {
+    keys += '\0';
+    keys += static_cast<char>(decoded.Code);
+  }
+  return decoded.Taken;
+}

@@ -1,0 +1,425 @@
+#include "shell/terminal.h"
+
+// Everything this backend sends to the terminal:
+//   ESC [ ? 7 l   ESC [ ? 7 h       autowrap off while the program runs, on again at the end
+//   ESC [ 1 ; n r   ESC [ r         scroll region rows 1 to n (25, or fewer on a smaller
+//                                   terminal); the whole screen again at the end
+//   ESC [ ? 25 l   ESC [ ? 25 h     cursor hidden while a frame is drawn, then shown
+//   ESC [ row ; column H            cursor position
+//   ESC [ 0 m                       all attributes off
+//   ESC [ 0 ; f m   ESC [ 0 ; f ; 5 m   foreground f (30-37, 90-97), blinking with 5;
+//                                   the background is never set
+//   ESC [ 2 J                       erase the screen
+//   LF                              at the region's last row: scroll the region up a row
+//   CR LF                           at the end, to the row below the program's text
+//   BEL                             the bell, where no real tone can be sounded
+//   UTF-8 text                      the cells' characters
+//
+// What the terminal shows is remembered cell by cell, and each frame sends only what
+// differs from the model, assembled in one buffer and written in one write().  The
+// program owns the top-left 80 x 25; a smaller terminal shows what fits.
+
+#include <linux/kd.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+
+#include "shell/code_page.h"
+
+namespace {
+
+struct OutputBuffer {
+  // A full redraw of 80 x 25 cells with a position and a colour change for each takes
+  // about 45000 bytes.
+  char Bytes[65536];
+  std::size_t Length;
+};
+
+// Everything below is used from signal handlers too, so it is plain memory with no
+// allocation, and the handlers only read it or set the flags.
+termios OriginalModes;
+struct sigaction OriginalActions[4];
+constexpr int HandledSignals[4] = {SIGINT, SIGWINCH, SIGTERM, SIGHUP};
+volatile sig_atomic_t Opened = 0;
+volatile sig_atomic_t BreakNoted = 0;
+volatile sig_atomic_t ResizeNoted = 0;
+
+OutputBuffer Frame;
+OutputBuffer Closing;
+ScreenCell Shown[ScreenRows][ScreenColumns];  // what the terminal shows now
+bool ShownKnown = false;                      // false: the next frame redraws everything
+int VisibleRows = ScreenRows;                 // how much of the model the terminal shows
+int VisibleColumns = ScreenColumns;
+const ScreenModel* LastModel = nullptr;
+
+enum ToneDevice { ToneNotTried, ToneSpeaker, ToneBell };
+ToneDevice Speaker = ToneNotTried;
+bool ToneSounding = false;
+// The speaker's clock, whose divisor KIOCSOUND takes.
+constexpr long SpeakerClockHertz = 1193180;
+
+// --- Output --------------------------------------------------------------------------
+
+void WriteAll(const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t written = write(STDOUT_FILENO, bytes, length);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return;  // the terminal is gone; there is no one left to tell
+    }
+    bytes += written;
+    length -= static_cast<std::size_t>(written);
+  }
+}
+
+void Flush(OutputBuffer& out) {
+  WriteAll(out.Bytes, out.Length);
+  out.Length = 0;
+}
+
+void Append(OutputBuffer& out, const char* text, std::size_t length) {
+  if (out.Length + length > sizeof out.Bytes) Flush(out);
+  for (std::size_t i = 0; i < length; ++i) out.Bytes[out.Length++] = text[i];
+}
+
+template <std::size_t N>
+void Append(OutputBuffer& out, const char (&text)[N]) {
+  Append(out, text, N - 1);
+}
+
+void AppendNumber(OutputBuffer& out, int number) {
+  char digits[12];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number > 0 && count < 12);
+  while (count > 0) Append(out, &digits[--count], 1);
+}
+
+void AppendCursorPosition(OutputBuffer& out, int row, int column) {
+  Append(out, "\x1b[");
+  AppendNumber(out, row);
+  Append(out, ";");
+  AppendNumber(out, column);
+  Append(out, "H");
+}
+
+void AppendScrollRegion(OutputBuffer& out, int rows) {
+  Append(out, "\x1b[1;");
+  AppendNumber(out, rows);
+  Append(out, "r");
+}
+
+// PC colour order (blue is 1, red 4) against ANSI order (red is 1, blue 4); 8 to 15
+// are the bright ANSI colours.
+int AnsiForeground(int colour) {
+  constexpr int AnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return (colour >= 8 ? 90 : 30) + AnsiOfPc[colour & 7];
+}
+
+void AppendAttributes(OutputBuffer& out, const ScreenCell& cell) {
+  Append(out, "\x1b[0;");
+  AppendNumber(out, AnsiForeground(cell.Colour & 15));
+  if (cell.Blink) Append(out, ";5");
+  Append(out, "m");
+}
+
+// Bytes below 32 and 127 would be controls to the terminal; a PC shows them as these
+// symbols.
+char32_t GlyphOf(unsigned char character) {
+  constexpr char32_t ControlGlyphs[32] = {
+      U' ',    0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+      0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+      0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+      0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+  };
+  if (character < 32) return ControlGlyphs[character];
+  if (character == 127) return 0x2302;
+  return CodePointOfCp852(character);
+}
+
+void AppendGlyph(OutputBuffer& out, unsigned char character) {
+  const char32_t codePoint = GlyphOf(character);
+  char utf8[4];
+  std::size_t length = 0;
+  if (codePoint < 0x80) {
+    utf8[length++] = static_cast<char>(codePoint);
+  } else if (codePoint < 0x800) {
+    utf8[length++] = static_cast<char>(0xC0 | (codePoint >> 6));
+    utf8[length++] = static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    utf8[length++] = static_cast<char>(0xE0 | (codePoint >> 12));
+    utf8[length++] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    utf8[length++] = static_cast<char>(0x80 | (codePoint & 0x3F));
+  }
+  Append(out, utf8, length);
+}
+
+// --- The terminal's size -----------------------------------------------------------
+
+void MeasureTerminal() {
+  winsize size{};
+  const bool known = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
+  VisibleRows = known && size.ws_row < ScreenRows ? size.ws_row : ScreenRows;
+  VisibleColumns = known && size.ws_col < ScreenColumns ? size.ws_col : ScreenColumns;
+}
+
+// A resize may have moved or reset the scroll region, and the terminal may have
+// rewrapped or dropped what it showed; set both up again and redraw everything.
+void TakeNoteOfResize(OutputBuffer& out) {
+  ResizeNoted = 0;
+  MeasureTerminal();
+  Append(out, "\x1b[?7l");
+  AppendScrollRegion(out, VisibleRows);
+  ShownKnown = false;
+}
+
+// --- Frames --------------------------------------------------------------------------
+
+// A blank looks the same in every colour, since the background is never set.
+bool LookTheSame(const ScreenCell& a, const ScreenCell& b) {
+  if (a.Character == ' ' && b.Character == ' ') return true;
+  return a.Character == b.Character && a.Colour == b.Colour && a.Blink == b.Blink;
+}
+
+bool SameAttributes(const ScreenCell& a, const ScreenCell& b) {
+  return (a.Colour & 15) == (b.Colour & 15) && a.Blink == b.Blink;
+}
+
+void EraseShown(OutputBuffer& out) {
+  Append(out, "\x1b[0m\x1b[2J");
+  for (auto& row : Shown)
+    for (ScreenCell& cell : row) cell = {' ', LightGrey, false};
+  ShownKnown = true;
+}
+
+// Line feeds at the region's last row move the terminal's rows up as the model's
+// moved, so only the new rows at the bottom need drawing.
+void ScrollShown(OutputBuffer& out, int rows) {
+  if (rows >= VisibleRows) {
+    EraseShown(out);
+    return;
+  }
+  AppendCursorPosition(out, VisibleRows, 1);
+  for (int i = 0; i < rows; ++i) Append(out, "\n");
+  for (int row = 0; row + rows < VisibleRows; ++row)
+    for (int column = 0; column < ScreenColumns; ++column) Shown[row][column] = Shown[row + rows][column];
+  for (int row = VisibleRows - rows; row < VisibleRows; ++row)
+    for (ScreenCell& cell : Shown[row]) cell = {' ', LightGrey, false};
+}
+
+struct Pen {
+  int Row;
+  int Column;  // 0: not known (after the last column, where the terminal stays put)
+  ScreenCell Attributes;
+  bool AttributesKnown;
+};
+
+void DrawCell(OutputBuffer& out, Pen& pen, int row, int column, const ScreenCell& cell) {
+  if (pen.Row != row || pen.Column != column) AppendCursorPosition(out, row, column);
+  if (cell.Character != ' ' && (!pen.AttributesKnown || !SameAttributes(pen.Attributes, cell))) {
+    AppendAttributes(out, cell);
+    pen.Attributes = cell;
+    pen.AttributesKnown = true;
+  }
+  AppendGlyph(out, cell.Character);
+  Shown[row - 1][column - 1] = cell;
+  pen.Row = row;
+  pen.Column = column < VisibleColumns ? column + 1 : 0;
+}
+
+void DrawChanges(OutputBuffer& out, const ScreenModel& screen) {
+  Pen pen{0, 0, {}, false};
+  for (int row = 1; row <= VisibleRows; ++row)
+    for (int column = 1; column <= VisibleColumns; ++column) {
+      const ScreenCell& cell = screen.Cells[row - 1][column - 1];
+      if (!LookTheSame(cell, Shown[row - 1][column - 1])) DrawCell(out, pen, row, column, cell);
+    }
+}
+
+int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+
+void PlaceCursor(OutputBuffer& out, const ScreenModel& screen) {
+  AppendCursorPosition(out, Clamp(screen.CursorRow, 1, VisibleRows),
+                       Clamp(screen.CursorColumn, 1, VisibleColumns));
+}
+
+// --- Closing ---------------------------------------------------------------------------
+
+bool RowIsBlank(const ScreenModel& screen, int row) {
+  for (const ScreenCell& cell : screen.Cells[row - 1])
+    if (cell.Character != ' ') return false;
+  return true;
+}
+
+// Below everything the program wrote, and not above the cursor, so that what comes
+// next (the shell's prompt, a run-time error line) overwrites nothing.
+int RowAfterProgramText(const ScreenModel& screen) {
+  int lowestText = 0;
+  for (int row = 1; row <= ScreenRows; ++row)
+    if (!RowIsBlank(screen, row)) lowestText = row;
+  const int cursorRow = Clamp(screen.CursorRow, 1, ScreenRows);
+  return cursorRow > lowestText ? cursorRow : lowestText + 1;
+}
+
+void AppendFinalPosition(OutputBuffer& out) {
+  const int row = LastModel != nullptr ? RowAfterProgramText(*LastModel) : 1;
+  const int lastRow = row < VisibleRows ? row : VisibleRows;
+  AppendCursorPosition(out, lastRow, 1);
+  // Past the last row the terminal scrolls, now that the whole screen is the region.
+  if (row > lastRow) Append(out, "\r\n");
+}
+
+void BlockHandledSignals(sigset_t& previous) {
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (int signal : HandledSignals) sigaddset(&blocked, signal);
+  sigprocmask(SIG_BLOCK, &blocked, &previous);
+}
+
+// --- Signals ---------------------------------------------------------------------------
+
+void NoteBreak(int) { BreakNoted = 1; }
+void NoteResize(int) { ResizeNoted = 1; }
+
+// The usual status of a program ended by a signal, with the terminal given back.
+void EndOnSignal(int signal) {
+  CloseTerminal();
+  _exit(128 + signal);
+}
+
+void InstallHandlers() {
+  void (*handlers[4])(int) = {NoteBreak, NoteResize, EndOnSignal, EndOnSignal};
+  for (int i = 0; i < 4; ++i) {
+    struct sigaction action {};
+    action.sa_handler = handlers[i];
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a read blocked on the keyboard returns, and the Ctrl-C is noticed.
+    action.sa_flags = 0;
+    sigaction(HandledSignals[i], &action, &OriginalActions[i]);
+  }
+}
+
+void RestoreHandlers() {
+  for (int i = 0; i < 4; ++i) sigaction(HandledSignals[i], &OriginalActions[i], nullptr);
+}
+
+termios ProgramModes(const termios& found) {
+  termios modes = found;
+  // Input: no XON/XOFF, so Ctrl-S and Ctrl-Q reach the line editor; CR stays CR and LF
+  // stays LF (the key decoder makes both Enter); all eight bits kept for UTF-8.
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP |
+                                          INPCK | PARMRK);
+  // Output: sent exactly as assembled, with no LF to CR LF.
+  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  // Characters of eight bits.
+  modes.c_cflag = (modes.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
+  // Local: no echo (the console echoes in its own colours), keys one by one rather
+  // than in lines, no Ctrl-V quoting.  ISIG stays, so Ctrl-C arrives as SIGINT.
+  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  modes.c_lflag |= ISIG;
+  modes.c_cc[VINTR] = 3;
+  // Ctrl-\ and Ctrl-Z would end or stop the program with the terminal still taken over;
+  // they come as ordinary keys instead.
+  modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+  modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+  // A read returns as soon as one byte is there; waiting is done with poll().
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  return modes;
+}
+
+// The terminal is gone (a hang-up without the signal, or a read error): end as the
+// hang-up signal would.
+[[noreturn]] void EndOnLostTerminal() {
+  CloseTerminal();
+  _exit(128 + SIGHUP);
+}
+
+}  // namespace
+
+bool OpenTerminal() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+  if (tcgetattr(STDIN_FILENO, &OriginalModes) != 0) return false;
+  const termios modes = ProgramModes(OriginalModes);
+  if (tcsetattr(STDIN_FILENO, TCSADRAIN, &modes) != 0) return false;
+  BreakNoted = 0;
+  Opened = 1;
+  InstallHandlers();
+  Frame.Length = 0;
+  TakeNoteOfResize(Frame);
+  Flush(Frame);
+  return true;
+}
+
+void CloseTerminal() {
+  sigset_t previous;
+  BlockHandledSignals(previous);
+  if (Opened) {
+    Opened = 0;
+    if (Speaker == ToneSpeaker) ioctl(STDOUT_FILENO, KIOCSOUND, 0);
+    Closing.Length = 0;
+    // Resetting the scroll region moves the cursor home, so the position comes last.
+    Append(Closing, "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h");
+    AppendFinalPosition(Closing);
+    Flush(Closing);
+    tcsetattr(STDIN_FILENO, TCSANOW, &OriginalModes);
+    RestoreHandlers();
+  }
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void ShowScreen(const ScreenModel& screen, int scrolledRows, bool cleared) {
+  LastModel = &screen;
+  if (!Opened) return;
+  Frame.Length = 0;
+  Append(Frame, "\x1b[?25l");
+  if (ResizeNoted) TakeNoteOfResize(Frame);
+  if (!ShownKnown || cleared) {
+    EraseShown(Frame);
+  } else if (scrolledRows > 0) {
+    ScrollShown(Frame, scrolledRows);
+  }
+  DrawChanges(Frame, screen);
+  PlaceCursor(Frame, screen);
+  Append(Frame, "\x1b[?25h");
+  Flush(Frame);
+}
+
+int ReadTerminalBytes(unsigned char* buffer, int size, int timeoutMilliseconds) {
+  if (ResizeNoted && LastModel != nullptr) ShowScreen(*LastModel, 0, false);
+  pollfd keyboard{STDIN_FILENO, POLLIN, 0};
+  const int ready = poll(&keyboard, 1, timeoutMilliseconds);
+  if (ready < 0 && errno == EINTR) return -1;
+  if (ready == 0) return 0;
+  if (ready > 0) {
+    const ssize_t received = read(STDIN_FILENO, buffer, static_cast<std::size_t>(size));
+    if (received > 0) return static_cast<int>(received);
+    if (received < 0 && (errno == EINTR || errno == EAGAIN)) return -1;
+  }
+  EndOnLostTerminal();
+}
+
+bool BreakRequested() { return BreakNoted != 0; }
+
+void SoundTone(int hertz) {
+  if (Speaker == ToneNotTried)
+    Speaker = ioctl(STDOUT_FILENO, KIOCSOUND, 0) == 0 ? ToneSpeaker : ToneBell;
+  if (Speaker == ToneSpeaker) {
+    ioctl(STDOUT_FILENO, KIOCSOUND, hertz > 0 ? SpeakerClockHertz / hertz : 0);
+  } else if (!ToneSounding) {
+    WriteAll("\a", 1);
+  }
+  ToneSounding = true;
+}
+
+void SilenceTone() {
+  if (Speaker == ToneSpeaker) ioctl(STDOUT_FILENO, KIOCSOUND, 0);
+  ToneSounding = false;
+}
