@@ -56,33 +56,10 @@ unsigned char FindUnitLetter(std::string_view rest) {
   return 0;
 }
 
-// Divides by ten, storing each quotient, until the value is at most the limit; each
-// step's rounding carries into the next comparison.
-Real6 Normalise(Real6 value, std::int16_t& exponent) {
-  exponent = -5;
-  while (LoadReal6(value) > NormalisationLimit) {
-    exponent = AddInt16(exponent, 1);
-    value = StoreReal6(LoadReal6(value) / 10);
-  }
-  return value;
-}
-
 void ApplyUnitLetter(unsigned char letter, Entry& entry) {
-  struct Unit {
-    unsigned char Letter;
-    std::uint8_t Kind;
-    std::int16_t Shift;
-  };
-  constexpr Unit units[] = {{'p', Capacitor, -6}, {'P', Capacitor, -6}, {'n', Capacitor, -3},
-                            {'N', Capacitor, -3}, {'u', Capacitor, 0},  {'U', Capacitor, 0},
-                            {'m', Capacitor, 3},  {'k', Resistor, 3},   {'K', Resistor, 3},
-                            {'M', Resistor, 6}};
-  entry.Kind = Resistor;
-  for (const Unit& unit : units)
-    if (unit.Letter == letter) {
-      entry.Kind = unit.Kind;
-      entry.Exponent = AddInt16(entry.Exponent, unit.Shift);
-    }
+  std::int16_t shift;
+  UnitOfLetter(letter, entry.Kind, shift);
+  entry.Exponent = AddInt16(entry.Exponent, shift);
 }
 
 // The value in ohms or microfarads and its band; false when either is too large.
@@ -154,6 +131,35 @@ void WriteSummaryLine(std::string_view text, int blanks) {
 
 }  // namespace
 
+// Each step's rounding carries into the next comparison.
+Real6 NormaliseTypedNumber(Real6 value, std::int16_t& exponent) {
+  exponent = -5;
+  while (LoadReal6(value) > NormalisationLimit) {
+    exponent = AddInt16(exponent, 1);
+    value = StoreReal6(LoadReal6(value) / 10);
+  }
+  return value;
+}
+
+void UnitOfLetter(unsigned char letter, std::uint8_t& kind, std::int16_t& shift) {
+  struct Unit {
+    unsigned char Letter;
+    std::uint8_t Kind;
+    std::int16_t Shift;
+  };
+  constexpr Unit units[] = {{'p', Capacitor, -6}, {'P', Capacitor, -6}, {'n', Capacitor, -3},
+                            {'N', Capacitor, -3}, {'u', Capacitor, 0},  {'U', Capacitor, 0},
+                            {'m', Capacitor, 3},  {'k', Resistor, 3},   {'K', Resistor, 3},
+                            {'M', Resistor, 6}};
+  kind = Resistor;
+  shift = 0;
+  for (const Unit& unit : units)
+    if (unit.Letter == letter) {
+      kind = unit.Kind;
+      shift = unit.Shift;
+    }
+}
+
 bool AcceptInputLine(std::string_view typedLine) {
   InputLine = typedLine.substr(0, InputLineCapacity);
   DigitCount = CountPrefix(InputLine);
@@ -166,7 +172,7 @@ bool AcceptInputLine(std::string_view typedLine) {
   const Real6 stored = StoreReal6(typed);
   if (LoadReal6(stored) == 0) return false;
   Entry entry{};
-  const Real6 normalised = Normalise(stored, entry.Exponent);
+  const Real6 normalised = NormaliseTypedNumber(stored, entry.Exponent);
   ApplyUnitLetter(UnitLetter, entry);
   if (!DeriveBand(normalised, entry)) return false;
   DeriveDecades(entry);

@@ -29,6 +29,13 @@ extern std::int16_t HighestDecade;   //   empty (LowestDecade > HighestDecade)
 // real in the typed number, the base unit or a band bound) stores none of them.
 bool AcceptInputLine(std::string_view typedLine);
 
+// The steps of AcceptInputLine on their own.  NormaliseTypedNumber divides the typed
+// number by ten, storing each quotient, until it is at most 0.0001, and gives the decimal
+// exponent (-5 for a number of 0.0001 or less).  UnitOfLetter gives the kind a unit
+// letter means and the shift of the exponent, upper and lower case told apart.
+Real6 NormaliseTypedNumber(Real6 typed, std::int16_t& exponent);
+void UnitOfLetter(unsigned char letter, std::uint8_t& kind, std::int16_t& shift);
+
 // The four summary lines at the cursor, in light green for a resistor and light blue
 // for a capacitor.
 void WriteSummary();

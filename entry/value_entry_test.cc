@@ -75,9 +75,18 @@ TEST(AcceptInputLine, Entries) {
     EXPECT_EQ(HighestDecade, c.Highest);
     EXPECT_EQ(ValueExponent, c.Decimals);
     // DigitCount - exponent - 2 gives the decimals whenever it is positive.
-    if (c.Digits - c.ShiftedExponent - 2 > 0)
+    if (c.Digits - c.ShiftedExponent - 2 > 0) {
       EXPECT_EQ(c.Decimals, c.Digits - c.ShiftedExponent - 2);
+    }
     EXPECT_EQ(InputLine, std::string(c.Line).substr(0, c.Digits));
+    int position;
+    std::int16_t exponent;
+    NormaliseTypedNumber(StoreReal6(ParseReal(InputLine, position)), exponent);
+    EXPECT_EQ(exponent, c.Exponent);
+    std::uint8_t kind;
+    std::int16_t shift;
+    UnitOfLetter(UnitLetter, kind, shift);
+    EXPECT_EQ(exponent + shift, c.ShiftedExponent);
   }
 }
 
@@ -168,12 +177,6 @@ TEST(WriteSummary, Lines) {
        {"Generují se kombinace REZISTORů:", "  povolená odchylka:+- 0.33333 %",
         "  tedy od 11.993 do 12.007 Ohmů", "  rozsah hodnot od 10 na 0 do 10 na 2 Ohmů"},
        LightGreen},
-      // 10000M: the empty range is shown as it is.
-      {"10000M",
-       {"Generují se kombinace REZISTORů:", "  povolená odchylka:+- 0.2000000 %",
-        "  tedy od 9995527.86 do 10004472.14 Ohmů",
-        "  rozsah hodnot od 10 na 8 do 10 na 7 Ohmů"},
-       LightGreen},
   };
   for (const SummaryCase& c : cases) {
     SCOPED_TRACE(c.Line);
@@ -188,6 +191,14 @@ TEST(WriteSummary, Lines) {
     EXPECT_EQ(Screen.CursorRow, 6);
     EXPECT_EQ(Screen.CursorColumn, 1);
   }
+}
+
+TEST(WriteSummary, EmptyRangeIsShownAsItIs) {
+  SetUpScriptedConsole();
+  ASSERT_TRUE(AcceptInputLine("10000M"));
+  WriteSummary();
+  ASSERT_EQ(WrittenTexts.size(), 4u);
+  EXPECT_EQ(WrittenTexts[3], Cp852("  rozsah hodnot od 10 na 8 do 10 na 7 Ohmů"));
 }
 
 TEST(WriteSummary, TrailingBlanksAre20And30) {

@@ -51,10 +51,13 @@ class FilesTest : public testing::Test {
   TextFile Text;
 };
 
-// Run in a death test's child: the report goes to stdout, which the check reads.
+// Run in a death test's child, in a directory of its own (a child's files stay behind):
+// the report goes to stdout, which the check reads.
 template <typename Step>
 void Reported(Step step) {
+  char directory[] = "childXXXXXX";
   dup2(STDERR_FILENO, STDOUT_FILENO);
+  if (mkdtemp(directory) == nullptr || chdir(directory) != 0) std::abort();
   step();
 }
 

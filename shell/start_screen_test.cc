@@ -93,12 +93,14 @@ TEST_F(StartScreenTest, ScreenBannerCreditsAndBlinkingPrompt) {
   } banner[] = {{1, LightBlue}, {9, LightGrey}, {12, LightGreen}, {21, LightGrey}};
   for (const auto& piece : banner) EXPECT_EQ(Screen.Cells[0][piece.FirstColumn - 1].Colour, piece.Colour);
   EXPECT_EQ(Screen.Cells[0][8].Colour, LightGrey);
-  EXPECT_EQ(ScreenRowText(2).substr(0, 29), "   tvořeno v prosinci 2009   ");
-  EXPECT_EQ(ScreenRowText(3).substr(0, 29), "   zkompilováno 25.12.2009   ");
-  EXPECT_EQ(ScreenRowText(4).substr(0, 29), "    made by Zbrindl          ");
+  // Each credit line is 29 characters; the rest of the row is blank.
+  EXPECT_EQ(ScreenRowText(2), "   tvořeno v prosinci 2009" + std::string(54, ' '));
+  EXPECT_EQ(ScreenRowText(3), "   zkompilováno 25.12.2009" + std::string(54, ' '));
+  EXPECT_EQ(ScreenRowText(4), "    made by Zbrindl" + std::string(61, ' '));
   for (int row = 2; row <= 4; ++row) EXPECT_EQ(Screen.Cells[row - 1][3].Colour, DarkGrey);
   EXPECT_EQ(Trimmed(ScreenRowText(5)), "");
-  EXPECT_EQ(ScreenRowText(6).substr(0, 30), " stiskni libovlnou klávesu    ");
+  EXPECT_EQ(ScreenRowText(6), " stiskni libovlnou klávesu" + std::string(54, ' '));
+  EXPECT_TRUE(Screen.Cells[5][29].Blink);  // the prompt's last blank is written blinking
   EXPECT_EQ(Screen.Cells[5][1].Colour, White);
   EXPECT_TRUE(Screen.Cells[5][1].Blink);
   EXPECT_EQ(Screen.CursorRow, 7);
