@@ -1,0 +1,303 @@
+#include "report/duplicates.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "report/report_test_fixture.h"
+
+namespace {
+
+Real6 Value(Extended x) { return StoreReal6(x); }
+
+// The same number with the lowest fraction bit flipped: a Deviation one last bit away.
+// Zero has no last bit to flip.
+Real6 LastBitAway(Real6 value) {
+  EXPECT_NE(value.Bytes[0], 0) << "a zero deviation";
+  value.Bytes[1] ^= 1;
+  return value;
+}
+
+CombinationRecord Earlier(Extended x1, Extended x2, Extended x3) {
+  CombinationRecord record{};
+  record.X1 = Value(x1);
+  record.X2 = Value(x2);
+  record.X3 = Value(x3);
+  return record;
+}
+
+bool Matches(Extended c1, Extended c2, Extended c3, const CombinationRecord& earlier,
+             bool twoParts) {
+  const Real6 candidate[4] = {Value(c1), Value(c2), Value(c3), Value(0.0L)};
+  return MatchesEarlierCombination(candidate, earlier, twoParts);
+}
+
+TEST(MatchesEarlierCombinationTest, FollowsTheFirstMatchRule) {
+  const struct {
+    const char* Why;
+    Extended Candidate[3];
+    Extended Earlier[3];
+    bool TwoParts;
+    bool Match;
+  } cases[] = {
+      {"repeated values, same counts", {10, 10, 22}, {22, 10, 10}, false, true},
+      {"a repeated value must occur equally often", {10, 10, 22}, {10, 22, 22}, false, false},
+      {"parallel pair swapped", {33, 12, 47}, {12, 33, 47}, false, true},
+      {"reversed, three parts", {47, 33, 12}, {12, 33, 47}, false, true},
+      {"one value differs", {12, 33, 47}, {12, 33, 56}, false, false},
+      {"two parts ignore the third", {82, 12, 1}, {12, 82, 56}, true, true},
+      {"two parts, X2 missing", {82, 12, 1}, {12, 47, 1}, true, false},
+      {"two parts, one value cannot serve twice", {82, 12, 1}, {82, 82, 1}, true, false},
+      {"two parts match through the placeholder", {82, 1, 1}, {1, 82, 47}, true, true},
+      {"placeholder counts once per place", {12, 82, 1}, {1, 1, 1}, true, false},
+      {"three parts against a two-part record's placeholder", {12, 82, 1}, {82, 12, 1}, false, true},
+      {"three parts compare X3 even when it is a placeholder", {12, 82, 10}, {82, 12, 1}, false,
+       false},
+  };
+  for (const auto& c : cases) {
+    const CombinationRecord earlier = Earlier(c.Earlier[0], c.Earlier[1], c.Earlier[2]);
+    EXPECT_EQ(Matches(c.Candidate[0], c.Candidate[1], c.Candidate[2], earlier, c.TwoParts), c.Match)
+        << c.Why;
+  }
+}
+
+// What the rule amounts to: for three parts the two collections of values are equal;
+// for two parts the earlier X1 and X2 stand at two different places among the three
+// held values.  Checked over every choice from three values.
+TEST(MatchesEarlierCombinationTest, AmountsToEqualCollectionsOrTwoPlaces) {
+  const Extended pool[] = {1.0L, 2.2L, 4.7L};
+  auto triples = [&] {
+    std::vector<std::vector<Extended>> all;
+    for (Extended a : pool)
+      for (Extended b : pool)
+        for (Extended c : pool) all.push_back({a, b, c});
+    return all;
+  }();
+  for (const auto& candidate : triples) {
+    for (const auto& earlier : triples) {
+      auto sortedCandidate = candidate;
+      auto sortedEarlier = earlier;
+      std::sort(sortedCandidate.begin(), sortedCandidate.end());
+      std::sort(sortedEarlier.begin(), sortedEarlier.end());
+      bool twoPlaces = false;
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+          twoPlaces = twoPlaces || (i != j && candidate[i] == earlier[0] && candidate[j] == earlier[1]);
+      const CombinationRecord record = Earlier(earlier[0], earlier[1], earlier[2]);
+      EXPECT_EQ(Matches(candidate[0], candidate[1], candidate[2], record, false),
+                sortedCandidate == sortedEarlier);
+      EXPECT_EQ(Matches(candidate[0], candidate[1], candidate[2], record, true), twoPlaces);
+    }
+  }
+}
+
+TEST(DeviationKeyTest, EqualExactlyForTheSameStoredNumber) {
+  Real6 zeroWithLeftovers = Value(0.0L);
+  zeroWithLeftovers.Bytes[3] = 0x5A;  // exponent byte 0: still zero
+  EXPECT_EQ(DeviationKey(zeroWithLeftovers), DeviationKey(Value(0.0L)));
+  EXPECT_NE(DeviationKey(Value(0.01L)), DeviationKey(Value(-0.01L)));
+  EXPECT_NE(DeviationKey(Value(0.01L)), DeviationKey(LastBitAway(Value(0.01L))));
+  EXPECT_NE(DeviationKey(Value(0.0L)), DeviationKey(Value(1.0L)));
+}
+
+// --- The test over a scratch file, the fast version and the literal one ------------
+
+using DuplicateTestFunction = void (*)(DuplicateTestState&);
+
+struct DuplicateTestVersion {
+  const char* Name;
+  DuplicateTestFunction Test;
+};
+
+void PrintTo(const DuplicateTestVersion& version, std::ostream* out) { *out << version.Name; }
+
+const DuplicateTestVersion Versions[] = {{"Indexed", TestForDuplicate},
+                                         {"Rereading", TestForDuplicateByRereading}};
+
+// Runs the six section passes as the report does, with `test` for each candidate, and
+// returns for every record of the file, by position, whether it was dropped.  Checks
+// on the way that each test hands the candidate back and leaves the file behind it.
+std::vector<bool> DroppedRecords(const std::vector<CombinationRecord>& records,
+                                 DuplicateTestFunction test) {
+  std::vector<bool> dropped(records.size(), false);
+  DuplicateTestState state;
+  OpenRecordFile(ScratchFile);
+  IndexDeviations(state);
+  for (TopologyIndex = 0; TopologyIndex < TopologyCount; ++TopologyIndex) {
+    state.CandidatePosition = 0;
+    while (!AtEndOfFile(ScratchFile)) {
+      ++state.CandidatePosition;
+      ReadCurrentRecord();
+      const std::size_t at = static_cast<std::size_t>(state.CandidatePosition - 1);
+      EXPECT_TRUE(SameRecord(CurrentRecord, records[at])) << "sequential read at " << at;
+      if (CurrentRecord.Topology != TopologyIndex) continue;
+      test(state);
+      EXPECT_TRUE(SameRecord(CurrentRecord, records[at])) << "candidate back at " << at;
+      dropped[at] = state.DuplicateFound;
+    }
+    OpenRecordFile(ScratchFile);
+  }
+  CloseRecordFile(ScratchFile);
+  return dropped;
+}
+
+class DuplicateFileTest : public ReportTest,
+                          public testing::WithParamInterface<DuplicateTestVersion> {
+ protected:
+  void SetUp() override {
+    ReportTest::SetUp();
+    SetEntry(Resistor, 94.0L, 2, 0, 0, 2);
+  }
+  std::vector<bool> Dropped(const std::vector<CombinationRecord>& records) {
+    WriteScratchFile(records);
+    return DroppedRecords(records, GetParam().Test);
+  }
+};
+
+// The entry 94: 12 + 82 comes first in the search, so it is shown and 82 + 12 is
+// dropped; 47 + 47 is one record and shown.
+TEST_P(DuplicateFileTest, KeepsTheFirstOfAPairOfPermutations) {
+  const std::vector<CombinationRecord> records = {
+      RecordOf(0, {12, 1}, {82, 1}),
+      RecordOf(0, {47, 1}, {47, 1}),
+      RecordOf(0, {82, 1}, {12, 1}),
+  };
+  EXPECT_EQ(Dropped(records), (std::vector<bool>{false, false, true}));
+}
+
+TEST_P(DuplicateFileTest, NeverDropsTheFirstRecord) {
+  EXPECT_EQ(Dropped({RecordOf(2, {22, 1}, {33, 1}, {39, 1})}), std::vector<bool>{false});
+}
+
+// (a || b) + c against (b || a) + c: the same bits, so a repeat; (c || b) + a has
+// another total and stays.
+TEST_P(DuplicateFileTest, SwappedParallelPairIsARepeat) {
+  const std::vector<CombinationRecord> records = {
+      RecordOf(3, {120, 2}, {390, 2}, {2.2L, 0}),
+      RecordOf(3, {390, 2}, {120, 2}, {2.2L, 0}),
+      RecordOf(3, {2.2L, 0}, {390, 2}, {120, 2}),
+  };
+  EXPECT_EQ(Dropped(records), (std::vector<bool>{false, true, false}));
+}
+
+TEST_P(DuplicateFileTest, ADeviationOneLastBitAwayIsNoRepeat) {
+  std::vector<CombinationRecord> records = {
+      RecordOf(2, {22, 1}, {33, 1}, {47, 1}),
+      RecordOf(2, {47, 1}, {22, 1}, {33, 1}),
+  };
+  records[1].Deviation = LastBitAway(records[0].Deviation);
+  EXPECT_EQ(Dropped(records), (std::vector<bool>{false, false}));
+}
+
+// An earlier record of another scheme with the same values and bits drops the
+// candidate: the earlier record's scheme is not looked at.
+TEST_P(DuplicateFileTest, AMatchInAnotherSchemeDropsTheCandidate) {
+  std::vector<CombinationRecord> records = {
+      RecordOf(0, {12, 1}, {82, 1}),
+      RecordOf(1, {82, 1}, {12, 1}),
+      RecordOf(5, {1, 0}, {82, 1}, {12, 1}),  // the two-part record's placeholder is 1
+  };
+  records[1].Deviation = records[0].Deviation;
+  records[2].Deviation = records[0].Deviation;
+  EXPECT_EQ(Dropped(records), (std::vector<bool>{false, true, true}));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothVersions, DuplicateFileTest, testing::ValuesIn(Versions),
+                         [](const auto& version) { return std::string(version.param.Name); });
+
+// --- The fast test against the literal one ------------------------------------------
+
+class DuplicateAgreementTest : public ReportTest {
+ protected:
+  void ExpectAgreement(const std::vector<CombinationRecord>& records, const std::string& name) {
+    WriteScratchFile(records);
+    const std::vector<bool> literal = DroppedRecords(records, TestForDuplicateByRereading);
+    const std::vector<bool> indexed = DroppedRecords(records, TestForDuplicate);
+    EXPECT_EQ(indexed, literal) << name;
+    DroppedSeen += std::count(literal.begin(), literal.end(), true);
+    KeptSeen += std::count(literal.begin(), literal.end(), false);
+  }
+  std::ptrdiff_t DroppedSeen = 0;
+  std::ptrdiff_t KeptSeen = 0;
+};
+
+// A record drawn from few values and few deviations, so that shared deviations,
+// permutations, repeated values and placeholders meet often.
+CombinationRecord RandomRecord(std::mt19937& random, const std::vector<Real6>& deviations) {
+  static const Real6 parts[] = {Value(1.0L), Value(2.2L), Value(4.7L), Value(10.0L)};
+  CombinationRecord record{};
+  record.Topology = static_cast<std::uint16_t>(random() % 6);
+  record.X1 = parts[random() % 4];
+  record.X2 = parts[random() % 4];
+  record.X3 = record.Topology <= 1 ? parts[0] : parts[random() % 4];
+  record.Deviation = deviations[random() % deviations.size()];
+  return record;
+}
+
+TEST_F(DuplicateAgreementTest, OnRandomFiles) {
+  std::mt19937 random(20091225);
+  const Real6 shared = Value(0.0123L);
+  const std::vector<Real6> deviations = {Value(0.0L), shared, LastBitAway(shared),
+                                         Value(-0.0123L)};
+  for (int file = 0; file < 300; ++file) {
+    std::vector<CombinationRecord> records(1 + random() % 80);
+    for (CombinationRecord& record : records) record = RandomRecord(random, deviations);
+    ExpectAgreement(records, "random file " + std::to_string(file));
+  }
+  // Both outcomes occurred often, so the agreement says something.
+  EXPECT_GT(DroppedSeen, 1000);
+  EXPECT_GT(KeptSeen, 1000);
+}
+
+TEST_F(DuplicateAgreementTest, OnCraftedFiles) {
+  SetEntry(Resistor, 94.0L, 2, 0, 0, 2);
+  // Totals away from the entered value, so that the deviations have a last bit.
+  const CombinationRecord pair = RecordOf(0, {12, 1}, {47, 1});
+  const CombinationRecord triple = RecordOf(2, {22, 1}, {33, 1}, {47, 1});
+  auto with = [](CombinationRecord record, Part a, Part b, Part c) {
+    record.X1 = Value(a.Value);
+    record.X2 = Value(b.Value);
+    record.X3 = Value(c.Value);
+    return record;
+  };
+  auto withDeviation = [](CombinationRecord record, Real6 deviation) {
+    record.Deviation = deviation;
+    return record;
+  };
+  auto inScheme = [](CombinationRecord record, int topology) {
+    record.Topology = static_cast<std::uint16_t>(topology);
+    return record;
+  };
+  const struct {
+    const char* Name;
+    std::vector<CombinationRecord> Records;
+  } files[] = {
+      {"every permutation of a triple",
+       {triple, with(triple, {22, 1}, {47, 1}, {33, 1}), with(triple, {33, 1}, {22, 1}, {47, 1}),
+        with(triple, {33, 1}, {47, 1}, {22, 1}), with(triple, {47, 1}, {22, 1}, {33, 1}),
+        with(triple, {47, 1}, {33, 1}, {22, 1})}},
+      {"repeated values",
+       {with(triple, {10, 1}, {10, 1}, {22, 1}), with(triple, {22, 1}, {10, 1}, {10, 1}),
+        with(triple, {10, 1}, {22, 1}, {22, 1}), with(triple, {22, 1}, {22, 1}, {10, 1})}},
+      {"matches across schemes",
+       {pair, inScheme(with(pair, {47, 1}, {12, 1}, {1, 0}), 1),
+        inScheme(with(pair, {1, 0}, {12, 1}, {47, 1}), 5),
+        inScheme(with(pair, {47, 1}, {1, 0}, {12, 1}), 3)}},
+      {"two parts matching a three-part record through the placeholder",
+       {inScheme(with(pair, {47, 1}, {1, 0}, {47, 1}), 4), with(pair, {1, 0}, {47, 1}, {1, 0}),
+        with(pair, {47, 1}, {47, 1}, {1, 0})}},
+      {"equal values in another order, last bit of the deviation differing",
+       {triple, withDeviation(with(triple, {47, 1}, {33, 1}, {22, 1}),
+                              LastBitAway(triple.Deviation)),
+        with(triple, {33, 1}, {22, 1}, {47, 1}),
+        withDeviation(pair, LastBitAway(pair.Deviation)), pair,
+        with(pair, {47, 1}, {12, 1}, {1, 0})}},
+      {"the same record many times", std::vector<CombinationRecord>(40, triple)},
+  };
+  for (const auto& file : files) ExpectAgreement(file.Records, file.Name);
+}
+
+}  // namespace

@@ -1,0 +1,349 @@
+#include "report/report_page.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "report/report_test_fixture.h"
+#include "shell/code_page.h"
+
+namespace {
+
+// Pieces of the page as written, to keep the expected pages below readable.
+const std::string S0 = "</td><td>&nbsp;</td><td>";
+const std::string S1 = "</td><td>   +  </td><td>";
+const std::string S2 = "</td><td>  &#124;&#124;  </td><td>";
+const std::string S3 = "</td><td> ) +  </td><td>";
+const std::string S4 = "</td><td> ) &#124;&#124 </td><td>";
+const std::string S5 = "</td><td>   (  </td><td>";
+const std::string Plain = "</td></tr><tr align=\"center\"><td>";
+const std::string Red = "</td></tr><tr bgcolor=\"red\" align=\"center\"><td>";
+const std::string Dashes = "&mdash;&mdash;&mdash;";
+const std::string Rule = "</td></tr><tr><td colspan=\"9\"><hr>\r\n";
+const std::string Line1 = "<html><head><title>Hodnoty</title></head><body>\r\n";
+
+std::string NoneFound(int topology) {
+  return "</td></tr><tr><td colspan=\"9\"> pro toto zapojeni (" + std::to_string(topology) +
+         ") neni zadna odpovidajici kombinace\r\n";
+}
+
+// The notes with the record count, and the advice, link and table head with the
+// colour digits masked as MaskColour masks them.
+std::string Notes(int count) {
+  return "<p>Program vygeneroval celkem " + std::to_string(count) +
+         " kombinaci, z niz vyradil shodne (napr. 12+82 a 82+12), roztridil je podle zapojeni "
+         "(zapojeni jsou znazornena nize nebo v souboru zapojeni.png), vypsal do tabulky a "
+         "cervene vybarvil ty kombinace, jejiz hodnota je totozna se zadanou.Jednotky v tabulce "
+         "jsou standartne pouzity ohmy nebo mikroFarrady.</p>\r\n"
+         "<p>Pokud nevyhovuji vysledky, zkuste zmenit zadani zvysenim (dopsanim nevyznamnych nul) "
+         "nebo  snizenim (zaokrouhlenim) poctu cislic. Pokud je kombinaci moc, pouzijte Ctrl+F "
+         "pro nalezeni nejnizsi odchylky. Hlaska, ze pro dane zapojeni nenalezena zadna "
+         "kombinace neni zpusobena chybou programu. Pokud dane zapojeni vyzadujete, poupravte "
+         "zadani.</p>Kdyby jste meli nejake dalsi problemy s programem, <a "
+         "href=\"mailto:autor@example.com\"> kontaktujte autora</a>!<table><tr><td "
+         "bgcolor=\"xxxxxx\"><table><tr><th>zapojeni</th><th></th><th>X<sub>1</sub></th>"
+         "<th></th><th>X<sub>2</sub></th><th></th><th>X<sub>3</sub></th><th></th>"
+         "<th>odchylka</th></tr><tr><td>" +
+         Plain + "\r\n";
+}
+
+const std::string Tail =
+    "</tr></table></td><td><i>Zde jsou vyobrazeny jednotliva zapojeni:</i>\r\n"
+    "<br><img src=\"zapojeni.bmp\" alt=\"obrazek_nenalezen\">"
+    "</td></tr></table></body></html>";
+
+constexpr std::string_view ColourAttribute = "<td bgcolor=\"";
+
+std::string ColourOf(const std::string& page) {
+  const auto at = page.find(ColourAttribute);
+  if (at == std::string::npos) return {};
+  return page.substr(at + ColourAttribute.size(), 6);
+}
+
+std::string MaskColour(std::string page) {
+  const auto at = page.find(ColourAttribute);
+  if (at != std::string::npos) page.replace(at + ColourAttribute.size(), 6, "xxxxxx");
+  return page;
+}
+
+class ReportPageTest : public ReportTest {
+ protected:
+  // The console as the search leaves it: its last progress figure on row 8 and the
+  // cursor at the start of that row.
+  std::string PageFor(const std::vector<CombinationRecord>& records) {
+    WriteScratchFile(records);
+    MoveCursor(1, 8);
+    WriteText("92 %");
+    MoveCursor(1, 8);
+    WrittenTexts.clear();
+    WriteReport();
+    return FileContents("hodnoty.html");
+  }
+  // The entry "94": two characters, so a band of 0.0707 % and decades 0 to 2.
+  static void Enter94Ohms() { SetEntry(Resistor, 94.0L, 2, 0, 0, 2); }
+};
+
+// The entry 94 (ohms).  The records are a choice from what the search accepts for it,
+// in the search's loop order (slot-1 index, its decade, slot-2 index, its decade,
+// scheme, slot 3); every total is worked out exactly:
+//   1  0: 12 + 82 = 94                       red, shown
+//   2  3: (120 || 180) + 22 = 72 + 22 = 94   red, shown
+//   3  4: (120 + 3.9) || 390 = 94.02810      -0.02980959 %, shown
+//   4  3: (120 || 390) + 2.2 = 93.96471      0.03754693 %, shown
+//   5  2: 22 + 33 + 39 = 94                  red, shown
+//   6  4: (3.9 + 120) || 390                 the bits of 3: dropped
+//   7  2: 39 + 22 + 33                       the values of 5, also exact: dropped
+//   8  3: (390 || 120) + 2.2                 the bits of 4: dropped
+//   9  0: 47 + 47                            red, shown: one record, no other order
+//  10  0: 82 + 12                            dropped behind 1
+// Schemes 1 and 5 have no record and get the none-found line.
+TEST_F(ReportPageTest, ResistorPage) {
+  Enter94Ohms();
+  const std::string page = PageFor({
+      RecordOf(0, {12, 1}, {82, 1}),
+      RecordOf(3, {120, 2}, {180, 2}, {22, 1}),
+      RecordOf(4, {120, 2}, {3.9L, 0}, {390, 2}),
+      RecordOf(3, {120, 2}, {390, 2}, {2.2L, 0}),
+      RecordOf(2, {22, 1}, {33, 1}, {39, 1}),
+      RecordOf(4, {3.9L, 0}, {120, 2}, {390, 2}),
+      RecordOf(2, {39, 1}, {22, 1}, {33, 1}),
+      RecordOf(3, {390, 2}, {120, 2}, {2.2L, 0}),
+      RecordOf(0, {47, 1}, {47, 1}),
+      RecordOf(0, {82, 1}, {12, 1}),
+  });
+  const std::string expected =
+      Line1 +
+      "<h3>Generovany kombinace REZISTORU 94.0 Ohmu,</h3> nalezici intervalu tohoto "
+      "tolerancniho pole:<br> \r\n"
+      // 94 * (1 + 0.001 / sqrt 2) = 94.06647, and 1/2 with 2 + 2 decimals.
+      "<table><tr><td> + 0.5000 %" + S0 + Dashes + S0 + "94.066 Ohmu\r\n" +
+      Plain + "   0 %" + S0 + Dashes + S0 + "94.000 Ohmu\r\n" +
+      Plain + " - 0.5000 %" + S0 + Dashes + S0 + "93.934 Ohmu</td></tr></table>\r\n" +
+      Notes(10) +
+      Rule +
+      Red + "(0)" + S0 + "   12" + S1 + "   82" + S0 + S0 + "0.00000000%\r\n" +
+      Red + "(0)" + S0 + "   47" + S1 + "   47" + S0 + S0 + "0.00000000%\r\n" +
+      Rule + NoneFound(1) +
+      Rule +
+      Red + "(2)" + S0 + "   22" + S1 + "   33" + S1 + "   39" + S0 + "0.00000000%\r\n" +
+      Rule +
+      Red + "(3)" + S5 + "  120" + S2 + "  180" + S3 + "   22" + S0 + "0.00000000%\r\n" +
+      Plain + "(3)" + S5 + "  120" + S2 + "  390" + S3 + "  2.2" + S0 + "0.03754693%\r\n" +
+      Rule +
+      Plain + "(4)" + S5 + "  120" + S1 + "  3.9" + S4 + "  390" + S0 + "-0.02980959%\r\n" +
+      Rule + NoneFound(5) +
+      Tail;
+  EXPECT_EQ(MaskColour(page), expected);
+}
+
+// The entry "94.0u": a capacitor of 94 microfarads, four characters, so the tolerance
+// figure 1/4 with six decimals, a zero field of six, the band 94 * (1 -/+ 0.0005) and
+// the values with one and three decimals.  The search's formulas are the same for
+// capacitors, so the totals are those of the resistor page; each scheme is drawn as
+// the connection its formula gives for capacitors (0 parallel, 2 all parallel, 3
+// series pair parallel to X3, 4 parallel pair in series with X3).
+//   1  0: 12 + 82          red, shown, drawn 12 || 82
+//   2  4: (120 + 3.9) || 390 as a formula   -0.02980959 %
+//   3  3: (120 || 390) + 2.2 as a formula   0.03754693 %
+//   4  2: 22 + 33 + 39     red, drawn 22 || 33 || 39
+//   5  0: 82 + 12          dropped behind 1
+TEST_F(ReportPageTest, CapacitorPage) {
+  SetEntry(Capacitor, 94.0L, 4, 1, -1, 3);
+  const std::string page = PageFor({
+      RecordOf(0, {12, 1}, {82, 1}),
+      RecordOf(4, {120, 2}, {3.9L, 0}, {390, 2}),
+      RecordOf(3, {120, 2}, {390, 2}, {2.2L, 0}),
+      RecordOf(2, {22, 1}, {33, 1}, {39, 1}),
+      RecordOf(0, {82, 1}, {12, 1}),
+  });
+  const std::string expected =
+      Line1 +
+      "<h3>Generovany kombinace KONDENZATORU 94.00 mikroFarradu,</h3> nalezici intervalu "
+      "tohoto tolerancniho pole:<br>\r\n"
+      "<table><tr><td> + 0.250000 %" + S0 + Dashes + S0 + "94.0470 mikroFarradu\r\n" +
+      Plain + "     0 %" + S0 + Dashes + S0 + "94.0000 mikroFarradu\r\n" +
+      Plain + " - 0.250000 %" + S0 + Dashes + S0 +
+      "93.9530 mikroFarradu</td></tr></table>\r\n" +
+      Notes(5) +
+      Rule +
+      Red + "(0)" + S0 + "   12" + S2 + "   82" + S0 + S0 + "0.00000000%\r\n" +
+      Rule + NoneFound(1) +
+      Rule +
+      Red + "(2)" + S0 + "   22" + S2 + "   33" + S2 + "   39" + S0 + "0.00000000%\r\n" +
+      Rule +
+      Plain + "(3)" + S5 + "  120" + S1 + "  390" + S4 + "  2.2" + S0 + "0.03754693%\r\n" +
+      Rule +
+      Plain + "(4)" + S5 + "  120" + S2 + "  3.9" + S3 + "  390" + S0 + "-0.02980959%\r\n" +
+      Rule + NoneFound(5) +
+      Tail;
+  EXPECT_EQ(MaskColour(page), expected);
+}
+
+// "12 kOhm" with nothing found: the page stops after the table head, inside the open
+// first row, and its last line keeps its line end.
+TEST_F(ReportPageTest, EmptyResultPage) {
+  SetEntry(Resistor, 12000.0L, 2, 0, 3, 5);
+  const std::string page = PageFor({});
+  const std::string expected =
+      Line1 +
+      "<h3>Generovany kombinace REZISTORU 12000.0 Ohmu,</h3> nalezici intervalu tohoto "
+      "tolerancniho pole:<br> \r\n"
+      "<table><tr><td> + 0.5000 %" + S0 + Dashes + S0 + "12008.485 Ohmu\r\n" +
+      Plain + "   0 %" + S0 + Dashes + S0 + "12000.000 Ohmu\r\n" +
+      Plain + " - 0.5000 %" + S0 + Dashes + S0 + "11991.515 Ohmu</td></tr></table>\r\n" +
+      Notes(0);
+  EXPECT_EQ(MaskColour(page), expected);
+}
+
+// Scheme 1's only record repeats the scheme 0 record before it (crafted: the same
+// values and the same deviation bits), so its section has the rule alone, with no row
+// and no none-found line; schemes 2 to 5 have no record and get that line.
+TEST_F(ReportPageTest, SectionsWithoutARecordAndWithEveryRecordDropped) {
+  Enter94Ohms();
+  const CombinationRecord pair = RecordOf(0, {12, 1}, {82, 1});
+  CombinationRecord repeat = RecordOf(1, {82, 1}, {12, 1});
+  repeat.Deviation = pair.Deviation;
+  const std::string page = PageFor({pair, repeat});
+  const std::string expected =
+      Line1 +
+      "<h3>Generovany kombinace REZISTORU 94.0 Ohmu,</h3> nalezici intervalu tohoto "
+      "tolerancniho pole:<br> \r\n"
+      "<table><tr><td> + 0.5000 %" + S0 + Dashes + S0 + "94.066 Ohmu\r\n" +
+      Plain + "   0 %" + S0 + Dashes + S0 + "94.000 Ohmu\r\n" +
+      Plain + " - 0.5000 %" + S0 + Dashes + S0 + "93.934 Ohmu</td></tr></table>\r\n" +
+      Notes(2) +
+      Rule +
+      Red + "(0)" + S0 + "   12" + S1 + "   82" + S0 + S0 + "0.00000000%\r\n" +
+      Rule +
+      Rule + NoneFound(2) +
+      Rule + NoneFound(3) +
+      Rule + NoneFound(4) +
+      Rule + NoneFound(5) +
+      Tail;
+  EXPECT_EQ(MaskColour(page), expected);
+}
+
+std::string Padded(const std::string& utf8Text, int characters) {
+  return utf8Text + std::string(static_cast<std::size_t>(80 - characters), ' ');
+}
+
+TEST_F(ReportPageTest, ConsoleAfterAStageWithResults) {
+  Enter94Ohms();
+  PageFor({RecordOf(0, {12, 1}, {82, 1})});
+  // The closing message and its 20 blanks cover the opening one (46 characters).
+  EXPECT_EQ(ScreenRowText(8), Padded("Hodnoty uspořádány a přefiltrovány", 34));
+  EXPECT_EQ(ScreenRowText(9), Padded("100 %", 5));
+  EXPECT_EQ(Screen.Cells[7][0].Colour, LightCyan);
+  EXPECT_EQ(Screen.Cells[8][0].Colour, LightRed);
+  EXPECT_EQ(Screen.CursorColumn, 1);
+  EXPECT_EQ(Screen.CursorRow, 9);
+  EXPECT_EQ(Screen.TextColour, LightCyan);
+  const std::vector<std::string> texts = {
+      Cp852("Probíhá filtrace a třídění nalezených výsledků"),
+      " 0", " %", "20", " %", "40", " %", "60", " %", "80", " %", "100", " %",
+      Cp852("Hodnoty uspořádány a přefiltrovány")};
+  EXPECT_EQ(WrittenTexts, texts);
+  ASSERT_EQ(ToneLog.size(), 3u);
+  EXPECT_EQ(ToneLog[0].What, ToneEvent::Start);
+  EXPECT_EQ(ToneLog[0].Value, 800);
+  EXPECT_EQ(ToneLog[1].What, ToneEvent::Wait);
+  EXPECT_EQ(ToneLog[1].Value, 100);
+  EXPECT_EQ(ToneLog[2].What, ToneEvent::Stop);
+  EXPECT_EQ(ScratchFile.Descriptor, -1);
+  EXPECT_EQ(ReportFile.Descriptor, -1);
+  EXPECT_EQ(TopologyIndex, 5);
+}
+
+TEST_F(ReportPageTest, ConsoleAfterAnEmptyResult) {
+  SetEntry(Resistor, 12000.0L, 2, 0, 3, 5);
+  PageFor({});
+  EXPECT_EQ(ScreenRowText(8), Padded("Probíhá filtrace a třídění nalezených výsledků", 46));
+  EXPECT_EQ(ScreenRowText(9), Padded("Nenalezena žadná kombinace, změnte zadání", 41));
+  EXPECT_EQ(Screen.Cells[7][0].Colour, LightCyan);
+  EXPECT_EQ(Screen.Cells[8][0].Colour, LightRed);
+  EXPECT_EQ(Screen.CursorColumn, 1);
+  EXPECT_EQ(Screen.CursorRow, 10);
+  EXPECT_EQ(Screen.TextColour, LightRed);
+  EXPECT_TRUE(ToneLog.empty());
+  EXPECT_EQ(ScratchFile.Descriptor, -1);
+  EXPECT_EQ(ReportFile.Descriptor, -1);
+}
+
+int HexValue(char digit) {
+  if (digit >= '0' && digit <= '9') return digit - '0';
+  if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
+  return -1;  // lower case or anything else
+}
+
+TEST_F(ReportPageTest, BackgroundColourIsPaleUpperCaseHexWithoutNumberSign) {
+  SetEntry(Resistor, 12000.0L, 2, 0, 3, 5);
+  for (int stage = 0; stage < 30; ++stage) {
+    const std::string colour = ColourOf(PageFor({}));
+    ASSERT_EQ(colour.size(), 6u);
+    for (int component = 0; component < 3; ++component) {
+      const int high = HexValue(colour[2 * component]);
+      const int low = HexValue(colour[2 * component + 1]);
+      ASSERT_GE(high, 0) << colour;
+      ASSERT_GE(low, 0) << colour;
+      const int value = high * 16 + low;
+      EXPECT_GE(value, 200) << colour;
+      EXPECT_LE(value, 255) << colour;
+    }
+  }
+}
+
+// A second stage on another file leaves only its own page.
+TEST_F(ReportPageTest, EachStageWritesThePageAnew) {
+  Enter94Ohms();
+  PageFor({RecordOf(0, {12, 1}, {82, 1}), RecordOf(0, {47, 1}, {47, 1})});
+  SetEntry(Resistor, 12000.0L, 2, 0, 3, 5);
+  const std::string page = PageFor({});
+  EXPECT_EQ(page.find("(0)"), std::string::npos);
+  EXPECT_NE(page.find("celkem 0 kombinaci"), std::string::npos);
+}
+
+// More records than a 16-bit position can count: pairs of permutations 20,000 apart,
+// each second one a repeat found only by looking behind record 32,767.
+TEST_F(ReportPageTest, CompletesThePageBeyond32767Records) {
+  Enter94Ohms();
+  constexpr int Pairs = 20000;
+  std::vector<CombinationRecord> records(2 * Pairs);
+  for (int i = 0; i < Pairs; ++i) {
+    CombinationRecord& first = records[static_cast<std::size_t>(i)];
+    first.Topology = 0;
+    first.X1 = StoreReal6(i + 1);
+    first.X2 = StoreReal6(100000 + i);
+    first.X3 = StoreReal6(1.0L);
+    first.Deviation = StoreReal6(-0.000001L * i);
+    CombinationRecord& second = records[static_cast<std::size_t>(Pairs + i)];
+    second = first;
+    second.X1 = first.X2;
+    second.X2 = first.X1;
+  }
+  const std::string page = PageFor(records);
+  std::size_t rows = 0;
+  for (std::size_t at = page.find("(0)"); at != std::string::npos; at = page.find("(0)", at + 1))
+    ++rows;
+  EXPECT_EQ(rows, static_cast<std::size_t>(Pairs));
+  EXPECT_NE(page.find("celkem 40000 kombinaci"), std::string::npos);
+  EXPECT_TRUE(page.ends_with(Tail));
+}
+
+// A page that cannot be created stops the stage with the system's code: a directory
+// named "hodnoty.html" denies access.
+TEST_F(ReportPageTest, AnUncreatablePageIsRunTimeErrorFive) {
+  Enter94Ohms();
+  WriteScratchFile({RecordOf(0, {12, 1}, {82, 1})});
+  ASSERT_EQ(mkdir("hodnoty.html", 0755), 0);
+  EXPECT_EXIT(
+      {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        WriteReport();
+      },
+      testing::ExitedWithCode(5), "Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// The vocabulary of the report's tests: a fresh working directory with both working
+// files bound, the value entry's globals for an entry, records built from part values
+// with their deviation worked out as the search works it out, and the page read back.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "entry/value_entry.h"
+#include "numbers/number_text.h"
+#include "search/combination_record.h"
+#include "search/generator.h"
+#include "shell/console.h"
+#include "shell/files.h"
+
+// A part of a combination: its value as typed in a test (12.0L, 2.2L) and its decade.
+struct Part {
+  Extended Value;
+  std::int16_t Decade;
+};
+
+// Each test runs in a directory of its own holding "primar" and "hodnoty.html".
+class ReportTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/kombinace-report-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    Directory = pattern;
+    ASSERT_EQ(chdir(pattern), 0);
+    BindRecordFile(ScratchFile, "primar", ScratchRecordSize);
+    BindTextFile(ReportFile, "hodnoty.html");
+    SetUpScriptedConsole();
+  }
+  void TearDown() override {
+    if (ScratchFile.Descriptor >= 0) CloseRecordFile(ScratchFile);
+    if (ReportFile.Descriptor >= 0) CloseTextFile(ReportFile);
+    ASSERT_EQ(chdir("/"), 0);
+    std::filesystem::remove_all(Directory);
+  }
+  std::string Directory;
+};
+
+// The globals the value entry leaves for one entry; the band is worked out by its
+// formula, EnteredValue * (1 -/+ 0.001 / sqrt(DigitCount)), from the stored value.
+inline void SetEntry(std::uint8_t kind, Extended value, std::int16_t digitCount,
+                     std::int16_t decimals, std::int16_t lowestDecade,
+                     std::int16_t highestDecade) {
+  ComponentKind = kind;
+  EnteredValue = StoreReal6(value);
+  const Extended halfWidth = 0.001L / SquareRoot(digitCount);
+  LowerBound = StoreReal6(LoadReal6(EnteredValue) * (1.0L - halfWidth));
+  UpperBound = StoreReal6(LoadReal6(EnteredValue) * (halfWidth + 1.0L));
+  DigitCount = digitCount;
+  ValueExponent = decimals;
+  LowestDecade = lowestDecade;
+  HighestDecade = highestDecade;
+}
+
+// The total of a scheme, in the order of operations the search uses.
+inline Extended TotalOf(int topology, Extended a, Extended b, Extended c) {
+  switch (topology) {
+    case 0: return a + b;
+    case 1: return (a * b) / (a + b);
+    case 2: return (a + b) + c;
+    case 3: return ((a * b) / (a + b)) + c;
+    case 4: return ((a + b) * c) / ((a + b) + c);
+    default: return 1.0L / ((1.0L / a + 1.0L / b) + 1.0L / c);
+  }
+}
+
+// A record as the search writes it for the current entry: two-part schemes carry the
+// placeholder 1.0 * 10^LowestDecade at HighestDecade as their third part.
+inline CombinationRecord RecordOf(int topology, Part first, Part second, Part third = {}) {
+  if (topology <= 1) third = {PowerOfTen(LowestDecade), HighestDecade};
+  CombinationRecord record{};
+  record.Topology = static_cast<std::uint16_t>(topology);
+  record.X1 = StoreReal6(first.Value);
+  record.X2 = StoreReal6(second.Value);
+  record.X3 = StoreReal6(third.Value);
+  record.Decade1 = first.Decade;
+  record.Decade2 = second.Decade;
+  record.Decade3 = third.Decade;
+  const Real6 total = StoreReal6(TotalOf(topology, LoadReal6(record.X1), LoadReal6(record.X2),
+                                         LoadReal6(record.X3)));
+  const Extended entered = LoadReal6(EnteredValue);
+  record.Deviation = StoreReal6(((entered - LoadReal6(total)) * 100.0L) / entered);
+  return record;
+}
+
+inline void WriteScratchFile(const std::vector<CombinationRecord>& records) {
+  CreateRecordFile(ScratchFile);
+  for (const CombinationRecord& record : records) {
+    CurrentRecord = record;
+    WriteCurrentRecord();
+  }
+  CloseRecordFile(ScratchFile);
+}
+
+inline std::string FileContents(const char* name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+inline bool SameRecord(const CombinationRecord& a, const CombinationRecord& b) {
+  unsigned char first[CombinationRecordSize];
+  unsigned char second[CombinationRecordSize];
+  EncodeCombinationRecord(a, first);
+  EncodeCombinationRecord(b, second);
+  return std::equal(first, first + CombinationRecordSize, second);
+}

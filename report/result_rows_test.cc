@@ -1,0 +1,179 @@
+#include "report/result_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "report/report_test_fixture.h"
+
+namespace {
+
+// The separators as the page carries them, for reading the expected rows below.
+constexpr std::string_view S0 = "</td><td>&nbsp;</td><td>";
+constexpr std::string_view S1 = "</td><td>   +  </td><td>";
+constexpr std::string_view S2 = "</td><td>  &#124;&#124;  </td><td>";
+constexpr std::string_view S3 = "</td><td> ) +  </td><td>";
+constexpr std::string_view S4 = "</td><td> ) &#124;&#124 </td><td>";
+constexpr std::string_view S5 = "</td><td>   (  </td><td>";
+constexpr std::string_view Plain = "</td></tr><tr align=\"center\"><td>";
+constexpr std::string_view Red = "</td></tr><tr bgcolor=\"red\" align=\"center\"><td>";
+
+std::string Join(std::initializer_list<std::string_view> pieces) {
+  std::string text;
+  for (std::string_view piece : pieces) text += piece;
+  return text;
+}
+
+TEST(CellSeparatorTest, GivesEachKindsTextExactly) {
+  const struct {
+    int Kind;
+    std::string_view Text;
+  } cases[] = {
+      {0, S0}, {1, S1}, {2, S2}, {3, S3},
+      {4, S4},  // the second reference keeps its missing semicolon
+      {5, S5},
+      // No other kind is asked for; these give nothing rather than some other piece.
+      {-1, ""}, {6, ""}, {8, ""}, {10, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CellSeparator(c.Kind, false), c.Text) << "kind " << c.Kind;
+}
+
+TEST(CellSeparatorTest, RowStartIsRedWhenTheDeviationRoundsToZeroAtTheFifthDecimal) {
+  const struct {
+    Extended Deviation;
+    bool NoRowsYet;
+    std::string_view Start;
+  } cases[] = {
+      {0.0L, false, Red},
+      {0.0L, true, Plain},          // before the first record of a section nothing is red
+      {0.00001L, false, Plain},     // 1 after scaling
+      {0.000004L, false, Red},      // 0.4 rounds to 0
+      {-0.000004L, false, Red},
+      {0.000006L, false, Plain},    // 0.6 rounds to 1
+      {-0.000006L, false, Plain},
+      {-0.00012345L, false, Plain},
+  };
+  for (const auto& c : cases) {
+    CurrentRecord.Deviation = StoreReal6(c.Deviation);
+    EXPECT_EQ(CellSeparator(RowStartSeparator, c.NoRowsYet), c.Start)
+        << "deviation " << static_cast<double>(c.Deviation) << " noRowsYet " << c.NoRowsYet;
+  }
+}
+
+TEST(DecimalsForDecadeTest, ShowsBothDigitsOfTheMantissa) {
+  const struct {
+    std::int16_t Decade;
+    std::int16_t Decimals;
+  } cases[] = {{7, 0}, {2, 0}, {1, 0}, {0, 1}, {-1, 2}, {-3, 4}, {-7, 8}};
+  for (const auto& c : cases) EXPECT_EQ(DecimalsForDecade(c.Decade), c.Decimals) << c.Decade;
+}
+
+class ResultRowTest : public ReportTest {
+ protected:
+  // The text WriteResultRow gives for `record`.
+  std::string RowFor(std::uint8_t kind, const CombinationRecord& record) {
+    ComponentKind = kind;
+    CurrentRecord = record;
+    CreateTextFile(ReportFile);
+    WriteResultRow(false);
+    CloseTextFile(ReportFile);
+    return FileContents("hodnoty.html");
+  }
+};
+
+CombinationRecord Row(int topology, Part a, Part b, Part c, Extended deviation) {
+  CombinationRecord record{};
+  record.Topology = static_cast<std::uint16_t>(topology);
+  record.X1 = StoreReal6(a.Value);
+  record.X2 = StoreReal6(b.Value);
+  record.X3 = StoreReal6(c.Value);
+  record.Decade1 = a.Decade;
+  record.Decade2 = b.Decade;
+  record.Decade3 = c.Decade;
+  record.Deviation = StoreReal6(deviation);
+  return record;
+}
+
+// Every layout, with the parts 12, 82 and 47 (decade 1, so "   12" and so on) and
+// the deviation 0.01 %.  Two-part rows get the placeholder 1.0 at decade 5 as X3,
+// which must not show.  A capacitor's scheme is drawn as its dual connection.
+TEST_F(ResultRowTest, DrawsTheConnectionOfEachSchemeForEachKind) {
+  const struct {
+    std::uint8_t Kind;
+    int Topology;
+    std::string Connection;  // from cell 2 to the opening of cell 9
+  } cases[] = {
+      {Resistor, 0, Join({S0, "   12", S1, "   82", S0, S0})},
+      {Resistor, 1, Join({S0, "   12", S2, "   82", S0, S0})},
+      {Resistor, 2, Join({S0, "   12", S1, "   82", S1, "   47", S0})},
+      {Resistor, 3, Join({S5, "   12", S2, "   82", S3, "   47", S0})},
+      {Resistor, 4, Join({S5, "   12", S1, "   82", S4, "   47", S0})},
+      {Resistor, 5, Join({S0, "   12", S2, "   82", S2, "   47", S0})},
+      {Capacitor, 0, Join({S0, "   12", S2, "   82", S0, S0})},
+      {Capacitor, 1, Join({S0, "   12", S1, "   82", S0, S0})},
+      {Capacitor, 2, Join({S0, "   12", S2, "   82", S2, "   47", S0})},
+      {Capacitor, 3, Join({S5, "   12", S1, "   82", S4, "   47", S0})},
+      {Capacitor, 4, Join({S5, "   12", S2, "   82", S3, "   47", S0})},
+      {Capacitor, 5, Join({S0, "   12", S1, "   82", S1, "   47", S0})},
+  };
+  for (const auto& c : cases) {
+    const Part third = c.Topology <= 1 ? Part{1.0L, 5} : Part{47.0L, 1};
+    const CombinationRecord record = Row(c.Topology, {12.0L, 1}, {82.0L, 1}, third, 0.01L);
+    const std::string expected = Join({Plain, "(", std::to_string(c.Topology), ")", c.Connection,
+                                       "0.01000000%\r\n"});
+    EXPECT_EQ(RowFor(c.Kind, record), expected)
+        << (c.Kind == Resistor ? "resistor" : "capacitor") << " scheme " << c.Topology;
+  }
+}
+
+TEST_F(ResultRowTest, WritesPartValuesWithTheDecimalsOfTheirDecade) {
+  const struct {
+    Part Value;
+    std::string_view Text;
+  } cases[] = {
+      {{47.0L, 1}, "   47"},          // no decimals, no point, right-aligned in five
+      {{4.7L, 0}, "  4.7"},
+      {{0.47L, -1}, " 0.47"},
+      {{0.0047L, -3}, "0.0047"},      // six characters, wider than five
+      {{82000000.0L, 7}, "82000000"},  // written in full
+  };
+  for (const auto& c : cases) {
+    const CombinationRecord record = Row(0, c.Value, {10.0L, 1}, {1.0L, 5}, 0.01L);
+    EXPECT_EQ(RowFor(Resistor, record),
+              Join({Plain, "(0)", S0, c.Text, S1, "   10", S0, S0, "0.01000000%\r\n"}))
+        << c.Text;
+  }
+}
+
+TEST_F(ResultRowTest, WritesTheDeviationWithEightDecimalsAndItsSign) {
+  const struct {
+    Extended Deviation;
+    std::string_view Start;
+    std::string_view Text;
+  } cases[] = {
+      {0.0L, Red, "0.00000000%"},
+      {0.00001L, Plain, "0.00001000%"},
+      {-0.00012345L, Plain, "-0.00012345%"},
+      {-0.000000001L, Red, "-0.00000000%"},  // too small to show, but the sign stays
+      {0.0707L, Plain, "0.07070000%"},
+  };
+  for (const auto& c : cases) {
+    const CombinationRecord record = Row(0, {12.0L, 1}, {82.0L, 1}, {1.0L, 5}, c.Deviation);
+    EXPECT_EQ(RowFor(Resistor, record),
+              Join({c.Start, "(0)", S0, "   12", S1, "   82", S0, S0, c.Text, "\r\n"}))
+        << c.Text;
+  }
+}
+
+TEST_F(ResultRowTest, WritesNothingForARowKeyOutsideTheLayouts) {
+  const struct {
+    std::uint8_t Kind;
+    int Topology;
+  } cases[] = {{Resistor, 12}, {Capacitor, 6}, {2, 0}};  // keys 12, 12 and 12
+  for (const auto& c : cases) {
+    const CombinationRecord record = Row(c.Topology, {12.0L, 1}, {82.0L, 1}, {47.0L, 1}, 0.0L);
+    EXPECT_EQ(RowFor(c.Kind, record), "") << int{c.Kind} << " " << c.Topology;
+  }
+}
+
+}  // namespace
