@@ -1,0 +1,27 @@
+# Ctrl-C, at a key read or in the middle of a typed line: "^C", exit code 255, the
+# working files left as they are, and the terminal given back.
+source "$(dirname "$0")/e2e_lib.sh"
+
+# At the start screen's prompt.
+StartProgram
+WaitForText "stiskni libovlnou"
+Tmux send-keys C-c
+ExpectExit 255
+ExpectRow 7 "^C"
+[ -e "$WorkDir/primar" ] || Fail "primar was erased"
+ExpectTerminalGivenBack
+Tmux kill-server
+rm -f "$WorkDir"/*
+
+# In the middle of the value entry's line.
+StartProgram
+WaitForText "stiskni libovlnou"
+Tmux send-keys x
+WaitForText "Hodnota a jednotka:"
+Tmux send-keys -l "12 k"
+WaitForText "12 k"
+Tmux send-keys C-c
+ExpectExit 255
+ScreenHas "^C" || Fail "no ^C on the screen"
+[ -e "$WorkDir/primar" ] || Fail "primar was erased"
+ExpectTerminalGivenBack

@@ -1,0 +1,151 @@
+# Shared steps of the end-to-end tests: the real program in a tmux pane of its own, on a
+# private tmux server, in a working directory of its own.  Sourced by the tests, which
+# are run as `bash test.sh PATH-OF-KOMBINACE`.
+#
+# The pane runs DIR/run.sh: it notes the terminal's modes (before), runs the program
+# (its pid in DIR/pid), writes "exit=N" to DIR/status, notes the modes again (after) and
+# leaves an interactive shell in the pane, so the terminal can be tried afterwards.
+set -euo pipefail
+
+Program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+[ -x "$Program" ] || { echo "no program at $1" >&2; exit 2; }
+command -v tmux >/dev/null || { echo "tmux is needed" >&2; exit 2; }
+
+WorkDir=$(mktemp -d "${TMPDIR:-/tmp}/kombinace-e2e.XXXXXX")
+Socket="kombinace-e2e-$$"
+unset TMUX
+# Generous, for a loaded machine and a build with sanitizers.
+WaitSeconds=${E2E_WAIT_SECONDS:-30}
+
+CleanUp() {
+  tmux -L "$Socket" kill-server 2>/dev/null || true
+  rm -rf "$WorkDir"
+}
+trap CleanUp EXIT
+
+Tmux() { tmux -L "$Socket" "$@"; }
+
+ShowScreen() {
+  echo "--- screen ---" >&2
+  Tmux capture-pane -p >&2 2>/dev/null || true
+  echo "--------------" >&2
+}
+
+Fail() {
+  echo "FAIL: $*" >&2
+  ShowScreen
+  exit 1
+}
+
+# StartProgram [columns rows]: starts the program in a fresh pane, in WorkDir.
+StartProgram() {
+  local columns=${1:-80} rows=${2:-25}
+  cat >"$WorkDir/run.sh" <<EOF
+cd '$WorkDir'
+# Ctrl-C goes to the whole foreground group; this shell must outlive it.
+trap : INT
+stty -a > before
+sh -c 'echo \$\$ > pid; exec "\$0"' '$Program'
+echo "exit=\$?" > status
+stty -a > after
+PS1='$ ' exec sh
+EOF
+  Tmux -u -f /dev/null new-session -d -x "$columns" -y "$rows" "sh '$WorkDir/run.sh'"
+}
+
+Screen() { Tmux capture-pane -p; }
+ScreenRow() { Screen | sed -n "$1p"; }
+NowMilliseconds() { echo $(($(date +%s%N) / 1000000)); }
+
+# WaitFor DESCRIPTION COMMAND...: polls until the command succeeds.
+WaitFor() {
+  local what=$1
+  shift
+  local deadline=$(($(date +%s) + WaitSeconds))
+  until "$@"; do
+    [ "$(date +%s)" -lt "$deadline" ] || Fail "timed out waiting for $what"
+    sleep 0.02
+  done
+}
+
+ScreenHas() { Screen | grep -qF -- "$1"; }
+WaitForText() { WaitFor "\"$1\" on the screen" ScreenHas "$1"; }
+WaitForExit() { WaitFor "the program to end" test -s "$WorkDir/status"; }
+
+ExpectExit() {
+  WaitForExit
+  local status
+  status=$(cat "$WorkDir/status")
+  [ "$status" = "exit=$1" ] || Fail "expected exit=$1, got $status"
+}
+
+ExpectRow() {
+  local row
+  row=$(ScreenRow "$1")
+  [ "$row" = "$2" ] || Fail "row $1 is \"$row\", expected \"$2\""
+}
+
+# The terminal is as the program found it, and a command typed into the shell is
+# echoed and runs.
+ExpectTerminalGivenBack() {
+  WaitFor "the modes after the end" test -s "$WorkDir/after"
+  diff "$WorkDir/before" "$WorkDir/after" >&2 || Fail "the terminal's modes were not given back"
+  grep -qE '(^| )echo( |;|$)' "$WorkDir/after" || Fail "no echo after the end"
+  grep -qE '(^| )icanon( |;|$)' "$WorkDir/after" || Fail "no canonical mode after the end"
+  Tmux send-keys -l 'echo usable-$((20+22))'
+  Tmux send-keys Enter
+  WaitForText "usable-42"
+}
+
+ProgramPid() {
+  WaitFor "the program's pid" test -s "$WorkDir/pid"
+  cat "$WorkDir/pid"
+}
+
+# The attributes, as "colour" or "colour+blink" with the ANSI colour number, of the
+# non-blank characters of the first occurrence of TEXT in row ROW; one line for each
+# different attribute.
+AttributesOf() {
+  Tmux capture-pane -e -p | sed -n "$1p" | LC_ALL=C awk -v text="$2" '
+    {
+      line = $0; plain = ""; fg = "39"; blink = 0; n = 0
+      while (length(line) > 0) {
+        if (substr(line, 1, 2) == "\033[") {
+          end = index(line, "m")
+          split(substr(line, 3, end - 3), parts, ";")
+          for (i = 1; i in parts; ++i) {
+            p = parts[i] + 0
+            if (parts[i] == "" || p == 0) { fg = "39"; blink = 0 }
+            else if (p == 5) blink = 1
+            else if (p == 25) blink = 0
+            else if ((p >= 30 && p <= 37) || p == 39 || (p >= 90 && p <= 97)) fg = p
+          }
+          delete parts
+          line = substr(line, end + 1)
+        } else {
+          c = substr(line, 1, 1); line = substr(line, 2)
+          plain = plain c; n++; attr[n] = fg (blink ? "+blink" : "")
+        }
+      }
+      at = index(plain, text)
+      if (at == 0) { print "missing"; exit }
+      for (i = at; i < at + length(text); ++i)
+        if (substr(plain, i, 1) != " " && !(attr[i] in seen)) { seen[attr[i]] = 1; print attr[i] }
+    }'
+}
+
+ExpectAttributes() {
+  local found
+  found=$(AttributesOf "$1" "$2")
+  [ "$found" = "$3" ] || Fail "\"$2\" in row $1 has attributes \"$found\", expected \"$3\""
+}
+
+# Goes from the start screen through one pass to the closing prompt.
+RunOnePass() {
+  WaitForText "stiskni libovlnou"
+  Tmux send-keys x
+  WaitForText "Hodnota a jednotka:"
+  Tmux send-keys -l "12 kOhm"
+  Tmux send-keys Enter
+  WaitForText "stiskem K program ukončíte"
+}

@@ -1,0 +1,42 @@
+# The start screen's rows, colours and cursor, and the rising signal before the prompt.
+source "$(dirname "$0")/e2e_lib.sh"
+
+StartProgram
+WaitForText "Lomary"
+BannerSeen=$(NowMilliseconds)
+until ScreenHas "stiskni libovlnou"; do
+  [ $(($(NowMilliseconds) - BannerSeen)) -lt $((WaitSeconds * 1000)) ] || Fail "no prompt"
+  sleep 0.005
+done
+PromptSeen=$(NowMilliseconds)
+# Three tones of 100 ms stand between the credits and the prompt.  Both moments are
+# seen at most one poll late, which a margin of 15 ms covers.
+Signal=$((PromptSeen - BannerSeen))
+echo "banner to prompt: $Signal ms"
+[ "$Signal" -ge 285 ] || Fail "the prompt came $Signal ms after the banner, before the signal ended"
+
+# capture-pane leaves out the blanks at the ends of rows.
+ExpectRow 1 " Lomary  a  Zorbiky  verze 2.2"
+ExpectRow 2 "   tvořeno v prosinci 2009"
+ExpectRow 3 "   zkompilováno 25.12.2009"
+ExpectRow 4 "    made by Zbrindl"
+ExpectRow 5 ""
+ExpectRow 6 " stiskni libovlnou klávesu"
+for row in $(seq 7 25); do ExpectRow "$row" ""; done
+
+# ANSI 94 light blue, 37 light grey, 92 light green, 90 dark grey, 97 white.
+ExpectAttributes 1 " Lomary " 94
+ExpectAttributes 1 " a " 37
+ExpectAttributes 1 " Zorbiky " 92
+ExpectAttributes 1 " verze 2.2" 37
+ExpectAttributes 2 "tvořeno v prosinci 2009" 90
+ExpectAttributes 3 "zkompilováno 25.12.2009" 90
+ExpectAttributes 4 "made by Zbrindl" 90
+ExpectAttributes 6 "stiskni libovlnou klávesu" 97+blink
+
+Cursor=$(Tmux display-message -p '#{cursor_x},#{cursor_y}')
+[ "$Cursor" = "0,6" ] || Fail "the cursor is at $Cursor (0-based), expected column 1 of row 7"
+
+# Both working files exist, empty, by the time the prompt is shown.
+[ -f "$WorkDir/primar" ] && [ ! -s "$WorkDir/primar" ] || Fail "no empty primar"
+[ -f "$WorkDir/hodnoty.html" ] && [ ! -s "$WorkDir/hodnoty.html" ] || Fail "no empty hodnoty.html"
