@@ -1,0 +1,429 @@
+#include "search/generator.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "entry/value_entry.h"
+#include "numbers/number_text.h"
+#include "numbers/numeric_environment.h"
+#include "search/combination_record.h"
+#include "search/e12_series.h"
+#include "shell/code_page.h"
+#include "shell/console.h"
+#include "shell/files.h"
+
+namespace {
+
+constexpr int MantissaTenths[E12Count + 1] = {0, 10, 12, 15, 18, 22, 27, 33, 39, 47, 56, 68, 82};
+
+bool SameBytes(Real6 a, Real6 b) { return std::memcmp(a.Bytes, b.Bytes, 6) == 0; }
+
+// The decimal value a part stands for: tenths / 10 * 10^decade.
+Extended DecimalValue(int tenths, int decade) {
+  return tenths * std::pow(10.0L, static_cast<Extended>(decade - 1));
+}
+
+bool IsPart(Real6 stored, int tenths, int decade) {
+  const Extended want = DecimalValue(tenths, decade);
+  return std::fabs(LoadReal6(stored) - want) <= want * 1e-11L;
+}
+
+// Each test runs the generator in a fresh directory of its own on the real "primar",
+// with the scripted console and the program's numeric environment.
+class GeneratorTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/kombinace-search-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    Directory = pattern;
+    ASSERT_EQ(chdir(pattern), 0);
+    BindRecordFile(ScratchFile, "primar", ScratchRecordSize);
+    SetUpScriptedConsole();
+    SetUpNumericEnvironment();
+  }
+  void TearDown() override {
+    ReleaseNumericEnvironment();
+    if (ScratchFile.Descriptor >= 0) CloseRecordFile(ScratchFile);
+    ASSERT_EQ(chdir("/"), 0);
+    std::system(("rm -rf " + Directory).c_str());
+  }
+
+  // The band as the value entry derives it from the number of typed digits.
+  static void Enter(Extended value, std::int16_t digits, std::int16_t lowest, std::int16_t highest) {
+    EnteredValue = StoreReal6(value);
+    DigitCount = digits;
+    const Extended t = 0.001L / SquareRoot(digits);
+    LowerBound = StoreReal6(LoadReal6(EnteredValue) * (1 - t));
+    UpperBound = StoreReal6(LoadReal6(EnteredValue) * (t + 1));
+    LowestDecade = lowest;
+    HighestDecade = highest;
+  }
+  // A band that takes every combination, so that each evaluation leaves a record.
+  static void EnterEverything(std::int16_t lowest, std::int16_t highest) {
+    EnteredValue = StoreReal6(1.0L);
+    LowerBound = StoreReal6(1e-30L);
+    UpperBound = StoreReal6(1e30L);
+    LowestDecade = lowest;
+    HighestDecade = highest;
+  }
+
+  // The file's records, read past the file layer.
+  static std::vector<CombinationRecord> Records() {
+    std::ifstream in("primar", std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    const std::string bytes = all.str();
+    EXPECT_EQ(bytes.size() % CombinationRecordSize, 0u);
+    std::vector<CombinationRecord> records;
+    unsigned char record[CombinationRecordSize];
+    for (std::size_t at = 0; at + CombinationRecordSize <= bytes.size(); at += CombinationRecordSize) {
+      std::memcpy(record, bytes.data() + at, CombinationRecordSize);
+      records.push_back(DecodeCombinationRecord(record));
+    }
+    return records;
+  }
+  static std::vector<CombinationRecord> OfScheme(const std::vector<CombinationRecord>& records,
+                                                 int scheme) {
+    std::vector<CombinationRecord> chosen;
+    for (const CombinationRecord& r : records)
+      if (r.Topology == scheme) chosen.push_back(r);
+    return chosen;
+  }
+  static std::vector<std::string> ProgressTexts() {
+    std::vector<std::string> figures;
+    for (const std::string& text : WrittenTexts)
+      if (text.size() >= 2 && text.compare(text.size() - 2, 2, " %") == 0) figures.push_back(text);
+    return figures;
+  }
+  static std::string Trimmed(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  }
+
+  std::string Directory;
+};
+
+// The entry 94 ohms, decades 0 to 2: the series pairs within 94 -+ 0.066 are 12 + 82,
+// 47 + 47 and 82 + 12 (94 minus any other part value is not a part value).
+TEST_F(GeneratorTest, NinetyFourOhmsGivesBothOrdersOfTheSeriesPair) {
+  Enter(94.0L, 2, 0, 2);
+  GenerateCombinations();
+  const std::vector<CombinationRecord> series = OfScheme(Records(), 0);
+  const int pairs[][2] = {{12, 82}, {47, 47}, {82, 12}};
+  ASSERT_EQ(series.size(), 3u);
+  for (int n = 0; n < 3; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_TRUE(IsPart(series[n].X1, pairs[n][0], 1));
+    EXPECT_TRUE(IsPart(series[n].X2, pairs[n][1], 1));
+    EXPECT_EQ(series[n].Decade1, 1);
+    EXPECT_EQ(series[n].Decade2, 1);
+    const Real6 total = StoreReal6(LoadReal6(series[n].X1) + LoadReal6(series[n].X2));
+    EXPECT_TRUE(SameBytes(series[n].Deviation,
+                          StoreReal6(((94.0L - LoadReal6(total)) * 100.0L) / 94.0L)));
+  }
+  EXPECT_TRUE(SameBytes(series[0].Deviation, series[2].Deviation));
+}
+
+// Every evaluation leaves a record in a band that takes everything: 144 N^2 for each
+// two-part scheme and 1728 N^3 for each three-part one, 288 N^2 + 6912 N^3 in all.
+TEST_F(GeneratorTest, EvaluatesEveryCombinationOnce) {
+  struct Range {
+    std::int16_t Lowest, Highest;
+    std::size_t All;
+  };
+  for (const Range range : {Range{0, 0, 7200}, Range{-2, 0, 189216}}) {
+    SCOPED_TRACE(range.All);
+    EnterEverything(range.Lowest, range.Highest);
+    GenerateCombinations();
+    const std::vector<CombinationRecord> records = Records();
+    EXPECT_EQ(records.size(), range.All);
+    const std::size_t n = static_cast<std::size_t>(range.Highest - range.Lowest + 1);
+    for (int scheme = 0; scheme < TopologyCount; ++scheme)
+      EXPECT_EQ(OfScheme(records, scheme).size(), scheme <= 1 ? 144 * n * n : 1728 * n * n * n)
+          << "scheme " << scheme;
+  }
+}
+
+// Two-part records carry slot 3 as the search left it: index 1 at the lowest decade,
+// with the highest decade as Decade3.
+TEST_F(GeneratorTest, TwoPartRecordsCarryTheLeftOverThirdSlot) {
+  EnterEverything(-2, 0);
+  GenerateCombinations();
+  const Real6 leftOver = StoreReal6(LoadReal6(E12Series[1]) * PowerOfTen(-2));
+  for (const CombinationRecord& r : Records()) {
+    if (r.Topology > 1) continue;
+    ASSERT_TRUE(SameBytes(r.X3, leftOver));
+    ASSERT_EQ(r.Decade3, 0);
+  }
+}
+
+// The first records in loop order: slot 1 at 1.0 x 10^-2, slot 2 at 1.0 x 10^-2, then
+// the schemes 0 to 5 with slot 3 running through its decades inside its indices.
+TEST_F(GeneratorTest, RecordsStandInLoopOrder) {
+  EnterEverything(-2, 0);
+  GenerateCombinations();
+  const std::vector<CombinationRecord> records = Records();
+  ASSERT_GT(records.size(), 36u + 2);
+  EXPECT_EQ(records[0].Topology, 0);
+  EXPECT_EQ(records[1].Topology, 1);
+  for (int n = 0; n < 36; ++n) {
+    const CombinationRecord& r = records[2 + n];
+    SCOPED_TRACE(n);
+    EXPECT_EQ(r.Topology, 2);
+    EXPECT_TRUE(IsPart(r.X1, 10, -2));
+    EXPECT_TRUE(IsPart(r.X2, 10, -2));
+    EXPECT_TRUE(IsPart(r.X3, MantissaTenths[1 + n / 3], -2 + n % 3));
+    EXPECT_EQ(r.Decade3, -2 + n % 3);
+  }
+  EXPECT_EQ(records[2 + 36].Topology, 3);
+  // The last record: every slot at 8.2 x 10^0, scheme 5.
+  const CombinationRecord& last = records.back();
+  EXPECT_EQ(last.Topology, 5);
+  for (Real6 x : {last.X1, last.X2, last.X3}) EXPECT_TRUE(IsPart(x, 82, 0));
+}
+
+// 1.0 + 1.5 is exactly 2.5 in stored values; the bands put it on either end, on both,
+// or one unit in the last place outside.
+TEST_F(GeneratorTest, BandIncludesBothEnds) {
+  Real6 aboveTwoAndAHalf = StoreReal6(2.5L);
+  aboveTwoAndAHalf.Bytes[1] = 1;
+  // 2.5 is 1.25 x 2^1, fraction bit 37 alone; one unit less sets every bit below it.
+  Real6 belowTwoAndAHalf = StoreReal6(2.5L);
+  for (int byte = 1; byte <= 4; ++byte) belowTwoAndAHalf.Bytes[byte] = 0xFF;
+  belowTwoAndAHalf.Bytes[5] = 0x1F;
+  struct Band {
+    Real6 Lower, Upper;
+    bool Accepted;
+  };
+  const Band bands[] = {
+      {StoreReal6(2.5L), StoreReal6(2.6L), true},
+      {StoreReal6(2.4L), StoreReal6(2.5L), true},
+      {StoreReal6(2.5L), StoreReal6(2.5L), true},
+      {aboveTwoAndAHalf, StoreReal6(2.6L), false},
+      {StoreReal6(2.4L), belowTwoAndAHalf, false},
+  };
+  ASSERT_LT(LoadReal6(belowTwoAndAHalf), 2.5L);
+  ASSERT_GT(LoadReal6(belowTwoAndAHalf), 2.4999999L);
+  for (const Band& band : bands) {
+    SCOPED_TRACE(testing::Message() << LoadReal6(band.Lower) << " to " << LoadReal6(band.Upper));
+    EnteredValue = StoreReal6(2.5L);
+    LowerBound = band.Lower;
+    UpperBound = band.Upper;
+    LowestDecade = HighestDecade = 0;
+    GenerateCombinations();
+    int found = 0;
+    for (const CombinationRecord& r : OfScheme(Records(), 0)) {
+      const bool oneAndOneAndAHalf = (IsPart(r.X1, 10, 0) && IsPart(r.X2, 15, 0)) ||
+                                     (IsPart(r.X1, 15, 0) && IsPart(r.X2, 10, 0));
+      if (!oneAndOneAndAHalf) continue;
+      ++found;
+      EXPECT_TRUE(SameBytes(r.Deviation, StoreReal6(0)));
+    }
+    EXPECT_EQ(found, band.Accepted ? 2 : 0);
+  }
+}
+
+// --- The search against exact arithmetic ---------------------------------------------
+//
+// For entries whose band edges lie far from every total, the accepted combinations are
+// those whose exact total lies inside the band.  The totals are worked out here as
+// fractions of integers (part values in tenths), in the loop order of the search.
+
+__extension__ typedef __int128 Wide;
+
+struct Fraction {
+  Wide Numerator, Denominator;
+};
+
+// The total of a scheme for parts a, b, c given in tenths.
+Fraction ExactTotal(int scheme, Wide a, Wide b, Wide c) {
+  switch (scheme) {
+    case 0: return {a + b, 10};
+    case 1: return {a * b, 10 * (a + b)};
+    case 2: return {a + b + c, 10};
+    case 3: return {a * b + c * (a + b), 10 * (a + b)};
+    case 4: return {(a + b) * c, 10 * (a + b + c)};
+    default: return {a * b * c, 10 * (a * b + b * c + c * a)};
+  }
+}
+
+struct Part {
+  int Tenths;
+  int Decade;
+  Wide InTenths() const {
+    Wide v = Tenths;
+    for (int d = 0; d < Decade; ++d) v *= 10;
+    return v;
+  }
+};
+
+struct Expected {
+  int Scheme;
+  Part X1, X2, X3;
+  int Decade3;
+  Extended Deviation;
+};
+
+// Totals within this fraction of the band's half-width from an edge would make the
+// comparison depend on rounding: the entries below have none.
+constexpr Extended EdgeMargin = 1e-6L;
+
+// An exact entry (an integer) and decades 0 and up.
+std::vector<Expected> ExpectedRecords(int entered, int digits, int lowest, int highest,
+                                      bool& nearAnEdge) {
+  const Extended t = 0.001L / std::sqrt(static_cast<Extended>(digits));
+  std::vector<Part> parts;
+  for (int index = 1; index <= E12Count; ++index)
+    for (int decade = lowest; decade <= highest; ++decade) parts.push_back({MantissaTenths[index], decade});
+  std::vector<Expected> expected;
+  nearAnEdge = false;
+  for (const Part& p1 : parts)
+    for (const Part& p2 : parts)
+      for (int scheme = 0; scheme < TopologyCount; ++scheme)
+        for (const Part& p3 : parts) {
+          if (scheme <= 1 && &p3 != &parts[0]) break;
+          const Fraction total = ExactTotal(scheme, p1.InTenths(), p2.InTenths(), p3.InTenths());
+          const Wide below = entered * total.Denominator - total.Numerator;  // E - total, scaled
+          const Extended relative =
+              static_cast<Extended>(below) / static_cast<Extended>(entered * total.Denominator);
+          if (std::fabs(std::fabs(relative) - t) <= t * EdgeMargin) nearAnEdge = true;
+          if (std::fabs(relative) > t) continue;
+          expected.push_back({scheme, p1, p2, p3, scheme <= 1 ? highest : p3.Decade, relative * 100});
+        }
+  return expected;
+}
+
+TEST_F(GeneratorTest, AcceptsExactlyTheCombinationsInsideTheBand) {
+  struct Entry {
+    int Value;
+    std::int16_t Digits;
+  };
+  std::array<int, TopologyCount> perScheme{};
+  for (const Entry entry : {Entry{4, 12}, Entry{2, 2}, Entry{3, 2}, Entry{6, 5}}) {
+    SCOPED_TRACE(testing::Message() << entry.Value << " with " << entry.Digits << " digits");
+    Enter(entry.Value, entry.Digits, 0, 1);
+    GenerateCombinations();
+    const std::vector<CombinationRecord> records = Records();
+    bool nearAnEdge;
+    const std::vector<Expected> expected = ExpectedRecords(entry.Value, entry.Digits, 0, 1, nearAnEdge);
+    ASSERT_FALSE(nearAnEdge) << "an entry whose band edge lies on a total";
+    ASSERT_EQ(records.size(), expected.size());
+    for (std::size_t n = 0; n < records.size(); ++n) {
+      SCOPED_TRACE(n);
+      const CombinationRecord& r = records[n];
+      const Expected& e = expected[n];
+      ASSERT_EQ(r.Topology, e.Scheme);
+      ASSERT_TRUE(IsPart(r.X1, e.X1.Tenths, e.X1.Decade) && r.Decade1 == e.X1.Decade);
+      ASSERT_TRUE(IsPart(r.X2, e.X2.Tenths, e.X2.Decade) && r.Decade2 == e.X2.Decade);
+      ASSERT_TRUE(IsPart(r.X3, e.X3.Tenths, e.X3.Decade));
+      ASSERT_EQ(r.Decade3, e.Decade3);
+      // Positive when the total lies below the entry; exact totals equal to the entry
+      // may come out a few units in the last place away from 0.
+      ASSERT_NEAR(static_cast<double>(LoadReal6(r.Deviation)), static_cast<double>(e.Deviation), 1e-9);
+      ++perScheme[static_cast<std::size_t>(e.Scheme)];
+    }
+  }
+  // The entries were chosen so that every scheme's formula takes part.
+  for (int scheme = 0; scheme < TopologyCount; ++scheme) EXPECT_GT(perScheme[static_cast<std::size_t>(scheme)], 0) << scheme;
+}
+
+// --- The console and the file around the search -------------------------------------
+
+TEST_F(GeneratorTest, ProgressFiguresOncePerSlotOneValue) {
+  const char* figures[] = {" 0 %", " 8 %", "17 %", "25 %", "33 %", "42 %",
+                           "50 %", "58 %", "67 %", "75 %", "83 %", "92 %"};
+  for (int n : {1, 3}) {
+    SCOPED_TRACE(n);
+    SetUpScriptedConsole();
+    Enter(94.0L, 2, 0, static_cast<std::int16_t>(n - 1));
+    GenerateCombinations();
+    std::vector<std::string> expected;
+    for (const char* figure : figures)
+      for (int decade = 0; decade < n; ++decade) expected.push_back(figure);
+    EXPECT_EQ(ProgressTexts(), expected);
+  }
+}
+
+// The value entry leaves the cursor at the start of row 6: an empty row 6, the header
+// on row 7 overwritten by the closing message, the last figure on row 8.
+TEST_F(GeneratorTest, ScreenAfterTheSearch) {
+  MoveCursor(1, 6);
+  Enter(94.0L, 2, 0, 2);
+  GenerateCombinations();
+  const std::size_t count = Records().size();
+  EXPECT_EQ(Trimmed(ScreenRowText(6)), "");
+  EXPECT_EQ(Trimmed(ScreenRowText(7)),
+            "Generování dokončeno, vygenerováno " + std::to_string(count) + " kombinací");
+  EXPECT_EQ(Trimmed(ScreenRowText(8)), "92 %");
+  EXPECT_EQ(Screen.CursorColumn, 1);
+  EXPECT_EQ(Screen.CursorRow, 8);
+  EXPECT_EQ(Screen.Cells[6][0].Colour, LightMagenta);
+  EXPECT_EQ(Screen.Cells[7][0].Colour, LightRed);
+  bool headerWritten = false;
+  for (const std::string& text : WrittenTexts)
+    headerWritten |= text == Cp852("Probíhá generování všech možných kombinací");
+  EXPECT_TRUE(headerWritten);
+}
+
+TEST_F(GeneratorTest, BeepsAtOneThousandHertzForATenthOfASecondAndClosesTheFile) {
+  Enter(94.0L, 2, 0, 0);
+  GenerateCombinations();
+  ASSERT_EQ(ToneLog.size(), 3u);
+  EXPECT_EQ(ToneLog[0].What, ToneEvent::Start);
+  EXPECT_EQ(ToneLog[0].Value, 1000);
+  EXPECT_EQ(ToneLog[1].What, ToneEvent::Wait);
+  EXPECT_EQ(ToneLog[1].Value, 100);
+  EXPECT_EQ(ToneLog[2].What, ToneEvent::Stop);
+  EXPECT_LT(ScratchFile.Descriptor, 0);
+}
+
+// An empty decade range evaluates nothing; the file of an earlier pass is gone.
+TEST_F(GeneratorTest, EmptyRangeLeavesAnEmptyFileAndReportsZero) {
+  EnterEverything(0, 0);
+  GenerateCombinations();
+  ASSERT_FALSE(Records().empty());
+  SetUpScriptedConsole();
+  EnterEverything(1, 0);
+  GenerateCombinations();
+  struct stat status;
+  ASSERT_EQ(stat("primar", &status), 0);
+  EXPECT_EQ(status.st_size, 0);
+  EXPECT_TRUE(ProgressTexts().empty());
+  EXPECT_EQ(Trimmed(ScreenRowText(7)), "Generování dokončeno, vygenerováno 0 kombinací");
+}
+
+// A later pass starts its file afresh: only its own records are left.
+TEST_F(GeneratorTest, EachPassReplacesTheRecordsOfTheLastOne) {
+  EnterEverything(0, 0);
+  GenerateCombinations();
+  Enter(94.0L, 2, 0, 2);
+  GenerateCombinations();
+  const std::vector<CombinationRecord> records = Records();
+  ASSERT_FALSE(records.empty());
+  ASSERT_LT(records.size(), 7200u);
+  for (const CombinationRecord& r : records) ASSERT_LE(std::fabs(LoadReal6(r.Deviation)), 0.1L);
+}
+
+// "primar" on a full disk: the first accepted record does not fit.
+TEST_F(GeneratorTest, FullDiskStopsWithError101) {
+  ASSERT_EQ(symlink("/dev/full", "primar"), 0);
+  Enter(94.0L, 2, 0, 2);
+  EXPECT_EXIT(
+      {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        GenerateCombinations();
+      },
+      testing::ExitedWithCode(101), "Runtime error 101 at 0403:[0-9A-F]{4}\\.");
+}
+
+}  // namespace
