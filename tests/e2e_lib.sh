@@ -2,9 +2,10 @@
 # private tmux server, in a working directory of its own.  Sourced by the tests, which
 # are run as `bash test.sh PATH-OF-KOMBINACE`.
 #
-# The pane runs DIR/run.sh: it notes the terminal's modes (before), runs the program
-# (its pid in DIR/pid), writes "exit=N" to DIR/status, notes the modes again (after) and
-# leaves an interactive shell in the pane, so the terminal can be tried afterwards.
+# The pane runs DIR/run.sh: it notes the terminal's modes (DIR/before), runs the
+# program (its pid in DIR/pid, the moment it started, in nanoseconds, in DIR/started),
+# writes "exit=N" to DIR/status, notes the modes again (DIR/after) and leaves an
+# interactive shell in the pane, so the terminal can be tried afterwards.
 set -euo pipefail
 
 Program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -37,20 +38,28 @@ Fail() {
   exit 1
 }
 
-# StartProgram [columns rows]: starts the program in a fresh pane, in WorkDir.
+# StartProgram [columns rows [recorded]]: starts the program in a fresh pane, in
+# WorkDir; "recorded" keeps every byte the program writes in WorkDir/output.
 StartProgram() {
-  local columns=${1:-80} rows=${2:-25}
+  local columns=${1:-80} rows=${2:-25} recorded=${3:-}
+  local gate=""
+  [ -z "$recorded" ] || gate="while [ ! -e go ]; do sleep 0.01; done"
   cat >"$WorkDir/run.sh" <<EOF
 cd '$WorkDir'
 # Ctrl-C goes to the whole foreground group; this shell must outlive it.
 trap : INT
 stty -a > before
-sh -c 'echo \$\$ > pid; exec "\$0"' '$Program'
+$gate
+sh -c 'echo \$\$ > pid; date +%s%N > started; exec "\$0"' '$Program'
 echo "exit=\$?" > status
 stty -a > after
 PS1='$ ' exec sh
 EOF
   Tmux -u -f /dev/null new-session -d -x "$columns" -y "$rows" "sh '$WorkDir/run.sh'"
+  if [ -n "$recorded" ]; then
+    Tmux pipe-pane -O "cat > '$WorkDir/output'"
+    touch "$WorkDir/go"
+  fi
 }
 
 Screen() { Tmux capture-pane -p; }
@@ -89,7 +98,10 @@ ExpectRow() {
 # echoed and runs.
 ExpectTerminalGivenBack() {
   WaitFor "the modes after the end" test -s "$WorkDir/after"
-  diff "$WorkDir/before" "$WorkDir/after" >&2 || Fail "the terminal's modes were not given back"
+  # The size is the terminal's own and may have changed meanwhile.
+  diff <(sed 's/rows [0-9]*; columns [0-9]*; //' "$WorkDir/before") \
+    <(sed 's/rows [0-9]*; columns [0-9]*; //' "$WorkDir/after") >&2 ||
+    Fail "the terminal's modes were not given back"
   grep -qE '(^| )echo( |;|$)' "$WorkDir/after" || Fail "no echo after the end"
   grep -qE '(^| )icanon( |;|$)' "$WorkDir/after" || Fail "no canonical mode after the end"
   Tmux send-keys -l 'echo usable-$((20+22))'

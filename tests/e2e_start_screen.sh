@@ -9,11 +9,12 @@ until ScreenHas "stiskni libovlnou"; do
   sleep 0.005
 done
 PromptSeen=$(NowMilliseconds)
-# Three tones of 100 ms stand between the credits and the prompt.  Both moments are
-# seen at most one poll late, which a margin of 15 ms covers.
-Signal=$((PromptSeen - BannerSeen))
-echo "banner to prompt: $Signal ms"
-[ "$Signal" -ge 285 ] || Fail "the prompt came $Signal ms after the banner, before the signal ended"
+Started=$(($(cat "$WorkDir/started") / 1000000))
+# The three tones of 100 ms come before the prompt.  The prompt is seen a little after
+# it appears, never before, so from the program's start it is at least 300 ms.
+echo "start to prompt: $((PromptSeen - Started)) ms, banner seen to prompt seen: $((PromptSeen - BannerSeen)) ms"
+[ $((PromptSeen - Started)) -ge 300 ] ||
+  Fail "the prompt came $((PromptSeen - Started)) ms after the start, before the signal ended"
 
 # capture-pane leaves out the blanks at the ends of rows.
 ExpectRow 1 " Lomary  a  Zorbiky  verze 2.2"

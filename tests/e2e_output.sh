@@ -1,0 +1,29 @@
+# The bytes the program sends: the bell once for each signal (the rising one at the
+# start, the generator's and the report's beeps), no control characters besides the
+# ones the backend uses, and the terminal's settings put back once, at the end.
+source "$(dirname "$0")/e2e_lib.sh"
+
+Count() { LC_ALL=C tr -cd "$1" < "$WorkDir/output" | wc -c; }
+
+StartProgram 80 25 recorded
+WaitForText "stiskni libovlnou"
+[ "$(Count '\a')" -eq 1 ] || Fail "the rising signal rang the bell $(Count '\a') times"
+Tmux send-keys x
+WaitForText "Hodnota a jednotka:"
+Tmux send-keys -l "12 kOhm"
+Tmux send-keys Enter
+WaitForText "stiskem K program ukončíte"
+[ "$(Count '\a')" -eq 3 ] || Fail "the bell rang $(Count '\a') times in all, expected 3"
+Tmux send-keys K
+ExpectExit 0
+ExpectTerminalGivenBack
+Tmux pipe-pane
+
+# Of the controls, only ESC, BEL, LF and CR.  The shell's own echo after the end is
+# in the recording too, but it sends none of the others either.
+Strays=$(LC_ALL=C tr -cd '\000-\006\010-\011\013-\014\016-\032\034-\037\177' < "$WorkDir/output" | wc -c)
+[ "$Strays" -eq 0 ] || Fail "$Strays stray control characters in the output"
+grep -qaF $'\e[?7l' "$WorkDir/output" || Fail "autowrap was not turned off"
+grep -qaF $'\e[1;25r' "$WorkDir/output" || Fail "no scroll region of rows 1 to 25"
+Ending=$(LC_ALL=C grep -aoF $'\e[0m\e[r\e[?7h\e[?25h' "$WorkDir/output" | wc -l)
+[ "$Ending" -eq 1 ] || Fail "the terminal's settings were put back $Ending times"
