@@ -1,6 +1,7 @@
 # Shared steps of the end-to-end tests: the real program in a tmux pane of its own, on a
 # private tmux server, in a working directory of its own.  Sourced by the tests, which
-# are run as `bash test.sh PATH-OF-KOMBINACE`.
+# are run as `bash test.sh PROGRAM [ARGUMENT]`: the program is kombinace, or the
+# console's test program console_scenes with the name of a scene.
 #
 # The pane runs DIR/run.sh: it notes the terminal's modes (DIR/before), runs the
 # program (its pid in DIR/pid, the moment it started, in nanoseconds, in DIR/started),
@@ -10,6 +11,7 @@ set -euo pipefail
 
 Program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 [ -x "$Program" ] || { echo "no program at $1" >&2; exit 2; }
+Argument=${2:-}
 command -v tmux >/dev/null || { echo "tmux is needed" >&2; exit 2; }
 
 WorkDir=$(mktemp -d "${TMPDIR:-/tmp}/kombinace-e2e.XXXXXX")
@@ -50,7 +52,7 @@ cd '$WorkDir'
 trap : INT
 stty -a > before
 $gate
-sh -c 'echo \$\$ > pid; date +%s%N > started; exec "\$0"' '$Program'
+sh -c 'echo \$\$ > pid; date +%s%N > started; exec "\$0" \$1' '$Program' '$Argument'
 echo "exit=\$?" > status
 stty -a > after
 PS1='$ ' exec sh
@@ -116,11 +118,13 @@ ProgramPid() {
 
 # The attributes, as "colour" or "colour+blink" with the ANSI colour number, of the
 # non-blank characters of the first occurrence of TEXT in row ROW; one line for each
-# different attribute.
+# different attribute.  capture-pane -e carries attributes over from row to row, so
+# every row up to ROW is read.
 AttributesOf() {
-  Tmux capture-pane -e -p | sed -n "$1p" | LC_ALL=C awk -v text="$2" '
+  Tmux capture-pane -e -p | LC_ALL=C awk -v row="$1" -v text="$2" '
+    BEGIN { fg = "39"; blink = 0 }
     {
-      line = $0; plain = ""; fg = "39"; blink = 0; n = 0
+      line = $0; plain = ""; n = 0
       while (length(line) > 0) {
         if (substr(line, 1, 2) == "\033[") {
           end = index(line, "m")
@@ -139,10 +143,12 @@ AttributesOf() {
           plain = plain c; n++; attr[n] = fg (blink ? "+blink" : "")
         }
       }
+      if (NR < row + 0) next
       at = index(plain, text)
       if (at == 0) { print "missing"; exit }
       for (i = at; i < at + length(text); ++i)
         if (substr(plain, i, 1) != " " && !(attr[i] in seen)) { seen[attr[i]] = 1; print attr[i] }
+      exit
     }'
 }
 

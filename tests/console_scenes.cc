@@ -1,0 +1,51 @@
+// A small program on the real console, for end-to-end tests of the terminal backend
+// in places the program itself never goes:
+//   console_scenes scroll   more rows than the screen holds, one and several rows of
+//                           scrolling at a time, and a text wrapping at column 80
+//   console_scenes keys     every key read, numbered, as "char N" or "code N", until q
+// Each scene waits for a key at its end and leaves with exit code 0.
+#include <string>
+#include <string_view>
+
+#include "shell/console.h"
+
+namespace {
+
+void ShowScrolling() {
+  ClearScreen();
+  for (int line = 1; line <= 30; ++line) {
+    SetTextColour(line % 15 + 1);
+    WriteText("line " + std::to_string(line));
+    WriteLineEnd();
+  }
+  // Three full rows at row 25 scroll three rows in one frame.
+  SetTextColour(LightCyan);
+  WriteText(std::string(80, 'a') + std::string(80, 'b') + std::string(80, 'c'));
+  SetTextColour(White | BlinkBit);
+  WriteText("0123456789abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz01234567wrapped");
+  WriteLineEnd();
+  ReadSingleKey();
+}
+
+void ShowKeys() {
+  ClearScreen();
+  for (int count = 1;; ++count) {
+    const unsigned char key = ReadSingleKey();
+    const std::string text = key == 0 ? "code " + std::to_string(ReadSingleKey())
+                                      : "char " + std::to_string(key);
+    WriteText(std::to_string(count) + ": " + text);
+    WriteLineEnd();
+    if (key == 'q') return;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string_view scene = argc > 1 ? argv[1] : "";
+  SetUpConsole();
+  if (scene == "scroll") ShowScrolling();
+  if (scene == "keys") ShowKeys();
+  RestoreConsole();
+  return 0;
+}
