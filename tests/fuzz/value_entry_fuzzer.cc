@@ -1,0 +1,235 @@
+// Fuzzes the value entry: the input is one typed line, cut to the 126 characters the
+// line editor delivers, read by AcceptInputLine as the dialogue reads it, and followed
+// by the summary on the scripted console.  The floating-point traps of the program are
+// live while the entry runs, so an invalid operation, a division by zero or an
+// overflow stops the run as a run-time error.
+//
+// Beyond "no crash", every line is checked against what the dialogue promises:
+// - the numeric prefix, DigitCount and the unit letter are those of the typed line;
+// - a refused line stores none of the stage's values, and is refused exactly when its
+//   number is zero, unreadable or out of a six-byte real's reach;
+// - an accepted line leaves DigitCount >= 1, the kind of its unit letter, a value
+//   within rounding of the typed number times its unit (zero only when that is below
+//   the six-byte range), LowerBound < EnteredValue < UpperBound with the band's width
+//   0.001 / sqrt(DigitCount), and the decades and decimals of the value's exponent,
+//   each bound of the range clamped by the component kind.
+// The expected values are worked out here with the C library's own reading of the
+// number, not with the program's.
+
+#include <fenv.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "entry/value_entry.h"
+#include "numbers/numeric_environment.h"
+#include "numbers/real6.h"
+#include "shell/console.h"
+
+namespace {
+
+constexpr std::size_t LongestLine = LongestInputLine;
+constexpr int ProgramTraps = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+// Far enough inside the six-byte range (2^-128 to 2^127, about 2.9e-39 to 1.7e38)
+// that no rounding can carry a number across its edge.
+constexpr long double SurelyStorable = 1e37L;
+constexpr long double SurelyTooLarge = 1e39L;
+constexpr long double SurelyRepresentable = 1e-38L;
+constexpr long double SurelyTooSmall = 1e-40L;
+constexpr long double SmallestReal6 = 0x1p-128L;
+// Each of the at most 130 divisions of the normalisation rounds to 40 bits.
+constexpr long double ValueTolerance = 1e-9L;
+constexpr long double BandTolerance = 1e-10L;
+
+void Fail(const std::string& line, const char* what) {
+  std::fprintf(stderr, "value entry fault for line \"%s\": %s\n", line.c_str(), what);
+  std::abort();
+}
+
+void Require(bool holds, const std::string& line, const char* what) {
+  if (!holds) Fail(line, what);
+}
+
+bool IsPrefixCharacter(char c) { return (c >= '0' && c <= '9') || c == '.'; }
+
+// The typed number as a person reads the prefix: at most one full stop and at least
+// one digit make a number.
+struct TypedNumber {
+  std::string Prefix;
+  unsigned char Unit;
+  bool Readable;
+  bool Zero;
+  long double Value;     // by strtold
+  int Exponent;          // decimal exponent of the leading digit
+  bool NearPowerOfTen;   // the leading digits are 1000... or 9999...
+};
+
+TypedNumber ReadTypedNumber(std::string_view line) {
+  TypedNumber typed{};
+  std::size_t at = 0;
+  while (at < line.size() && IsPrefixCharacter(line[at])) ++at;
+  typed.Prefix = std::string(line.substr(0, at));
+  for (; at < line.size(); ++at) {
+    const auto code = static_cast<unsigned char>(line[at]);
+    if (code >= 65 && code <= 122) {
+      typed.Unit = code;
+      break;
+    }
+  }
+  std::string digits;
+  std::size_t stops = 0, point = std::string::npos;
+  for (char c : typed.Prefix) {
+    if (c == '.') {
+      ++stops;
+      point = digits.size();
+    } else {
+      digits += c;
+    }
+  }
+  if (point == std::string::npos) point = digits.size();
+  typed.Readable = stops <= 1 && !digits.empty();
+  const std::size_t lead = digits.find_first_not_of('0');
+  typed.Zero = lead == std::string::npos;
+  if (!typed.Readable || typed.Zero) return typed;
+  typed.Value = std::strtold(typed.Prefix.c_str(), nullptr);
+  typed.Exponent = static_cast<int>(point) - static_cast<int>(lead) - 1;
+  const std::string mantissa = digits.substr(lead, 1) + "." + digits.substr(lead + 1);
+  const long double m = std::strtold(mantissa.c_str(), nullptr);
+  typed.NearPowerOfTen = m - 1 < 1e-9L || 10 - m < 1e-8L;
+  return typed;
+}
+
+struct UnitMeaning {
+  std::uint8_t Kind;
+  int Shift;
+};
+
+// The unit table, upper and lower case told apart: m is a millifarad, M a megaohm.
+UnitMeaning MeaningOfUnit(unsigned char letter) {
+  switch (letter) {
+    case 'p': case 'P': return {Capacitor, -6};
+    case 'n': case 'N': return {Capacitor, -3};
+    case 'u': case 'U': return {Capacitor, 0};
+    case 'm': return {Capacitor, 3};
+    case 'k': case 'K': return {Resistor, 3};
+    case 'M': return {Resistor, 6};
+    default: return {Resistor, 0};
+  }
+}
+
+// What the stage values hold before the call, so that a refusal can be seen to have
+// stored nothing.
+void FillStageValuesWithMarks() {
+  ValueExponent = 12345;
+  ComponentKind = 77;
+  EnteredValue = StoreReal6(3.25L);
+  LowerBound = StoreReal6(-7.5L);
+  UpperBound = StoreReal6(9.125L);
+  LowestDecade = -1234;
+  HighestDecade = 4321;
+}
+
+bool StageValuesStillMarked() {
+  return ValueExponent == 12345 && ComponentKind == 77 &&
+         LoadReal6(EnteredValue) == 3.25L && LoadReal6(LowerBound) == -7.5L &&
+         LoadReal6(UpperBound) == 9.125L && LowestDecade == -1234 && HighestDecade == 4321;
+}
+
+void CheckRefusalIsDeserved(const std::string& line, const TypedNumber& typed) {
+  Require(StageValuesStillMarked(), line, "a refused line stored stage values");
+  if (!typed.Readable || typed.Zero) return;
+  const long double base = typed.Value * std::pow(10.0L, MeaningOfUnit(typed.Unit).Shift);
+  Require(typed.Value < SurelyRepresentable || typed.Value > SurelyStorable ||
+              base > SurelyStorable,
+          line,
+          "a readable non-zero number well inside the range was refused");
+}
+
+void CheckValue(const std::string& line, const TypedNumber& typed) {
+  const long double expected = typed.Value * std::pow(10.0L, MeaningOfUnit(typed.Unit).Shift);
+  const long double value = LoadReal6(EnteredValue);
+  if (value == 0) {
+    Require(expected < 2 * SmallestReal6, line, "EnteredValue is zero for a storable value");
+    Require(LoadReal6(LowerBound) == 0 && LoadReal6(UpperBound) == 0, line,
+            "a zero EnteredValue has a band other than 0 to 0");
+    return;
+  }
+  Require(std::fabs(value - expected) <= ValueTolerance * expected, line,
+          "EnteredValue is not the typed number in its base unit");
+  const long double lower = LoadReal6(LowerBound), upper = LoadReal6(UpperBound);
+  Require(lower < value && value < upper, line, "the band does not enclose EnteredValue");
+  const long double t = 0.001L / std::sqrt(static_cast<long double>(DigitCount));
+  Require(std::fabs(upper / value - 1 - t) <= BandTolerance, line, "wrong upper bound");
+  if (lower > 0)
+    Require(std::fabs(1 - lower / value - t) <= BandTolerance, line, "wrong lower bound");
+}
+
+// The decades are the value's exponent -+ DigitCount div 2, each end clamped on its own;
+// at a power of ten the stepwise rounding may put the exponent one either way.
+void CheckDecades(const std::string& line, const TypedNumber& typed) {
+  const UnitMeaning unit = MeaningOfUnit(typed.Unit);
+  const int lowestAllowed = unit.Kind == Resistor ? -3 : -7;
+  const int highestAllowed = unit.Kind == Resistor ? 7 : 5;
+  Require(LowestDecade >= lowestAllowed && HighestDecade <= highestAllowed, line,
+          "the decade range is not clamped");
+  const int half = DigitCount / 2;
+  const int spread = typed.NearPowerOfTen ? 1 : 0;
+  bool matched = false;
+  for (int e = typed.Exponent - spread; e <= typed.Exponent + spread; ++e) {
+    const int exponent = (e < -5 ? -5 : e) + unit.Shift;
+    const int lowest = exponent - half < lowestAllowed ? lowestAllowed : exponent - half;
+    const int highest = exponent + half > highestAllowed ? highestAllowed : exponent + half;
+    const int x = DigitCount - exponent - 2;
+    matched = matched || (LowestDecade == lowest && HighestDecade == highest &&
+                          ValueExponent == (x > 0 ? x : 0));
+  }
+  Require(matched, line, "decades or decimals do not follow the value's exponent");
+}
+
+void CheckAcceptance(const std::string& line, const TypedNumber& typed) {
+  Require(DigitCount >= 1, line, "an accepted line has DigitCount below 1");
+  Require(typed.Readable && !typed.Zero, line, "a zero or unreadable number was accepted");
+  const long double base = typed.Value * std::pow(10.0L, MeaningOfUnit(typed.Unit).Shift);
+  Require(typed.Value > SurelyTooSmall && typed.Value < SurelyTooLarge && base < SurelyTooLarge,
+          line, "a number beyond a six-byte real was accepted");
+  Require(ComponentKind == MeaningOfUnit(typed.Unit).Kind, line, "wrong component kind");
+  CheckValue(line, typed);
+  CheckDecades(line, typed);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  SetUpNumericEnvironment();
+  // The traps are set only around the program's own code below: the fuzzing engine's
+  // arithmetic is not written for them.
+  fedisableexcept(ProgramTraps);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string line(reinterpret_cast<const char*>(data), size < LongestLine ? size : LongestLine);
+  FillStageValuesWithMarks();
+  SetUpScriptedConsole();
+  feclearexcept(FE_ALL_EXCEPT);
+  feenableexcept(ProgramTraps);
+  const bool accepted = AcceptInputLine(line);
+  if (accepted) WriteSummary();
+  fedisableexcept(ProgramTraps);
+  feclearexcept(FE_ALL_EXCEPT);
+
+  const TypedNumber typed = ReadTypedNumber(line);
+  Require(InputLine == typed.Prefix, line, "InputLine is not the numeric prefix");
+  Require(DigitCount == static_cast<int>(typed.Prefix.size()), line, "wrong DigitCount");
+  Require(UnitLetter == typed.Unit, line, "wrong unit letter");
+  if (accepted) {
+    CheckAcceptance(line, typed);
+  } else {
+    CheckRefusalIsDeserved(line, typed);
+  }
+  return 0;
+}
