@@ -10,6 +10,7 @@ namespace {
 // ("...".encode("cp852"), bytes([b]).decode("cp852")).
 
 TEST(CodePage852, ProgramTextsInBytes) {
+  // clang-format off
   const struct {
     const char* Utf8;
     const char* Cp852;
@@ -21,6 +22,7 @@ TEST(CodePage852, ProgramTextsInBytes) {
       {"   tvořeno v prosinci 2009   ", "   tvo\xfd" "eno v prosinci 2009   "},
       {" stiskni libovlnou klávesu    ", " stiskni libovlnou kl\xa0vesu    "},
   };
+  // clang-format on
   for (const auto& c : cases) {
     EXPECT_EQ(Cp852(c.Utf8), c.Cp852) << c.Utf8;
     EXPECT_EQ(Utf8FromCp852(c.Cp852), c.Utf8) << c.Utf8;
@@ -36,6 +38,7 @@ TEST(CodePage852, CzechAlphabetRoundTrips) {
 }
 
 TEST(CodePage852, KnownBytes) {
+  // clang-format off
   const struct {
     unsigned char Byte;
     char32_t CodePoint;
@@ -46,6 +49,7 @@ TEST(CodePage852, KnownBytes) {
       {0xE6, U'Š'},     {0xF0, 0xAD},     {0xF5, U'§'},     {0xFD, U'ř'},
       {0xFE, U'■'},     {0xFF, 0xA0},
   };
+  // clang-format on
   for (const auto& c : cases) {
     EXPECT_EQ(CodePointOfCp852(c.Byte), c.CodePoint) << int{c.Byte};
     EXPECT_EQ(Cp852OfCodePoint(c.CodePoint), c.Byte) << int{c.Byte};
@@ -65,11 +69,12 @@ TEST(CodePage852, CharacterTheCodePageLacksIsUnknown) {
     EXPECT_EQ(Cp852OfCodePoint(codePoint), UnknownCharacter) << static_cast<int>(codePoint);
   // The unknown character must never pass for a digit, a full stop or a letter.
   EXPECT_GE(UnknownCharacter, 128);
-  EXPECT_EQ(Cp852("a€b"), "a\xfe" "b");
-  EXPECT_EQ(Cp852("a\x80" "b"), "a\xfe" "b");
+  EXPECT_EQ(Cp852("a€z"), "a\xfez");
+  EXPECT_EQ(Cp852("a\x80z"), "a\xfez");
 }
 
 TEST(CodePage852, Utf8Encoding) {
+  // clang-format off
   const struct {
     char32_t CodePoint;
     const char* Utf8;
@@ -84,6 +89,7 @@ TEST(CodePage852, Utf8Encoding) {
       {0xFFFF, "\xef\xbf\xbf"},
       {0x10000, "\xf0\x90\x80\x80"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     std::string utf8;
     AppendUtf8(c.CodePoint, utf8);

@@ -45,41 +45,31 @@ bool IsParameterByte(unsigned char c) { return c >= 0x30 && c <= 0x3F; }
 bool IsIntermediateByte(unsigned char c) { return c >= 0x20 && c <= 0x2F && c != '$'; }
 bool IsFinalByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || c == '$'; }
 
-// The key code of a letter that ends a CSI or SS3 sequence; 0 when it names no key.
-unsigned char CodeOfFinalLetter(unsigned char final) {
-  switch (final) {
-    case 'A': return KeyUp;
-    case 'B': return KeyDown;
-    case 'C': return KeyRight;
-    case 'D': return KeyLeft;
-    case 'H': return KeyHome;
-    case 'F': return KeyEnd;
-    case 'P': return KeyF1;
-    case 'Q': return KeyF1 + 1;
-    case 'R': return KeyF1 + 2;
-    case 'S': return KeyF1 + 3;
-    default: return 0;
-  }
-}
+struct KeyOfByte {
+  unsigned char Byte;
+  unsigned char Code;
+};
 
-// The key code of "ESC [ n ~" (VT220 and xterm); rxvt ends the same numbers with
-// '^', '$' or '@' when Ctrl or Shift is held.
-unsigned char CodeOfTildeNumber(int number) {
-  switch (number) {
-    case 1: case 7: return KeyHome;
-    case 2: return KeyInsert;
-    case 3: return KeyDelete;
-    case 4: case 8: return KeyEnd;
-    case 5: return KeyPageUp;
-    case 6: return KeyPageDown;
-    case 11: case 12: case 13: case 14: case 15:
-      return static_cast<unsigned char>(KeyF1 + number - 11);
-    case 17: case 18: case 19: case 20: case 21:
-      return static_cast<unsigned char>(KeyF1 + 5 + number - 17);
-    case 23: return KeyF11;
-    case 24: return KeyF12;
-    default: return 0;
-  }
+// The letters that end a CSI or SS3 sequence of a key.
+constexpr KeyOfByte FinalLetters[] = {
+    {'A', KeyUp},  {'B', KeyDown}, {'C', KeyRight},  {'D', KeyLeft},   {'H', KeyHome},
+    {'F', KeyEnd}, {'P', KeyF1},   {'Q', KeyF1 + 1}, {'R', KeyF1 + 2}, {'S', KeyF1 + 3},
+};
+
+// The numbers of "ESC [ n ~" (VT220 and xterm; 7 and 8 are rxvt's Home and End).
+constexpr KeyOfByte TildeNumbers[] = {
+    {1, KeyHome},     {2, KeyInsert},  {3, KeyDelete},  {4, KeyEnd},     {5, KeyPageUp},
+    {6, KeyPageDown}, {7, KeyHome},    {8, KeyEnd},     {11, KeyF1},     {12, KeyF1 + 1},
+    {13, KeyF1 + 2},  {14, KeyF1 + 3}, {15, KeyF1 + 4}, {17, KeyF1 + 5}, {18, KeyF1 + 6},
+    {19, KeyF1 + 7},  {20, KeyF1 + 8}, {21, KeyF10},    {23, KeyF11},    {24, KeyF12},
+};
+
+// 0 when the table does not name the key.
+template <std::size_t N>
+unsigned char LookUp(const KeyOfByte (&table)[N], int byte) {
+  for (const KeyOfByte& entry : table)
+    if (entry.Byte == byte) return entry.Code;
+  return 0;
 }
 
 // The first parameter of a sequence, or -1 when it has none; a modifier after ';'
@@ -95,12 +85,10 @@ int FirstParameter(std::string_view parameters) {
 }
 
 Decoded KeyOfSequence(int taken, std::string_view parameters, unsigned char final) {
-  unsigned char code = 0;
-  if (final == '~' || final == '^' || final == '$' || final == '@') {
-    code = CodeOfTildeNumber(FirstParameter(parameters));
-  } else {
-    code = CodeOfFinalLetter(final);
-  }
+  // rxvt ends the numbers in '^', '$' or '@' in place of '~' when Ctrl or Shift is held.
+  const bool numbered = final == '~' || final == '^' || final == '$' || final == '@';
+  const unsigned char code =
+      numbered ? LookUp(TildeNumbers, FirstParameter(parameters)) : LookUp(FinalLetters, final);
   return code == 0 ? Nothing(taken) : KeyWithCode(taken, code);
 }
 
@@ -125,9 +113,11 @@ Decoded DecodeSequence(std::string_view bytes, bool moreMayFollow) {
 
 // "ESC [ [ A" to "ESC [ [ E" are F1 to F5 on the linux console.
 Decoded DecodeLinuxFunctionKey(std::string_view bytes, bool moreMayFollow) {
-  if (bytes.size() < 4) return moreMayFollow ? WaitForMore : Nothing(static_cast<int>(bytes.size()));
+  if (bytes.size() < 4)
+    return moreMayFollow ? WaitForMore : Nothing(static_cast<int>(bytes.size()));
   const unsigned char letter = Byte(bytes, 3);
-  if (letter >= 'A' && letter <= 'E') return KeyWithCode(4, static_cast<unsigned char>(KeyF1 + letter - 'A'));
+  if (letter >= 'A' && letter <= 'E')
+    return KeyWithCode(4, static_cast<unsigned char>(KeyF1 + letter - 'A'));
   return IsFinalByte(letter) ? Nothing(4) : Nothing(3);
 }
 

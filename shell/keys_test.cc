@@ -48,6 +48,7 @@ std::string DecodeAll(std::string bytes) {
 // The sequences are those of xterm's "ctlseqs" (PC-style function keys), the VT220
 // editing keypad, rxvt and the linux console's keymap.
 TEST(DecodeKey, FunctionKeys) {
+  // clang-format off
   const KeyCase cases[] = {
       {"\x1bOP", F1, 3},        {"\x1bOQ", F2, 3},        {"\x1bOR", F3, 3},
       {"\x1bOS", F4, 3},        {"\x1b[11~", F1, 5},      {"\x1b[12~", F2, 5},
@@ -57,10 +58,12 @@ TEST(DecodeKey, FunctionKeys) {
       {"\x1b[24~", F12, 5},     {"\x1b[[A", F1, 4},       {"\x1b[[B", F2, 4},
       {"\x1b[[C", F3, 4},       {"\x1b[[D", F4, 4},       {"\x1b[[E", F5, 4},
   };
+  // clang-format on
   for (const KeyCase& c : cases) ExpectFirstKey(c);
 }
 
 TEST(DecodeKey, CursorAndEditingKeys) {
+  // clang-format off
   const KeyCase cases[] = {
       {"\x1b[A", Up, 3},        {"\x1b[B", Down, 3},      {"\x1b[C", Right, 3},
       {"\x1b[D", Left, 3},      {"\x1bOA", Up, 3},        {"\x1bOB", Down, 3},
@@ -70,21 +73,25 @@ TEST(DecodeKey, CursorAndEditingKeys) {
       {"\x1b[8~", End, 4},      {"\x1b[2~", Insert, 4},   {"\x1b[3~", Delete, 4},
       {"\x1b[5~", PageUp, 4},   {"\x1b[6~", PageDown, 4},
   };
+  // clang-format on
   for (const KeyCase& c : cases) ExpectFirstKey(c);
 }
 
 // Shift, Alt and Ctrl change the sequence but not the key.
 TEST(DecodeKey, ModifiersAreIgnored) {
+  // clang-format off
   const KeyCase cases[] = {
       {"\x1b[1;5A", Up, 6},       {"\x1b[1;2D", Left, 6},     {"\x1b[1;3H", Home, 6},
       {"\x1b[3;5~", Delete, 6},   {"\x1b[6;2~", PageDown, 6}, {"\x1b[1;2P", F1, 6},
       {"\x1b[1;5S", F4, 6},       {"\x1b[15;5~", F5, 7},      {"\x1b[24;8~", F12, 7},
       {"\x1bO5P", F1, 4},         {"\x1b[2$", Insert, 4},     {"\x1b[11^", F1, 5},  // rxvt
   };
+  // clang-format on
   for (const KeyCase& c : cases) ExpectFirstKey(c);
 }
 
 TEST(DecodeKey, ControlCharactersPassThrough) {
+  // clang-format off
   const KeyCase cases[] = {
       {"\x7f", "\x7f", 1},  // DEL and BS: both are Backspace to the line editor
       {"\x08", "\x08", 1},
@@ -98,6 +105,7 @@ TEST(DecodeKey, ControlCharactersPassThrough) {
       {"a", "a", 1},
       {"K", "K", 1},
   };
+  // clang-format on
   for (const KeyCase& c : cases) ExpectFirstKey(c);
   // A 0 would announce a key code that never comes.
   std::string keys;
@@ -113,7 +121,7 @@ TEST(DecodeKey, Escape) {
   EXPECT_EQ(keys, Esc);
 
   EXPECT_EQ(DecodeAll("\x1bx"), Esc + "x");
-  EXPECT_EQ(DecodeAll("\x1b" "5"), Esc + "5");
+  EXPECT_EQ(DecodeAll(Esc + "5"), Esc + "5");
   EXPECT_EQ(DecodeAll("\x1b\x1b"), Esc + Esc);
   EXPECT_EQ(DecodeAll("\x1b\r"), Esc + "\r");
   EXPECT_EQ(DecodeAll("\x1b\x1b[A"), Esc + Up);  // Alt and Up on some terminals
@@ -124,7 +132,8 @@ TEST(DecodeKey, Escape) {
 
 // Every prefix of a sequence waits while more may follow, and nothing is delivered.
 TEST(DecodeKey, WaitsForTheRestOfASequence) {
-  for (const char* whole : {"\x1b[15;5~", "\x1bOP", "\x1b[[A", "\x1b[1;5A", "\xc5\xaf", "\xe2\x96\xa0"}) {
+  for (const char* whole :
+       {"\x1b[15;5~", "\x1bOP", "\x1b[[A", "\x1b[1;5A", "\xc5\xaf", "\xe2\x96\xa0"}) {
     const std::string bytes = whole;
     for (std::size_t length = 1; length < bytes.size(); ++length) {
       std::string keys;
@@ -138,6 +147,7 @@ TEST(DecodeKey, WaitsForTheRestOfASequence) {
 // A broken or unknown sequence is taken away whole, delivers nothing, and leaves the
 // key after it intact.
 TEST(DecodeKey, UnknownAndBrokenSequences) {
+  // clang-format off
   const struct {
     const char* Bytes;
     std::string Keys;
@@ -156,7 +166,9 @@ TEST(DecodeKey, UnknownAndBrokenSequences) {
       {"\x1b[1\x1b[A", Up},      // a new sequence ends the broken one
       {"\x1b[99999999999999999~x", "x"},
   };
-  for (const auto& c : cases) EXPECT_EQ(DecodeAll(c.Bytes), c.Keys) << testing::PrintToString(c.Bytes);
+  // clang-format on
+  for (const auto& c : cases)
+    EXPECT_EQ(DecodeAll(c.Bytes), c.Keys) << testing::PrintToString(c.Bytes);
 }
 
 TEST(DecodeKey, EndlessSequenceIsDroppedInsteadOfAwaited) {
@@ -170,6 +182,7 @@ TEST(DecodeKey, EndlessSequenceIsDroppedInsteadOfAwaited) {
 
 // The bytes of code page 852 are those of Python's cp852 codec.
 TEST(DecodeKey, Utf8BecomesCodePage852) {
+  // clang-format off
   const KeyCase cases[] = {
       {"\xc4\x9b", "\xd8", 2},       // ě U+011B
       {"\xc5\xa1", "\xe7", 2},       // š
@@ -190,22 +203,26 @@ TEST(DecodeKey, Utf8BecomesCodePage852) {
       {"\xe2\x96\x91", "\xb0", 3},   // ░ U+2591
       {"\xe2\x96\xa0", "\xfe", 3},   // ■ U+25A0
   };
+  // clang-format on
   for (const KeyCase& c : cases) ExpectFirstKey(c);
 }
 
 TEST(DecodeKey, CharacterTheCodePageLacksIsUnknown) {
+  // clang-format off
   const KeyCase cases[] = {
       {"\xc3\xb1", "\xfe", 2},          // ñ
       {"\xe2\x82\xac", "\xfe", 3},      // €
       {"\xf0\x9f\x98\x80", "\xfe", 4},  // an emoji
       {"\xc2\x85", "\xfe", 2},          // a C1 control
   };
+  // clang-format on
   for (const KeyCase& c : cases) ExpectFirstKey(c);
 }
 
 // One unknown character for each maximal invalid start (as Unicode recommends), and
 // the next byte decoded on its own.
 TEST(DecodeKey, InvalidUtf8) {
+  // clang-format off
   const struct {
     const char* Bytes;
     std::string Keys;
@@ -223,7 +240,9 @@ TEST(DecodeKey, InvalidUtf8) {
       {"\xc5", "\xfe"},                           // cut short, nothing more comes
       {"\xf0\x9f\x98", "\xfe"},
   };
-  for (const auto& c : cases) EXPECT_EQ(DecodeAll(c.Bytes), c.Keys) << testing::PrintToString(c.Bytes);
+  // clang-format on
+  for (const auto& c : cases)
+    EXPECT_EQ(DecodeAll(c.Bytes), c.Keys) << testing::PrintToString(c.Bytes);
 }
 
 TEST(DecodeKey, EmptyInput) {

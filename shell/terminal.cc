@@ -134,10 +134,9 @@ void AppendAttributes(OutputBuffer& out, const ScreenCell& cell) {
 // symbols.
 char32_t GlyphOf(unsigned char character) {
   constexpr char32_t ControlGlyphs[32] = {
-      U' ',    0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
-      0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
-      0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
-      0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+      U' ',   0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+      0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+      0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
   };
   if (character < 32) return ControlGlyphs[character];
   if (character == 127) return 0x2302;
@@ -165,7 +164,8 @@ void AppendGlyph(OutputBuffer& out, unsigned char character) {
 
 void MeasureTerminal() {
   winsize size{};
-  const bool known = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
+  const bool known =
+      ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
   VisibleRows = known && size.ws_row < ScreenRows ? size.ws_row : ScreenRows;
   VisibleColumns = known && size.ws_col < ScreenColumns ? size.ws_col : ScreenColumns;
 }
@@ -209,7 +209,8 @@ void ScrollShown(OutputBuffer& out, int rows) {
   AppendCursorPosition(out, VisibleRows, 1);
   for (int i = 0; i < rows; ++i) Append(out, "\n");
   for (int row = 0; row + rows < VisibleRows; ++row)
-    for (int column = 0; column < ScreenColumns; ++column) Shown[row][column] = Shown[row + rows][column];
+    for (int column = 0; column < ScreenColumns; ++column)
+      Shown[row][column] = Shown[row + rows][column];
   for (int row = VisibleRows - rows; row < VisibleRows; ++row)
     for (ScreenCell& cell : Shown[row]) cell = {' ', LightGrey, false};
 }

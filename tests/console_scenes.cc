@@ -22,7 +22,8 @@ void ShowScrolling() {
   SetTextColour(LightCyan);
   WriteText(std::string(80, 'a') + std::string(80, 'b') + std::string(80, 'c'));
   SetTextColour(White | BlinkBit);
-  WriteText("0123456789abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz01234567wrapped");
+  WriteText(
+      "0123456789abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz01234567wrapped");
   WriteLineEnd();
   ReadSingleKey();
 }
@@ -31,8 +32,8 @@ void ShowKeys() {
   ClearScreen();
   for (int count = 1;; ++count) {
     const unsigned char key = ReadSingleKey();
-    const std::string text = key == 0 ? "code " + std::to_string(ReadSingleKey())
-                                      : "char " + std::to_string(key);
+    const std::string text =
+        key == 0 ? "code " + std::to_string(ReadSingleKey()) : "char " + std::to_string(key);
     WriteText(std::to_string(count) + ": " + text);
     WriteLineEnd();
     if (key == 'q') return;
