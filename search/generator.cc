@@ -79,19 +79,18 @@ Extended TotalOfCurrentScheme() {
 }
 
 // Both ends belong to the band; the comparison is between stored values.
-bool InsideBand(Real6 total) {
-  const Extended value = LoadReal6(total);
-  return value >= LoadReal6(LowerBound) && value <= LoadReal6(UpperBound);
+bool InsideBand(Extended storedTotal) {
+  return storedTotal >= LoadReal6(LowerBound) && storedTotal <= LoadReal6(UpperBound);
 }
 
 // Written straight through, so a full disk stops the search at this very record.
-void WriteAcceptedCombination() {
+void WriteAcceptedCombination(Extended storedTotal) {
   const Extended entered = LoadReal6(EnteredValue);
   CurrentRecord.Topology = TopologyIndex;
   CurrentRecord.X1 = SlotValue[1];
   CurrentRecord.X2 = SlotValue[2];
   CurrentRecord.X3 = SlotValue[3];
-  CurrentRecord.Deviation = StoreReal6(((entered - LoadReal6(CurrentValue)) * 100.0L) / entered);
+  CurrentRecord.Deviation = StoreReal6(((entered - storedTotal) * 100.0L) / entered);
   CurrentRecord.Decade1 = SlotChoice[4];
   CurrentRecord.Decade2 = SlotChoice[5];
   CurrentRecord.Decade3 = SlotChoice[6];
@@ -117,8 +116,12 @@ void TryThirdSlot(DecadeRange decades) {
     SlotChoice[3] = E12Count;
     SlotChoice[6] = decades.Highest;
   }
-  CurrentValue = StoreReal6(TotalOfCurrentScheme());
-  if (InsideBand(CurrentValue)) WriteAcceptedCombination();
+  // The total is read back from the stored copy in hand rather than from
+  // CurrentValue: the same value, without waiting for the global's bytes to land.
+  const Real6 total = StoreReal6(TotalOfCurrentScheme());
+  CurrentValue = total;
+  const Extended storedTotal = LoadReal6(total);
+  if (InsideBand(storedTotal)) WriteAcceptedCombination(storedTotal);
 }
 
 void SearchSchemes(DecadeRange decades) {
