@@ -1,5 +1,6 @@
 # Any key at the start screen goes on to the value entry, and a key with a sequence
 # (function or cursor key) counts as one key: nothing of it reaches the entry.
+# shellcheck source=tests/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
 for key in x Enter Escape Space F1 F12 Up Home BSpace ě; do

@@ -1,5 +1,6 @@
 # Ctrl-C, at a key read or in the middle of a typed line: "^C", exit code 255, the
 # working files left as they are, and the terminal given back.
+# shellcheck source=tests/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
 # At the start screen's prompt.

@@ -1,6 +1,7 @@
 # Keys as tmux sends them (its terminal is "screen"): function, cursor and editing
 # keys as one key code, Esc on its own after the short wait, Czech letters in code
 # page 852, and the control keys the terminal's modes must let through.
+# shellcheck source=tests/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
 StartProgram

@@ -1,5 +1,6 @@
 # Scrolling at row 25, a row and three rows at a time, and a text wrapping after
 # column 80: the terminal shows the last 25 rows, each in its colour.
+# shellcheck source=tests/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
 StartProgram

@@ -1,6 +1,7 @@
 # Two passes, the first ended with Enter and the second with k: exit code 0, no
 # "primar" left, the page of the last pass kept, the terminal usable, and the shell's
 # prompt below the program's last line.
+# shellcheck source=tests/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
 StartProgram

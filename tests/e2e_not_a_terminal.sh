@@ -1,5 +1,6 @@
 # With standard input or output not a terminal the program says so in one line on
 # standard error, writes nothing else, and ends with a non-zero exit code.
+# shellcheck source=tests/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
 ExpectRefusal() {

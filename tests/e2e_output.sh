@@ -1,6 +1,7 @@
 # The bytes the program sends: the bell once for each signal (the rising one at the
 # start, the generator's and the report's beeps), no control characters besides the
 # ones the backend uses, and the terminal's settings put back once, at the end.
+# shellcheck source=tests/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
 Count() { LC_ALL=C tr -cd "$1" < "$WorkDir/output" | wc -c; }

@@ -1,5 +1,6 @@
 # Resizing the terminal, while the program waits for a key and while it searches,
 # leaves it working, and at 80 x 25 again the screen is whole.
+# shellcheck source=tests/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
 StartProgram

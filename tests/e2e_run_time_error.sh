@@ -1,5 +1,6 @@
 # A directory named "primar" cannot be created as a file: the start screen stops with
 # run-time error 5, after the banner and before the prompt, and gives the terminal back.
+# shellcheck source=tests/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
 mkdir "$WorkDir/primar"

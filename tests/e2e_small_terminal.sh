@@ -1,5 +1,6 @@
 # A terminal smaller than 80 x 25 shows what fits and the program works on; growing it
 # to 80 x 25 while the program waits brings the whole screen back.
+# shellcheck source=tests/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
 # 60 x 20: every row a pass uses still fits.

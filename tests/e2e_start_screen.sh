@@ -1,4 +1,5 @@
 # The start screen's rows, colours and cursor, and the rising signal before the prompt.
+# shellcheck source=tests/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
 StartProgram
