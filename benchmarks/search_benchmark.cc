@@ -58,12 +58,18 @@ Extended Total(int scheme) {
   const Extended x2 = LoadReal6(SlotValue[2]);
   const Extended x3 = LoadReal6(SlotValue[3]);
   switch (scheme) {
-    case 0: return x1 + x2;
-    case 1: return (x1 * x2) / (x1 + x2);
-    case 2: return (x1 + x2) + x3;
-    case 3: return ((x1 * x2) / (x1 + x2)) + x3;
-    case 4: return ((x1 + x2) * x3) / ((x1 + x2) + x3);
-    default: return 1.0L / ((1.0L / x1 + 1.0L / x2) + 1.0L / x3);
+    case 0:
+      return x1 + x2;
+    case 1:
+      return (x1 * x2) / (x1 + x2);
+    case 2:
+      return (x1 + x2) + x3;
+    case 3:
+      return ((x1 * x2) / (x1 + x2)) + x3;
+    case 4:
+      return ((x1 + x2) * x3) / ((x1 + x2) + x3);
+    default:
+      return 1.0L / ((1.0L / x1 + 1.0L / x2) + 1.0L / x3);
   }
 }
 

@@ -40,8 +40,10 @@ Wide HalfUnitsAway(Real6 r, int tenths, int decade) {
   const Binary b = ToBinary(r);
   Wide numerator = tenths;  // the exact value is numerator / denominator
   Wide denominator = 1;
-  if (decade >= 1) numerator *= WidePowerOfTen(decade - 1);
-  else denominator = WidePowerOfTen(1 - decade);
+  if (decade >= 1)
+    numerator *= WidePowerOfTen(decade - 1);
+  else
+    denominator = WidePowerOfTen(1 - decade);
   // Bring both to S * denominator (the value's significand times the denominator).
   Wide scaled = numerator;
   int k = b.Exponent;
@@ -63,7 +65,8 @@ Real6 NearestToMantissa(int tenths) {
   const std::uint64_t fraction = significand - (std::uint64_t{1} << 39);
   Real6 r{};
   r.Bytes[0] = static_cast<std::uint8_t>(exponent + 129);
-  for (int byte = 1; byte <= 5; ++byte) r.Bytes[byte] = static_cast<std::uint8_t>(fraction >> (8 * (byte - 1)));
+  for (int byte = 1; byte <= 5; ++byte)
+    r.Bytes[byte] = static_cast<std::uint8_t>(fraction >> (8 * (byte - 1)));
   return r;
 }
 
@@ -95,10 +98,9 @@ struct ExactValue {
 // Values with an exact six-byte form, or the nearest one where the decimal has none.
 TEST(SetComponentValue, EdgeValues) {
   const ExactValue cases[] = {
-      {1, 0, 1.0L},          // exp(0) is exactly 1
-      {12, 7, 82000000.0L},  // the largest resistor
-      {3, 1, 15.0L},
-      {1, 1, 10.0L},         // ten ohms only as index 1 at decade 1
+      {1, 0, 1.0L},                         // exp(0) is exactly 1
+      {12, 7, 82000000.0L},                 // the largest resistor
+      {3, 1, 15.0L},        {1, 1, 10.0L},  // ten ohms only as index 1 at decade 1
       {3, -1, 0.15L},
   };
   for (const ExactValue& c : cases) {

@@ -59,7 +59,8 @@ class GeneratorTest : public testing::Test {
   }
 
   // The band as the value entry derives it from the number of typed digits.
-  static void Enter(Extended value, std::int16_t digits, std::int16_t lowest, std::int16_t highest) {
+  static void Enter(Extended value, std::int16_t digits, std::int16_t lowest,
+                    std::int16_t highest) {
     EnteredValue = StoreReal6(value);
     DigitCount = digits;
     const Extended t = 0.001L / SquareRoot(digits);
@@ -86,7 +87,8 @@ class GeneratorTest : public testing::Test {
     EXPECT_EQ(bytes.size() % CombinationRecordSize, 0u);
     std::vector<CombinationRecord> records;
     unsigned char record[CombinationRecordSize];
-    for (std::size_t at = 0; at + CombinationRecordSize <= bytes.size(); at += CombinationRecordSize) {
+    for (std::size_t at = 0; at + CombinationRecordSize <= bytes.size();
+         at += CombinationRecordSize) {
       std::memcpy(record, bytes.data() + at, CombinationRecordSize);
       records.push_back(DecodeCombinationRecord(record));
     }
@@ -128,8 +130,8 @@ TEST_F(GeneratorTest, NinetyFourOhmsGivesBothOrdersOfTheSeriesPair) {
     EXPECT_EQ(series[n].Decade1, 1);
     EXPECT_EQ(series[n].Decade2, 1);
     const Real6 total = StoreReal6(LoadReal6(series[n].X1) + LoadReal6(series[n].X2));
-    EXPECT_TRUE(SameBytes(series[n].Deviation,
-                          StoreReal6(((94.0L - LoadReal6(total)) * 100.0L) / 94.0L)));
+    EXPECT_TRUE(
+        SameBytes(series[n].Deviation, StoreReal6(((94.0L - LoadReal6(total)) * 100.0L) / 94.0L)));
   }
   EXPECT_TRUE(SameBytes(series[0].Deviation, series[2].Deviation));
 }
@@ -206,10 +208,8 @@ TEST_F(GeneratorTest, BandIncludesBothEnds) {
     bool Accepted;
   };
   const Band bands[] = {
-      {StoreReal6(2.5L), StoreReal6(2.6L), true},
-      {StoreReal6(2.4L), StoreReal6(2.5L), true},
-      {StoreReal6(2.5L), StoreReal6(2.5L), true},
-      {aboveTwoAndAHalf, StoreReal6(2.6L), false},
+      {StoreReal6(2.5L), StoreReal6(2.6L), true},  {StoreReal6(2.4L), StoreReal6(2.5L), true},
+      {StoreReal6(2.5L), StoreReal6(2.5L), true},  {aboveTwoAndAHalf, StoreReal6(2.6L), false},
       {StoreReal6(2.4L), belowTwoAndAHalf, false},
   };
   ASSERT_LT(LoadReal6(belowTwoAndAHalf), 2.5L);
@@ -248,12 +248,18 @@ struct Fraction {
 // The total of a scheme for parts a, b, c given in tenths.
 Fraction ExactTotal(int scheme, Wide a, Wide b, Wide c) {
   switch (scheme) {
-    case 0: return {a + b, 10};
-    case 1: return {a * b, 10 * (a + b)};
-    case 2: return {a + b + c, 10};
-    case 3: return {a * b + c * (a + b), 10 * (a + b)};
-    case 4: return {(a + b) * c, 10 * (a + b + c)};
-    default: return {a * b * c, 10 * (a * b + b * c + c * a)};
+    case 0:
+      return {a + b, 10};
+    case 1:
+      return {a * b, 10 * (a + b)};
+    case 2:
+      return {a + b + c, 10};
+    case 3:
+      return {a * b + c * (a + b), 10 * (a + b)};
+    case 4:
+      return {(a + b) * c, 10 * (a + b + c)};
+    default:
+      return {a * b * c, 10 * (a * b + b * c + c * a)};
   }
 }
 
@@ -284,7 +290,8 @@ std::vector<Expected> ExpectedRecords(int entered, int digits, int lowest, int h
   const Extended t = 0.001L / std::sqrt(static_cast<Extended>(digits));
   std::vector<Part> parts;
   for (int index = 1; index <= E12Count; ++index)
-    for (int decade = lowest; decade <= highest; ++decade) parts.push_back({MantissaTenths[index], decade});
+    for (int decade = lowest; decade <= highest; ++decade)
+      parts.push_back({MantissaTenths[index], decade});
   std::vector<Expected> expected;
   nearAnEdge = false;
   for (const Part& p1 : parts)
@@ -298,7 +305,8 @@ std::vector<Expected> ExpectedRecords(int entered, int digits, int lowest, int h
               static_cast<Extended>(below) / static_cast<Extended>(entered * total.Denominator);
           if (std::fabs(std::fabs(relative) - t) <= t * EdgeMargin) nearAnEdge = true;
           if (std::fabs(relative) > t) continue;
-          expected.push_back({scheme, p1, p2, p3, scheme <= 1 ? highest : p3.Decade, relative * 100});
+          expected.push_back(
+              {scheme, p1, p2, p3, scheme <= 1 ? highest : p3.Decade, relative * 100});
         }
   return expected;
 }
@@ -315,7 +323,8 @@ TEST_F(GeneratorTest, AcceptsExactlyTheCombinationsInsideTheBand) {
     GenerateCombinations();
     const std::vector<CombinationRecord> records = Records();
     bool nearAnEdge;
-    const std::vector<Expected> expected = ExpectedRecords(entry.Value, entry.Digits, 0, 1, nearAnEdge);
+    const std::vector<Expected> expected =
+        ExpectedRecords(entry.Value, entry.Digits, 0, 1, nearAnEdge);
     ASSERT_FALSE(nearAnEdge) << "an entry whose band edge lies on a total";
     ASSERT_EQ(records.size(), expected.size());
     for (std::size_t n = 0; n < records.size(); ++n) {
@@ -329,12 +338,14 @@ TEST_F(GeneratorTest, AcceptsExactlyTheCombinationsInsideTheBand) {
       ASSERT_EQ(r.Decade3, e.Decade3);
       // Positive when the total lies below the entry; exact totals equal to the entry
       // may come out a few units in the last place away from 0.
-      ASSERT_NEAR(static_cast<double>(LoadReal6(r.Deviation)), static_cast<double>(e.Deviation), 1e-9);
+      ASSERT_NEAR(static_cast<double>(LoadReal6(r.Deviation)), static_cast<double>(e.Deviation),
+                  1e-9);
       ++perScheme[static_cast<std::size_t>(e.Scheme)];
     }
   }
   // The entries were chosen so that every scheme's formula takes part.
-  for (int scheme = 0; scheme < TopologyCount; ++scheme) EXPECT_GT(perScheme[static_cast<std::size_t>(scheme)], 0) << scheme;
+  for (int scheme = 0; scheme < TopologyCount; ++scheme)
+    EXPECT_GT(perScheme[static_cast<std::size_t>(scheme)], 0) << scheme;
 }
 
 // --- The console and the file around the search -------------------------------------
