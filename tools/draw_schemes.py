@@ -18,18 +18,17 @@ NUMBER_COLUMN = 36          # the "(n)" column at the left
 DRAWING_COLUMN = (WIDTH - NUMBER_COLUMN) // 2
 HEADER_HEIGHT = 28
 ROW_PADDING = 10            # above and below the tallest drawing of a row
-CAPTION_HEIGHT = 18
+CAPTION_HEIGHT = 24
 
 PART_WIDTH = 46             # one part with its short leads
-PART_ABOVE = 24             # room for the label above a part's wire
+PART_ABOVE = 28             # room for the label above a part's wire
 PART_BELOW = 12             # room for the symbol below it
-BRANCH_GAP = 4              # between stacked branches of a parallel block
+BRANCH_GAP = 8              # between stacked branches of a parallel block
 RAIL_LEAD = 8               # wire between a rail and the parts it joins
 TERMINAL_LEAD = 10          # wire from a terminal circle to the first part
 
 STROKE = 2                  # even, on whole coordinates, so that lines stay sharp
 FONT = "DejaVu Sans"
-SUBSCRIPT = {"1": "\u2081", "2": "\u2082", "3": "\u2083"}
 PARALLEL_SIGN = "||"
 
 
@@ -109,8 +108,25 @@ def Text(x, y, text, size, anchor="middle", weight="normal"):
             f'font-weight="{weight}" text-anchor="{anchor}" fill="black">{text}</text>')
 
 
-def PartLabel(number):
-    return "X" + SUBSCRIPT[str(number)]
+def PartLabel(number, size):
+    """X with its number as a subscript, as the table's column heads write it, and
+    how far the subscript lowered the baseline."""
+    drop = size * 3 // 10
+    return (f'X<tspan font-size="{size * 3 // 4}" dy="{drop}">{number}</tspan>', drop)
+
+
+def LabelledText(pieces, size):
+    """Joins plain text and part numbers (ints) into one line of <text> content; a
+    text after a subscript carries the dy that brings it back to the baseline."""
+    out, lowered = [], 0
+    for piece in pieces:
+        if isinstance(piece, int):
+            label, lowered = PartLabel(piece, size)
+            out.append(label)
+        else:
+            out.append(f'<tspan dy="{-lowered}">{piece}</tspan>' if lowered else piece)
+            lowered = 0
+    return "".join(out)
 
 
 def DrawResistorSymbol(centre_x, wire_y):
@@ -134,7 +150,7 @@ def DrawPart(number, left, wire_y, symbol):
     body, reach = symbol(centre_x, wire_y)
     return ([Line(left, wire_y, centre_x - reach, wire_y),
              Line(centre_x + reach, wire_y, left + PART_WIDTH, wire_y)] + body +
-            [Text(centre_x, wire_y - 12, PartLabel(number), 14)])
+            [Text(centre_x, wire_y - 17, LabelledText([number], 14), 14)])
 
 
 def DrawConnection(connection, left, wire_y, width, symbol):
@@ -176,13 +192,18 @@ def DrawConnection(connection, left, wire_y, width, symbol):
 
 
 def CaptionOf(connection, top_level=True):
-    """The table's own text for a connection: "X1 + X2", "( X1 || X2 ) + X3", ..."""
+    """The table's own text for a connection, as pieces of text and part numbers:
+    "X1 + X2", "( X1 || X2 ) + X3", ..."""
     kind, members = connection
     if kind == "part":
-        return PartLabel(members)
+        return [members]
     sign = " + " if kind == "series" else f" {PARALLEL_SIGN} "
-    text = sign.join(CaptionOf(m, False) for m in members)
-    return text if top_level else f"( {text} )"
+    pieces = []
+    for index, member in enumerate(members):
+        if index > 0:
+            pieces.append(sign)
+        pieces += CaptionOf(member, False)
+    return pieces if top_level else ["( "] + pieces + [" )"]
 
 
 def DrawCell(connection, column_left, row_top, row_height, symbol):
@@ -199,7 +220,7 @@ def DrawCell(connection, column_left, row_top, row_height, symbol):
         items.append(f'<circle cx="{x}" cy="{wire_y}" r="3" fill="white" '
                      f'stroke="black" stroke-width="{STROKE}"/>')
     items.append(Text(column_left + DRAWING_COLUMN // 2, row_top + row_height - 4,
-                      CaptionOf(connection), 11))
+                      LabelledText(CaptionOf(connection), 12), 12))
     return items
 
 
@@ -230,7 +251,7 @@ def DrawPicture():
         row_top += height
     items.append(Line(0, row_top - 1, WIDTH, row_top - 1))
     items.append(Line(capacitor_left, 0, capacitor_left, row_top))
-    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{WIDTH}" '
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" xml:space="preserve" width="{WIDTH}" '
             f'height="{total_height}" viewBox="0 0 {WIDTH} {total_height}">\n'
             + "\n".join(items) + "\n</svg>\n")
 

@@ -137,8 +137,8 @@ TEST(Pictures, CutOrPaddedBmpIsCaught) {
   Bytes padded = sound;
   padded.push_back(0);
   EXPECT_TRUE(HasFault(FaultsOfBmp(padded), "file size field"));
-  EXPECT_TRUE(HasFault(FaultsOfBmp(Bytes(sound.begin(), sound.begin() + 20)),
-                       "shorter than its headers"));
+  EXPECT_TRUE(
+      HasFault(FaultsOfBmp(Bytes(sound.begin(), sound.begin() + 20)), "shorter than its headers"));
 }
 
 // The PNG the notes name shows the same picture at the same size.
