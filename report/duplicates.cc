@@ -40,8 +40,9 @@ void ReturnToCandidate(const DuplicateTestState& state) {
 }
 
 bool EarlierRecordMatches(const DuplicateTestState& state) {
+  const Real6 earlier[3] = {CurrentRecord.X1, CurrentRecord.X2, CurrentRecord.X3};
   return SameReal6(CurrentRecord.Deviation, state.CandidateValues[CandidateDeviation]) &&
-         MatchesEarlierCombination(state.CandidateValues, CurrentRecord, CandidateHasTwoParts());
+         MatchesEarlierCombination(state.CandidateValues, earlier, CandidateHasTwoParts());
 }
 
 }  // namespace
@@ -55,15 +56,15 @@ std::uint64_t DeviationKey(Real6 deviation) {
   return key;
 }
 
-bool MatchesEarlierCombination(const Real6 (&candidate)[4], const CombinationRecord& earlier,
+bool MatchesEarlierCombination(const Real6 (&candidate)[4], const Real6 (&earlier)[3],
                                bool twoParts) {
-  const int first = FirstMatchingIndex(candidate, earlier.X1, NoIndex);
+  const int first = FirstMatchingIndex(candidate, earlier[0], NoIndex);
   if (first == NoIndex) return false;
-  const int second = FirstMatchingIndex(candidate, earlier.X2, first);
+  const int second = FirstMatchingIndex(candidate, earlier[1], first);
   if (second == NoIndex) return false;
   if (twoParts) return true;
   // The indexes are 0, 1 and 2, so the one left over is 3 minus the two taken.
-  return SameReal6(candidate[3 - first - second], earlier.X3);
+  return SameReal6(candidate[3 - first - second], earlier[2]);
 }
 
 void IndexDeviations(DuplicateTestState& state) {
@@ -72,7 +73,8 @@ void IndexDeviations(DuplicateTestState& state) {
   while (!AtEndOfFile(ScratchFile)) {
     ReadCurrentRecord();
     ++position;
-    state.DeviationIndex.push_back({DeviationKey(CurrentRecord.Deviation), position});
+    state.DeviationIndex.push_back({DeviationKey(CurrentRecord.Deviation), position,
+                                    {CurrentRecord.X1, CurrentRecord.X2, CurrentRecord.X3}});
   }
   std::sort(state.DeviationIndex.begin(), state.DeviationIndex.end(), KeyThenPositionBefore);
   OpenRecordFile(ScratchFile);
@@ -80,23 +82,18 @@ void IndexDeviations(DuplicateTestState& state) {
 
 void TestForDuplicate(DuplicateTestState& state) {
   HoldCandidate(state);
-  const DeviationEntry first{DeviationKey(state.CandidateValues[CandidateDeviation]), 0};
+  const DeviationEntry first{DeviationKey(state.CandidateValues[CandidateDeviation]), 0, {}};
   auto entry = std::lower_bound(state.DeviationIndex.begin(), state.DeviationIndex.end(), first,
                                 KeyThenPositionBefore);
-  bool moved = false;
-  // The outcome is whether any earlier sharer matches, so the order of the visits is
-  // free; file order keeps it the literal test's order all the same.
+  // Equal keys are equal stored deviations, so only the parts are left to compare.
+  // The file is not touched: the candidate stays in CurrentRecord and the file just
+  // after it.
   for (; entry != state.DeviationIndex.end() && entry->Key == first.Key &&
          entry->Position < state.CandidatePosition && !state.DuplicateFound;
        ++entry) {
-    SeekRecord(ScratchFile, entry->Position - 1);
-    ReadCurrentRecord();
-    moved = true;
-    state.DuplicateFound = EarlierRecordMatches(state);
+    state.DuplicateFound =
+        MatchesEarlierCombination(state.CandidateValues, entry->Parts, CandidateHasTwoParts());
   }
-  // Without a sharer nothing was read: the candidate is still in CurrentRecord and the
-  // file still stands just after it.
-  if (moved) ReturnToCandidate(state);
 }
 
 void TestForDuplicateByRereading(DuplicateTestState& state) {

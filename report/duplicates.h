@@ -9,11 +9,12 @@
 //
 // Two versions give this same outcome.  TestForDuplicate looks only at the earlier
 // records that share the candidate's Deviation, found in an index built once per
-// report stage, and reads them from the file by position; its cost grows with the
-// number of records times the size of a group.  TestForDuplicateByRereading rereads
-// every earlier record for every candidate, whose cost grows with the square of the
-// number of records; it is kept as the reference the tests and benchmarks hold the
-// fast one to, and the program does not use it.
+// report stage that keeps beside each position the part values stored there; it never
+// moves the file, and its cost grows with the number of records times the size of a
+// group.  TestForDuplicateByRereading rereads every earlier record for every
+// candidate, whose cost grows with the square of the number of records; it is kept as
+// the reference the tests and benchmarks hold the fast one to, and the program does
+// not use it.
 #pragma once
 
 #include <cstdint>
@@ -22,11 +23,13 @@
 #include "numbers/real6.h"
 #include "search/combination_record.h"
 
-// One index entry: a stored Deviation as a number-preserving key and the 1-based
-// position of a record that holds it.
+// One index entry: a stored Deviation as a key, the 1-based position of a record that
+// holds it, and that record's part values as stored.  Reading them back from the file
+// by position would cost a refill of the file's read-ahead for each one.
 struct DeviationEntry {
   std::uint64_t Key;
   std::int32_t Position;
+  Real6 Parts[3];
 };
 
 // The state of the test over one report stage.
@@ -45,18 +48,19 @@ struct DuplicateTestState {
 // The key under which a stored value is indexed: equal keys exactly when SameReal6.
 std::uint64_t DeviationKey(Real6 deviation);
 
-// True iff the earlier record holds the candidate's parts in some order, each index
-// of `candidate` (X1, X2, X3) taken at its first match: i the first with
-// candidate[i] = earlier.X1, j the first other than i with candidate[j] = earlier.X2;
-// a two-part candidate then matches, a three-part one needs the remaining index to
-// equal earlier.X3.  For a three-part candidate that is equality of the two
+// True iff the earlier record's parts (X1, X2, X3) are the candidate's in some order,
+// each index of `candidate` (X1, X2, X3, Deviation) taken at its first match: i the
+// first with candidate[i] = earlier[0], j the first other than i with candidate[j] =
+// earlier[1]; a two-part candidate then matches, a three-part one needs the remaining
+// index to hold earlier[2].  For a three-part candidate that is equality of the two
 // collections of three values; a two-part candidate may match the earlier X1 or X2
 // through its placeholder.
-bool MatchesEarlierCombination(const Real6 (&candidate)[4], const CombinationRecord& earlier,
+bool MatchesEarlierCombination(const Real6 (&candidate)[4], const Real6 (&earlier)[3],
                                bool twoParts);
 
 // Reads ScratchFile from its first record to its end into state.DeviationIndex and
-// leaves the file reopened at its first record.  REQUIRES: ScratchFile open.
+// leaves the file reopened at its first record.  REQUIRES: ScratchFile open.  Holds
+// 32 bytes per record (about 1 MiB for the largest search).
 void IndexDeviations(DuplicateTestState& state);
 
 // Both tests: REQUIRES the candidate in CurrentRecord, its position in

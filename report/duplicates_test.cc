@@ -21,18 +21,11 @@ Real6 LastBitAway(Real6 value) {
   return value;
 }
 
-CombinationRecord Earlier(Extended x1, Extended x2, Extended x3) {
-  CombinationRecord record{};
-  record.X1 = Value(x1);
-  record.X2 = Value(x2);
-  record.X3 = Value(x3);
-  return record;
-}
-
-bool Matches(Extended c1, Extended c2, Extended c3, const CombinationRecord& earlier,
-             bool twoParts) {
-  const Real6 candidate[4] = {Value(c1), Value(c2), Value(c3), Value(0.0L)};
-  return MatchesEarlierCombination(candidate, earlier, twoParts);
+bool Matches(const Extended (&candidate)[3], const Extended (&earlier)[3], bool twoParts) {
+  const Real6 held[4] = {Value(candidate[0]), Value(candidate[1]), Value(candidate[2]),
+                         Value(0.0L)};
+  const Real6 parts[3] = {Value(earlier[0]), Value(earlier[1]), Value(earlier[2])};
+  return MatchesEarlierCombination(held, parts, twoParts);
 }
 
 TEST(MatchesEarlierCombinationTest, FollowsTheFirstMatchRule) {
@@ -57,11 +50,7 @@ TEST(MatchesEarlierCombinationTest, FollowsTheFirstMatchRule) {
       {"three parts compare X3 even when it is a placeholder", {12, 82, 10}, {82, 12, 1}, false,
        false},
   };
-  for (const auto& c : cases) {
-    const CombinationRecord earlier = Earlier(c.Earlier[0], c.Earlier[1], c.Earlier[2]);
-    EXPECT_EQ(Matches(c.Candidate[0], c.Candidate[1], c.Candidate[2], earlier, c.TwoParts), c.Match)
-        << c.Why;
-  }
+  for (const auto& c : cases) EXPECT_EQ(Matches(c.Candidate, c.Earlier, c.TwoParts), c.Match) << c.Why;
 }
 
 // What the rule amounts to: for three parts the two collections of values are equal;
@@ -69,27 +58,26 @@ TEST(MatchesEarlierCombinationTest, FollowsTheFirstMatchRule) {
 // held values.  Checked over every choice from three values.
 TEST(MatchesEarlierCombinationTest, AmountsToEqualCollectionsOrTwoPlaces) {
   const Extended pool[] = {1.0L, 2.2L, 4.7L};
-  auto triples = [&] {
-    std::vector<std::vector<Extended>> all;
-    for (Extended a : pool)
-      for (Extended b : pool)
-        for (Extended c : pool) all.push_back({a, b, c});
-    return all;
-  }();
-  for (const auto& candidate : triples) {
-    for (const auto& earlier : triples) {
-      auto sortedCandidate = candidate;
-      auto sortedEarlier = earlier;
+  struct Triple {
+    Extended Values[3];
+  };
+  std::vector<Triple> triples;
+  for (Extended a : pool)
+    for (Extended b : pool)
+      for (Extended c : pool) triples.push_back({{a, b, c}});
+  for (const Triple& candidate : triples) {
+    for (const Triple& earlier : triples) {
+      const auto& c = candidate.Values;
+      const auto& e = earlier.Values;
+      std::vector<Extended> sortedCandidate(c, c + 3);
+      std::vector<Extended> sortedEarlier(e, e + 3);
       std::sort(sortedCandidate.begin(), sortedCandidate.end());
       std::sort(sortedEarlier.begin(), sortedEarlier.end());
       bool twoPlaces = false;
       for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-          twoPlaces = twoPlaces || (i != j && candidate[i] == earlier[0] && candidate[j] == earlier[1]);
-      const CombinationRecord record = Earlier(earlier[0], earlier[1], earlier[2]);
-      EXPECT_EQ(Matches(candidate[0], candidate[1], candidate[2], record, false),
-                sortedCandidate == sortedEarlier);
-      EXPECT_EQ(Matches(candidate[0], candidate[1], candidate[2], record, true), twoPlaces);
+        for (int j = 0; j < 3; ++j) twoPlaces = twoPlaces || (i != j && c[i] == e[0] && c[j] == e[1]);
+      EXPECT_EQ(Matches(c, e, false), sortedCandidate == sortedEarlier);
+      EXPECT_EQ(Matches(c, e, true), twoPlaces);
     }
   }
 }
