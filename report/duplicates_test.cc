@@ -288,4 +288,20 @@ TEST_F(DuplicateAgreementTest, OnCraftedFiles) {
   for (const auto& file : files) ExpectAgreement(file.Records, file.Name);
 }
 
+// Files as the search writes them, read back from the file itself.
+TEST_F(DuplicateAgreementTest, OnTheSearchesOwnFiles) {
+  for (const char* entry : {"94", "12 kOhm", "0.55"}) {
+    ASSERT_TRUE(AcceptInputLine(entry)) << entry;
+    GenerateCombinations();
+    OpenRecordFile(ScratchFile);
+    std::vector<CombinationRecord> records(static_cast<std::size_t>(RecordCount(ScratchFile)));
+    for (CombinationRecord& record : records) {
+      ReadCurrentRecord();
+      record = CurrentRecord;
+    }
+    CloseRecordFile(ScratchFile);
+    ExpectAgreement(records, entry);
+  }
+}
+
 }  // namespace
