@@ -109,9 +109,7 @@ void BM_DuplicateTest(benchmark::State& state) {
   state.counters["dropped"] = static_cast<double>(dropped);
 }
 
-void BM_IndexedDuplicateTest(benchmark::State& state) {
-  BM_DuplicateTest<TestForDuplicate>(state);
-}
+void BM_IndexedDuplicateTest(benchmark::State& state) { BM_DuplicateTest<TestForDuplicate>(state); }
 
 void BM_RereadingDuplicateTest(benchmark::State& state) {
   BM_DuplicateTest<TestForDuplicateByRereading>(state);

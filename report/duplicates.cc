@@ -73,7 +73,8 @@ void IndexDeviations(DuplicateTestState& state) {
   while (!AtEndOfFile(ScratchFile)) {
     ReadCurrentRecord();
     ++position;
-    state.DeviationIndex.push_back({DeviationKey(CurrentRecord.Deviation), position,
+    state.DeviationIndex.push_back({DeviationKey(CurrentRecord.Deviation),
+                                    position,
                                     {CurrentRecord.X1, CurrentRecord.X2, CurrentRecord.X3}});
   }
   std::sort(state.DeviationIndex.begin(), state.DeviationIndex.end(), KeyThenPositionBefore);

@@ -46,11 +46,19 @@ TEST(MatchesEarlierCombinationTest, FollowsTheFirstMatchRule) {
       {"two parts, one value cannot serve twice", {82, 12, 1}, {82, 82, 1}, true, false},
       {"two parts match through the placeholder", {82, 1, 1}, {1, 82, 47}, true, true},
       {"placeholder counts once per place", {12, 82, 1}, {1, 1, 1}, true, false},
-      {"three parts against a two-part record's placeholder", {12, 82, 1}, {82, 12, 1}, false, true},
-      {"three parts compare X3 even when it is a placeholder", {12, 82, 10}, {82, 12, 1}, false,
+      {"three parts against a two-part record's placeholder",
+       {12, 82, 1},
+       {82, 12, 1},
+       false,
+       true},
+      {"three parts compare X3 even when it is a placeholder",
+       {12, 82, 10},
+       {82, 12, 1},
+       false,
        false},
   };
-  for (const auto& c : cases) EXPECT_EQ(Matches(c.Candidate, c.Earlier, c.TwoParts), c.Match) << c.Why;
+  for (const auto& c : cases)
+    EXPECT_EQ(Matches(c.Candidate, c.Earlier, c.TwoParts), c.Match) << c.Why;
 }
 
 // What the rule amounts to: for three parts the two collections of values are equal;
@@ -75,7 +83,8 @@ TEST(MatchesEarlierCombinationTest, AmountsToEqualCollectionsOrTwoPlaces) {
       std::sort(sortedEarlier.begin(), sortedEarlier.end());
       bool twoPlaces = false;
       for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) twoPlaces = twoPlaces || (i != j && c[i] == e[0] && c[j] == e[1]);
+        for (int j = 0; j < 3; ++j)
+          twoPlaces = twoPlaces || (i != j && c[i] == e[0] && c[j] == e[1]);
       EXPECT_EQ(Matches(c, e, false), sortedCandidate == sortedEarlier);
       EXPECT_EQ(Matches(c, e, true), twoPlaces);
     }
@@ -184,8 +193,7 @@ TEST_P(DuplicateFileTest, ADeviationOneLastBitAwayIsNoRepeat) {
 // candidate: the earlier record's scheme is not looked at.
 TEST_P(DuplicateFileTest, AMatchInAnotherSchemeDropsTheCandidate) {
   std::vector<CombinationRecord> records = {
-      RecordOf(0, {12, 1}, {82, 1}),
-      RecordOf(1, {82, 1}, {12, 1}),
+      RecordOf(0, {12, 1}, {82, 1}), RecordOf(1, {82, 1}, {12, 1}),
       RecordOf(5, {1, 0}, {82, 1}, {12, 1}),  // the two-part record's placeholder is 1
   };
   records[1].Deviation = records[0].Deviation;
@@ -228,8 +236,7 @@ CombinationRecord RandomRecord(std::mt19937& random, const std::vector<Real6>& d
 TEST_F(DuplicateAgreementTest, OnRandomFiles) {
   std::mt19937 random(20091225);
   const Real6 shared = Value(0.0123L);
-  const std::vector<Real6> deviations = {Value(0.0L), shared, LastBitAway(shared),
-                                         Value(-0.0123L)};
+  const std::vector<Real6> deviations = {Value(0.0L), shared, LastBitAway(shared), Value(-0.0123L)};
   for (int file = 0; file < 300; ++file) {
     std::vector<CombinationRecord> records(1 + random() % 80);
     for (CombinationRecord& record : records) record = RandomRecord(random, deviations);
@@ -278,11 +285,10 @@ TEST_F(DuplicateAgreementTest, OnCraftedFiles) {
        {inScheme(with(pair, {47, 1}, {1, 0}, {47, 1}), 4), with(pair, {1, 0}, {47, 1}, {1, 0}),
         with(pair, {47, 1}, {47, 1}, {1, 0})}},
       {"equal values in another order, last bit of the deviation differing",
-       {triple, withDeviation(with(triple, {47, 1}, {33, 1}, {22, 1}),
-                              LastBitAway(triple.Deviation)),
-        with(triple, {33, 1}, {22, 1}, {47, 1}),
-        withDeviation(pair, LastBitAway(pair.Deviation)), pair,
-        with(pair, {47, 1}, {12, 1}, {1, 0})}},
+       {triple,
+        withDeviation(with(triple, {47, 1}, {33, 1}, {22, 1}), LastBitAway(triple.Deviation)),
+        with(triple, {33, 1}, {22, 1}, {47, 1}), withDeviation(pair, LastBitAway(pair.Deviation)),
+        pair, with(pair, {47, 1}, {12, 1}, {1, 0})}},
       {"the same record many times", std::vector<CombinationRecord>(40, triple)},
   };
   for (const auto& file : files) ExpectAgreement(file.Records, file.Name);

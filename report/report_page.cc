@@ -48,9 +48,7 @@ std::string FormatStored(Real6 value, int decimals) {
   return FormatReal(LoadReal6(value), 1, decimals);
 }
 
-std::string FormatTolerance() {
-  return FormatReal(1.0L / DigitCount, 1, AddInt16(DigitCount, 2));
-}
+std::string FormatTolerance() { return FormatReal(1.0L / DigitCount, 1, AddInt16(DigitCount, 2)); }
 
 std::string FormatBackgroundColour() {
   std::mt19937 generator(static_cast<std::mt19937::result_type>(

@@ -114,6 +114,8 @@ TEST_F(ReportPageTest, ResistorPage) {
       RecordOf(0, {47, 1}, {47, 1}),
       RecordOf(0, {82, 1}, {12, 1}),
   });
+  // One page line to a source line.
+  // clang-format off
   const std::string expected =
       Line1 +
       "<h3>Generovany kombinace REZISTORU 94.0 Ohmu,</h3> nalezici intervalu tohoto "
@@ -136,6 +138,7 @@ TEST_F(ReportPageTest, ResistorPage) {
       Plain + "(4)" + S5 + "  120" + S1 + "  3.9" + S4 + "  390" + S0 + "-0.02980959%\r\n" +
       Rule + NoneFound(5) +
       Tail;
+  // clang-format on
   EXPECT_EQ(MaskColour(page), expected);
 }
 
@@ -159,6 +162,8 @@ TEST_F(ReportPageTest, CapacitorPage) {
       RecordOf(2, {22, 1}, {33, 1}, {39, 1}),
       RecordOf(0, {82, 1}, {12, 1}),
   });
+  // One page line to a source line.
+  // clang-format off
   const std::string expected =
       Line1 +
       "<h3>Generovany kombinace KONDENZATORU 94.00 mikroFarradu,</h3> nalezici intervalu "
@@ -179,6 +184,7 @@ TEST_F(ReportPageTest, CapacitorPage) {
       Plain + "(4)" + S5 + "  120" + S2 + "  3.9" + S3 + "  390" + S0 + "-0.02980959%\r\n" +
       Rule + NoneFound(5) +
       Tail;
+  // clang-format on
   EXPECT_EQ(MaskColour(page), expected);
 }
 
@@ -187,6 +193,8 @@ TEST_F(ReportPageTest, CapacitorPage) {
 TEST_F(ReportPageTest, EmptyResultPage) {
   SetEntry(Resistor, 12000.0L, 2, 0, 3, 5);
   const std::string page = PageFor({});
+  // One page line to a source line.
+  // clang-format off
   const std::string expected =
       Line1 +
       "<h3>Generovany kombinace REZISTORU 12000.0 Ohmu,</h3> nalezici intervalu tohoto "
@@ -195,6 +203,7 @@ TEST_F(ReportPageTest, EmptyResultPage) {
       Plain + "   0 %" + S0 + Dashes + S0 + "12000.000 Ohmu\r\n" +
       Plain + " - 0.5000 %" + S0 + Dashes + S0 + "11991.515 Ohmu</td></tr></table>\r\n" +
       Notes(0);
+  // clang-format on
   EXPECT_EQ(MaskColour(page), expected);
 }
 
@@ -207,6 +216,8 @@ TEST_F(ReportPageTest, SectionsWithoutARecordAndWithEveryRecordDropped) {
   CombinationRecord repeat = RecordOf(1, {82, 1}, {12, 1});
   repeat.Deviation = pair.Deviation;
   const std::string page = PageFor({pair, repeat});
+  // One page line to a source line.
+  // clang-format off
   const std::string expected =
       Line1 +
       "<h3>Generovany kombinace REZISTORU 94.0 Ohmu,</h3> nalezici intervalu tohoto "
@@ -223,6 +234,7 @@ TEST_F(ReportPageTest, SectionsWithoutARecordAndWithEveryRecordDropped) {
       Rule + NoneFound(4) +
       Rule + NoneFound(5) +
       Tail;
+  // clang-format on
   EXPECT_EQ(MaskColour(page), expected);
 }
 
@@ -241,10 +253,20 @@ TEST_F(ReportPageTest, ConsoleAfterAStageWithResults) {
   EXPECT_EQ(Screen.CursorColumn, 1);
   EXPECT_EQ(Screen.CursorRow, 9);
   EXPECT_EQ(Screen.TextColour, LightCyan);
-  const std::vector<std::string> texts = {
-      Cp852("Probíhá filtrace a třídění nalezených výsledků"),
-      " 0", " %", "20", " %", "40", " %", "60", " %", "80", " %", "100", " %",
-      Cp852("Hodnoty uspořádány a přefiltrovány")};
+  const std::vector<std::string> texts = {Cp852("Probíhá filtrace a třídění nalezených výsledků"),
+                                          " 0",
+                                          " %",
+                                          "20",
+                                          " %",
+                                          "40",
+                                          " %",
+                                          "60",
+                                          " %",
+                                          "80",
+                                          " %",
+                                          "100",
+                                          " %",
+                                          Cp852("Hodnoty uspořádány a přefiltrovány")};
   EXPECT_EQ(WrittenTexts, texts);
   ASSERT_EQ(ToneLog.size(), 3u);
   EXPECT_EQ(ToneLog[0].What, ToneEvent::Start);

@@ -51,8 +51,7 @@ class ReportTest : public testing::Test {
 // The globals the value entry leaves for one entry; the band is worked out by its
 // formula, EnteredValue * (1 -/+ 0.001 / sqrt(DigitCount)), from the stored value.
 inline void SetEntry(std::uint8_t kind, Extended value, std::int16_t digitCount,
-                     std::int16_t decimals, std::int16_t lowestDecade,
-                     std::int16_t highestDecade) {
+                     std::int16_t decimals, std::int16_t lowestDecade, std::int16_t highestDecade) {
   ComponentKind = kind;
   EnteredValue = StoreReal6(value);
   const Extended halfWidth = 0.001L / SquareRoot(digitCount);
@@ -67,12 +66,18 @@ inline void SetEntry(std::uint8_t kind, Extended value, std::int16_t digitCount,
 // The total of a scheme, in the order of operations the search uses.
 inline Extended TotalOf(int topology, Extended a, Extended b, Extended c) {
   switch (topology) {
-    case 0: return a + b;
-    case 1: return (a * b) / (a + b);
-    case 2: return (a + b) + c;
-    case 3: return ((a * b) / (a + b)) + c;
-    case 4: return ((a + b) * c) / ((a + b) + c);
-    default: return 1.0L / ((1.0L / a + 1.0L / b) + 1.0L / c);
+    case 0:
+      return a + b;
+    case 1:
+      return (a * b) / (a + b);
+    case 2:
+      return (a + b) + c;
+    case 3:
+      return ((a * b) / (a + b)) + c;
+    case 4:
+      return ((a + b) * c) / ((a + b) + c);
+    default:
+      return 1.0L / ((1.0L / a + 1.0L / b) + 1.0L / c);
   }
 }
 
@@ -88,8 +93,8 @@ inline CombinationRecord RecordOf(int topology, Part first, Part second, Part th
   record.Decade1 = first.Decade;
   record.Decade2 = second.Decade;
   record.Decade3 = third.Decade;
-  const Real6 total = StoreReal6(TotalOf(topology, LoadReal6(record.X1), LoadReal6(record.X2),
-                                         LoadReal6(record.X3)));
+  const Real6 total = StoreReal6(
+      TotalOf(topology, LoadReal6(record.X1), LoadReal6(record.X2), LoadReal6(record.X3)));
   const Extended entered = LoadReal6(EnteredValue);
   record.Deviation = StoreReal6(((entered - LoadReal6(total)) * 100.0L) / entered);
   return record;

@@ -27,18 +27,18 @@ struct RowLayout {
 // is the parallel connection, so the capacitor half is the resistor half with each
 // scheme swapped for its dual: 0 <-> 1, 2 <-> 5, 3 <-> 4.
 constexpr RowLayout RowLayouts[RowKindCount] = {
-    {BlankSeparator, SeriesSeparator, 0, false},                           // X1 + X2
-    {BlankSeparator, ParallelSeparator, 0, false},                         // X1 || X2
-    {BlankSeparator, SeriesSeparator, SeriesSeparator, true},              // X1 + X2 + X3
-    {OpeningSeparator, ParallelSeparator, ClosingSeriesSeparator, true},   // (X1 || X2) + X3
-    {OpeningSeparator, SeriesSeparator, ClosingParallelSeparator, true},   // (X1 + X2) || X3
-    {BlankSeparator, ParallelSeparator, ParallelSeparator, true},          // X1 || X2 || X3
-    {BlankSeparator, ParallelSeparator, 0, false},                         // X1 || X2
-    {BlankSeparator, SeriesSeparator, 0, false},                           // X1 + X2
-    {BlankSeparator, ParallelSeparator, ParallelSeparator, true},          // X1 || X2 || X3
-    {OpeningSeparator, SeriesSeparator, ClosingParallelSeparator, true},   // (X1 + X2) || X3
-    {OpeningSeparator, ParallelSeparator, ClosingSeriesSeparator, true},   // (X1 || X2) + X3
-    {BlankSeparator, SeriesSeparator, SeriesSeparator, true},              // X1 + X2 + X3
+    {BlankSeparator, SeriesSeparator, 0, false},                          // X1 + X2
+    {BlankSeparator, ParallelSeparator, 0, false},                        // X1 || X2
+    {BlankSeparator, SeriesSeparator, SeriesSeparator, true},             // X1 + X2 + X3
+    {OpeningSeparator, ParallelSeparator, ClosingSeriesSeparator, true},  // (X1 || X2) + X3
+    {OpeningSeparator, SeriesSeparator, ClosingParallelSeparator, true},  // (X1 + X2) || X3
+    {BlankSeparator, ParallelSeparator, ParallelSeparator, true},         // X1 || X2 || X3
+    {BlankSeparator, ParallelSeparator, 0, false},                        // X1 || X2
+    {BlankSeparator, SeriesSeparator, 0, false},                          // X1 + X2
+    {BlankSeparator, ParallelSeparator, ParallelSeparator, true},         // X1 || X2 || X3
+    {OpeningSeparator, SeriesSeparator, ClosingParallelSeparator, true},  // (X1 + X2) || X3
+    {OpeningSeparator, ParallelSeparator, ClosingSeriesSeparator, true},  // (X1 || X2) + X3
+    {BlankSeparator, SeriesSeparator, SeriesSeparator, true},             // X1 + X2 + X3
 };
 
 bool DeviationShowsAsZero() {

@@ -29,11 +29,17 @@ TEST(CellSeparatorTest, GivesEachKindsTextExactly) {
     int Kind;
     std::string_view Text;
   } cases[] = {
-      {0, S0}, {1, S1}, {2, S2}, {3, S3},
+      {0, S0},
+      {1, S1},
+      {2, S2},
+      {3, S3},
       {4, S4},  // the second reference keeps its missing semicolon
       {5, S5},
       // No other kind is asked for; these give nothing rather than some other piece.
-      {-1, ""}, {6, ""}, {8, ""}, {10, ""},
+      {-1, ""},
+      {6, ""},
+      {8, ""},
+      {10, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(CellSeparator(c.Kind, false), c.Text) << "kind " << c.Kind;
 }
@@ -45,11 +51,11 @@ TEST(CellSeparatorTest, RowStartIsRedWhenTheDeviationRoundsToZeroAtTheFifthDecim
     std::string_view Start;
   } cases[] = {
       {0.0L, false, Red},
-      {0.0L, true, Plain},          // before the first record of a section nothing is red
-      {0.00001L, false, Plain},     // 1 after scaling
-      {0.000004L, false, Red},      // 0.4 rounds to 0
+      {0.0L, true, Plain},       // before the first record of a section nothing is red
+      {0.00001L, false, Plain},  // 1 after scaling
+      {0.000004L, false, Red},   // 0.4 rounds to 0
       {-0.000004L, false, Red},
-      {0.000006L, false, Plain},    // 0.6 rounds to 1
+      {0.000006L, false, Plain},  // 0.6 rounds to 1
       {-0.000006L, false, Plain},
       {-0.00012345L, false, Plain},
   };
@@ -119,8 +125,8 @@ TEST_F(ResultRowTest, DrawsTheConnectionOfEachSchemeForEachKind) {
   for (const auto& c : cases) {
     const Part third = c.Topology <= 1 ? Part{1.0L, 5} : Part{47.0L, 1};
     const CombinationRecord record = Row(c.Topology, {12.0L, 1}, {82.0L, 1}, third, 0.01L);
-    const std::string expected = Join({Plain, "(", std::to_string(c.Topology), ")", c.Connection,
-                                       "0.01000000%\r\n"});
+    const std::string expected =
+        Join({Plain, "(", std::to_string(c.Topology), ")", c.Connection, "0.01000000%\r\n"});
     EXPECT_EQ(RowFor(c.Kind, record), expected)
         << (c.Kind == Resistor ? "resistor" : "capacitor") << " scheme " << c.Topology;
   }
@@ -131,10 +137,9 @@ TEST_F(ResultRowTest, WritesPartValuesWithTheDecimalsOfTheirDecade) {
     Part Value;
     std::string_view Text;
   } cases[] = {
-      {{47.0L, 1}, "   47"},          // no decimals, no point, right-aligned in five
-      {{4.7L, 0}, "  4.7"},
-      {{0.47L, -1}, " 0.47"},
-      {{0.0047L, -3}, "0.0047"},      // six characters, wider than five
+      {{47.0L, 1}, "   47"},  // no decimals, no point, right-aligned in five
+      {{4.7L, 0}, "  4.7"},           {{0.47L, -1}, " 0.47"},
+      {{0.0047L, -3}, "0.0047"},       // six characters, wider than five
       {{82000000.0L, 7}, "82000000"},  // written in full
   };
   for (const auto& c : cases) {
