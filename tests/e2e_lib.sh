@@ -6,7 +6,10 @@
 # The pane runs DIR/run.sh: it notes the terminal's modes (DIR/before), runs the
 # program (its pid in DIR/pid, the moment it started, in nanoseconds, in DIR/started),
 # writes "exit=N" to DIR/status, notes the modes again (DIR/after) and leaves an
-# interactive shell in the pane, so the terminal can be tried afterwards.
+# interactive shell in the pane, so the terminal can be tried afterwards.  The program
+# runs in ProgramDir, which is DIR itself unless a test sets it before StartProgram
+# (a test that compares the program's directory before and after keeps the notes above
+# out of it that way).
 set -euo pipefail
 
 Program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -15,6 +18,7 @@ Argument=${2:-}
 command -v tmux >/dev/null || { echo "tmux is needed" >&2; exit 2; }
 
 WorkDir=$(mktemp -d "${TMPDIR:-/tmp}/kombinace-e2e.XXXXXX")
+ProgramDir=$WorkDir
 Socket="kombinace-e2e-$$"
 unset TMUX
 # Generous, for a loaded machine and a build with sanitizers.
@@ -41,7 +45,7 @@ Fail() {
 }
 
 # StartProgram [columns rows [recorded]]: starts the program in a fresh pane, in
-# WorkDir; "recorded" keeps every byte the program writes in WorkDir/output.
+# ProgramDir; "recorded" keeps every byte the program writes in WorkDir/output.
 StartProgram() {
   local columns=${1:-80} rows=${2:-25} recorded=${3:-}
   local gate=""
@@ -52,8 +56,11 @@ cd '$WorkDir'
 trap : INT
 stty -a > before
 $gate
-sh -c 'echo \$\$ > pid; date +%s%N > started; exec "\$0" \$1' '$Program' '$Argument'
-echo "exit=\$?" > status
+cd '$ProgramDir'
+sh -c 'echo \$\$ > "\$0/pid"; date +%s%N > "\$0/started"; exec "\$1" \$2' \
+  '$WorkDir' '$Program' '$Argument'
+echo "exit=\$?" > '$WorkDir/status'
+cd '$WorkDir'
 stty -a > after
 PS1='$ ' exec sh
 EOF
@@ -156,6 +163,64 @@ ExpectAttributes() {
   local found
   found=$(AttributesOf "$1" "$2")
   [ "$found" = "$3" ] || Fail "\"$2\" in row $1 has attributes \"$found\", expected \"$3\""
+}
+
+RowIs() { [ "$(ScreenRow "$1")" = "$2" ]; }
+WaitForRow() { WaitFor "row $1 to read \"$2\"" RowIs "$1" "$2"; }
+
+# The cursor as "column,row", both counted from 1.
+CursorAt() {
+  local at
+  at=$(Tmux display-message -p '#{cursor_x},#{cursor_y}')
+  echo "$((${at%,*} + 1)),$((${at#*,} + 1))"
+}
+
+ExpectCursor() {
+  local at
+  at=$(CursorAt)
+  [ "$at" = "$1" ] || Fail "the cursor is at column,row $at, expected $1"
+}
+
+# Types a line into the value entry and ends it with Enter.
+EnterValue() {
+  [ -z "$1" ] || Tmux send-keys -l -- "$1"
+  Tmux send-keys Enter
+}
+
+# Any key at the start screen, then the value entry's prompt.
+PassStartScreen() {
+  WaitForText "stiskni libovlnou"
+  Tmux send-keys x
+  WaitForRow 1 "Hodnota a jednotka:"
+}
+
+# A whole page with results: the closing piece at the very end, with no line end after
+# it, and every line before it ended by CR LF.
+ExpectCompletePage() {
+  local page=$1
+  [ -f "$page" ] || Fail "no page at $page"
+  [ "$(tail -c 32 "$page")" = "</td></tr></table></body></html>" ] ||
+    Fail "the page does not end with the closing piece: ...$(tail -c 40 "$page" | od -c | head -n 3)"
+  ExpectLinesEndInCrLf "$page"
+}
+
+# The page starts with its head, and every LF in it has a CR before it and every CR an
+# LF after it.
+ExpectLinesEndInCrLf() {
+  head -c 6 "$1" | grep -q "^<html>" || Fail "$1 does not start with <html>"
+  perl -0777 -ne 'exit(/(?<!\r)\n|\r(?!\n)/ ? 1 : 0)' "$1" ||
+    Fail "$1 has a line end other than CR LF"
+}
+
+# One line per entry of DIR, its name, type, mode, size, modification time and, for
+# a file, its checksum; the names given after DIR are left out.
+ListDirectory() {
+  local dir=$1
+  shift
+  local prune=()
+  for name in "$@"; do prune+=(! -path "./$name"); done
+  (cd "$dir" && find . -mindepth 1 "${prune[@]}" -printf '%p %y %m %s %T@\n' | LC_ALL=C sort)
+  (cd "$dir" && find . -type f "${prune[@]}" -exec sha256sum {} + | LC_ALL=C sort -k 2)
 }
 
 # Goes from the start screen through one pass to the closing prompt.

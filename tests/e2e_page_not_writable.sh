@@ -1,0 +1,27 @@
+# A "hodnoty.html" that cannot be written, with "primar" present at the start: both
+# tentative openings succeed (a directory opens for reading), so the start screen and
+# the value entry go through and only the first report stage finds the fault, stopping
+# with run-time error 5 and leaving the files as they are.
+# shellcheck source=tests/e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
+
+mkdir "$WorkDir/hodnoty.html"
+: >"$WorkDir/primar"
+StartProgram
+PassStartScreen
+EnterValue "12 kOhm"
+WaitForText "Runtime error 005 at "
+ExpectExit 5
+Screen | grep -qE '^Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\.$' ||
+  Fail "the report line is not \"Runtime error 005 at LLLL:LLLL.\""
+# The whole way up to the report stage's first message, and nothing after it.
+ExpectRow 5 "  rozsah hodnot od 10 na 3 do 10 na 5 Ohmů"
+ExpectRow 7 "Generování dokončeno, vygenerováno 48 kombinací"
+ExpectRow 8 "Probíhá filtrace a třídění nalezených výsledků"
+ExpectRow 9 "$(Screen | grep '^Runtime error')"
+! ScreenHas "stiskem K" || Fail "the closing prompt was shown"
+[ -d "$WorkDir/hodnoty.html" ] && [ -z "$(ls -A "$WorkDir/hodnoty.html")" ] ||
+  Fail "the directory hodnoty.html was touched"
+# Nothing is cleaned up after a run-time error: the search's records stay.
+[ "$(stat -c %s "$WorkDir/primar")" -eq $((48 * 32)) ] || Fail "primar does not hold the 48 records"
+ExpectTerminalGivenBack
