@@ -63,9 +63,9 @@ struct TypedNumber {
   unsigned char Unit;
   bool Readable;
   bool Zero;
-  long double Value;     // by strtold
-  int Exponent;          // decimal exponent of the leading digit
-  bool NearPowerOfTen;   // the leading digits are 1000... or 9999...
+  long double Value;    // by strtold
+  int Exponent;         // decimal exponent of the leading digit
+  bool NearPowerOfTen;  // the leading digits are 1000... or 9999...
 };
 
 TypedNumber ReadTypedNumber(std::string_view line) {
@@ -108,17 +108,20 @@ struct UnitMeaning {
   int Shift;
 };
 
-// The unit table, upper and lower case told apart: m is a millifarad, M a megaohm.
+// The unit table, upper and lower case told apart: m is a millifarad, M a megaohm;
+// any other letter, or none, is an ohm.
 UnitMeaning MeaningOfUnit(unsigned char letter) {
-  switch (letter) {
-    case 'p': case 'P': return {Capacitor, -6};
-    case 'n': case 'N': return {Capacitor, -3};
-    case 'u': case 'U': return {Capacitor, 0};
-    case 'm': return {Capacitor, 3};
-    case 'k': case 'K': return {Resistor, 3};
-    case 'M': return {Resistor, 6};
-    default: return {Resistor, 0};
-  }
+  struct Row {
+    const char* Letters;
+    UnitMeaning Meaning;
+  };
+  const Row table[] = {{"pP", {Capacitor, -6}}, {"nN", {Capacitor, -3}}, {"uU", {Capacitor, 0}},
+                       {"m", {Capacitor, 3}},   {"kK", {Resistor, 3}},   {"M", {Resistor, 6}}};
+  for (const Row& row : table)
+    if (letter != 0 &&
+        std::string_view(row.Letters).find(static_cast<char>(letter)) != std::string_view::npos)
+      return row.Meaning;
+  return {Resistor, 0};
 }
 
 // What the stage values hold before the call, so that a refusal can be seen to have
@@ -134,19 +137,18 @@ void FillStageValuesWithMarks() {
 }
 
 bool StageValuesStillMarked() {
-  return ValueExponent == 12345 && ComponentKind == 77 &&
-         LoadReal6(EnteredValue) == 3.25L && LoadReal6(LowerBound) == -7.5L &&
-         LoadReal6(UpperBound) == 9.125L && LowestDecade == -1234 && HighestDecade == 4321;
+  return ValueExponent == 12345 && ComponentKind == 77 && LoadReal6(EnteredValue) == 3.25L &&
+         LoadReal6(LowerBound) == -7.5L && LoadReal6(UpperBound) == 9.125L &&
+         LowestDecade == -1234 && HighestDecade == 4321;
 }
 
 void CheckRefusalIsDeserved(const std::string& line, const TypedNumber& typed) {
   Require(StageValuesStillMarked(), line, "a refused line stored stage values");
   if (!typed.Readable || typed.Zero) return;
   const long double base = typed.Value * std::pow(10.0L, MeaningOfUnit(typed.Unit).Shift);
-  Require(typed.Value < SurelyRepresentable || typed.Value > SurelyStorable ||
-              base > SurelyStorable,
-          line,
-          "a readable non-zero number well inside the range was refused");
+  Require(
+      typed.Value < SurelyRepresentable || typed.Value > SurelyStorable || base > SurelyStorable,
+      line, "a readable non-zero number well inside the range was refused");
 }
 
 void CheckValue(const std::string& line, const TypedNumber& typed) {
@@ -212,7 +214,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string line(reinterpret_cast<const char*>(data), size < LongestLine ? size : LongestLine);
+  const std::string line(reinterpret_cast<const char*>(data),
+                         size < LongestLine ? size : LongestLine);
   FillStageValuesWithMarks();
   SetUpScriptedConsole();
   feclearexcept(FE_ALL_EXCEPT);
