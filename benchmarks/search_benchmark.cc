@@ -54,23 +54,8 @@ std::int64_t AcceptedCount;
 CombinationRecord AcceptedRecord;
 
 Extended Total(int scheme) {
-  const Extended x1 = LoadReal6(SlotValue[1]);
-  const Extended x2 = LoadReal6(SlotValue[2]);
-  const Extended x3 = LoadReal6(SlotValue[3]);
-  switch (scheme) {
-    case 0:
-      return x1 + x2;
-    case 1:
-      return (x1 * x2) / (x1 + x2);
-    case 2:
-      return (x1 + x2) + x3;
-    case 3:
-      return ((x1 * x2) / (x1 + x2)) + x3;
-    case 4:
-      return ((x1 + x2) * x3) / ((x1 + x2) + x3);
-    default:
-      return 1.0L / ((1.0L / x1 + 1.0L / x2) + 1.0L / x3);
-  }
+  return CombinationTotal(scheme, LoadReal6(SlotValue[1]), LoadReal6(SlotValue[2]),
+                          LoadReal6(SlotValue[3]));
 }
 
 // The record is filled as the search fills it, then dropped.

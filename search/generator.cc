@@ -56,28 +56,6 @@ void Beep() {
   StopTone();
 }
 
-// The total of the current scheme, each operation in extended in exactly this order;
-// the caller stores it once.
-Extended TotalOfCurrentScheme() {
-  const Extended x1 = LoadReal6(SlotValue[1]);
-  const Extended x2 = LoadReal6(SlotValue[2]);
-  const Extended x3 = LoadReal6(SlotValue[3]);
-  switch (TopologyIndex) {
-    case 0:
-      return x1 + x2;
-    case 1:
-      return (x1 * x2) / (x1 + x2);
-    case 2:
-      return (x1 + x2) + x3;
-    case 3:
-      return ((x1 * x2) / (x1 + x2)) + x3;
-    case 4:
-      return ((x1 + x2) * x3) / ((x1 + x2) + x3);
-    default:
-      return 1.0L / ((1.0L / x1 + 1.0L / x2) + 1.0L / x3);
-  }
-}
-
 // Both ends belong to the band; the comparison is between stored values.
 bool InsideBand(Extended storedTotal) {
   return storedTotal >= LoadReal6(LowerBound) && storedTotal <= LoadReal6(UpperBound);
@@ -118,7 +96,8 @@ void TryThirdSlot(DecadeRange decades) {
   }
   // The total is read back from the stored copy in hand rather than from
   // CurrentValue: the same value, without waiting for the global's bytes to land.
-  const Real6 total = StoreReal6(TotalOfCurrentScheme());
+  const Real6 total = StoreReal6(CombinationTotal(
+      TopologyIndex, LoadReal6(SlotValue[1]), LoadReal6(SlotValue[2]), LoadReal6(SlotValue[3])));
   CurrentValue = total;
   const Extended storedTotal = LoadReal6(total);
   if (InsideBand(storedTotal)) WriteAcceptedCombination(storedTotal);

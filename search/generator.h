@@ -17,6 +17,25 @@ inline constexpr int TopologyCount = 6;
 extern std::uint8_t TopologyIndex;  // the scheme under test, later the report's section
 extern Real6 CurrentValue;          // the stored total of the combination under test
 
+// The total of scheme `topology` for the part values x1, x2, x3, each operation in
+// extended precision in the order above; the caller stores it once.
+inline Extended CombinationTotal(int topology, Extended x1, Extended x2, Extended x3) {
+  switch (topology) {
+    case 0:
+      return x1 + x2;
+    case 1:
+      return (x1 * x2) / (x1 + x2);
+    case 2:
+      return (x1 + x2) + x3;
+    case 3:
+      return ((x1 * x2) / (x1 + x2)) + x3;
+    case 4:
+      return ((x1 + x2) * x3) / ((x1 + x2) + x3);
+    default:
+      return 1.0L / ((1.0L / x1 + 1.0L / x2) + 1.0L / x3);
+  }
+}
+
 // Re-creates the scratch file, searches, shows the progress on row 8 and the number of
 // accepted combinations on row 7 with a 1000 Hz beep, and closes the file.
 void GenerateCombinations();
