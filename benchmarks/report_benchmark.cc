@@ -7,7 +7,6 @@
 // file is searched once and then only read.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,21 +19,16 @@
 #include "search/generator.h"
 #include "shell/console.h"
 #include "shell/files.h"
+#include "shell/test_support.h"
 
 namespace {
 
 constexpr const char* LargestSearch = "0.1000000000u";
 
 // A fresh directory with both files bound and the entry read; the console scripted.
+// The directory is made at the first call and removed when the run ends.
 void EnterWorkingDirectory(const char* entry) {
-  static std::string directory;
-  if (directory.empty()) {
-    char pattern[] = "/tmp/kombinace-report-benchmark-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    directory = pattern;
-    std::atexit([] { std::filesystem::remove_all(directory); });
-  }
-  if (chdir(directory.c_str()) != 0) std::abort();
+  static const WorkingDirectory directory("/tmp/kombinace-report-benchmark-XXXXXX");
   BindRecordFile(ScratchFile, "primar", ScratchRecordSize);
   BindTextFile(ReportFile, "hodnoty.html");
   SetUpScriptedConsole();

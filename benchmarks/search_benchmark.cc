@@ -10,12 +10,9 @@
 // counted; everything else, the file writes included, is the program's own code.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 
 #include "entry/value_entry.h"
 #include "numbers/numeric_environment.h"
@@ -24,20 +21,14 @@
 #include "search/generator.h"
 #include "shell/console.h"
 #include "shell/files.h"
+#include "shell/test_support.h"
 
 namespace {
 
 // A scratch directory of its own for the whole run, the file bound, the entry read.
 void EnterSearch(const char* entry) {
-  static std::string directory;
-  if (directory.empty()) {
-    char pattern[] = "/tmp/kombinace-search-benchmark-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    directory = pattern;
-    std::atexit([] { std::filesystem::remove_all(directory); });
-    SetUpNumericEnvironment();
-  }
-  if (chdir(directory.c_str()) != 0) std::abort();
+  static const WorkingDirectory directory("/tmp/kombinace-search-benchmark-XXXXXX");
+  [[maybe_unused]] static const bool numericEnvironmentSet = (SetUpNumericEnvironment(), true);
   BindRecordFile(ScratchFile, "primar", ScratchRecordSize);
   SetUpScriptedConsole();
   if (!AcceptInputLine(entry)) std::abort();

@@ -8,16 +8,12 @@
 #include "numbers/number_text.h"
 #include "shell/code_page.h"
 #include "shell/console.h"
+#include "shell/test_support.h"
 
 namespace {
 
 constexpr const char* Ohms = " Ohmů";
 constexpr const char* Microfarads = " mikroFarrad";
-
-std::string Trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
 
 // What an accepted entry leaves; the exponent columns are before and after the unit
 // letter's shift, the decimals what the report is given.

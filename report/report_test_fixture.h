@@ -4,13 +4,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +15,7 @@
 #include "search/generator.h"
 #include "shell/console.h"
 #include "shell/files.h"
+#include "shell/test_support.h"
 
 // A part of a combination: its value as typed in a test (12.0L, 2.2L) and its decade.
 struct Part {
@@ -31,10 +27,6 @@ struct Part {
 class ReportTest : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/kombinace-report-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    Directory = pattern;
-    ASSERT_EQ(chdir(pattern), 0);
     BindRecordFile(ScratchFile, "primar", ScratchRecordSize);
     BindTextFile(ReportFile, "hodnoty.html");
     SetUpScriptedConsole();
@@ -42,10 +34,8 @@ class ReportTest : public testing::Test {
   void TearDown() override {
     if (ScratchFile.Descriptor >= 0) CloseRecordFile(ScratchFile);
     if (ReportFile.Descriptor >= 0) CloseTextFile(ReportFile);
-    ASSERT_EQ(chdir("/"), 0);
-    std::filesystem::remove_all(Directory);
   }
-  std::string Directory;
+  WorkingDirectory Directory{"/tmp/kombinace-report-XXXXXX"};
 };
 
 // The globals the value entry leaves for one entry; the band is worked out by its
@@ -107,13 +97,6 @@ inline void WriteScratchFile(const std::vector<CombinationRecord>& records) {
     WriteCurrentRecord();
   }
   CloseRecordFile(ScratchFile);
-}
-
-inline std::string FileContents(const char* name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
 }
 
 inline bool SameRecord(const CombinationRecord& a, const CombinationRecord& b) {

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "shell/test_support.h"
 
 namespace {
 
@@ -97,23 +97,9 @@ TEST(CombinationRecord, DecodesTheSameBytesBack) {
 // Each test works in a fresh directory of its own, on the real "primar".
 class ScratchFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/kombinace-record-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    Directory = pattern;
-    ASSERT_EQ(chdir(pattern), 0);
-    BindRecordFile(ScratchFile, "primar", ScratchRecordSize);
-  }
+  void SetUp() override { BindRecordFile(ScratchFile, "primar", ScratchRecordSize); }
   void TearDown() override {
     if (ScratchFile.Descriptor >= 0) CloseRecordFile(ScratchFile);
-    ASSERT_EQ(chdir("/"), 0);
-    std::system(("rm -rf " + Directory).c_str());
-  }
-  static std::string Contents() {
-    std::ifstream in("primar", std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
   }
   static void WriteBoth() {
     CreateRecordFile(ScratchFile);
@@ -123,12 +109,12 @@ class ScratchFileTest : public testing::Test {
     }
     CloseRecordFile(ScratchFile);
   }
-  std::string Directory;
+  WorkingDirectory Directory{"/tmp/kombinace-record-XXXXXX"};
 };
 
 TEST_F(ScratchFileTest, RecordsStandOneAfterAnotherWithNothingElse) {
   WriteBoth();
-  const std::string file = Contents();
+  const std::string file = FileContents("primar");
   ASSERT_EQ(file.size(), 2u * CombinationRecordSize);
   for (int n = 0; n < 2; ++n)
     EXPECT_EQ(Hex(reinterpret_cast<const unsigned char*>(file.data()) + n * CombinationRecordSize,

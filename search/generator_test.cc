@@ -6,10 +6,7 @@
 
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +18,7 @@
 #include "shell/code_page.h"
 #include "shell/console.h"
 #include "shell/files.h"
+#include "shell/test_support.h"
 
 namespace {
 
@@ -43,10 +41,6 @@ bool IsPart(Real6 stored, int tenths, int decade) {
 class GeneratorTest : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/kombinace-search-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    Directory = pattern;
-    ASSERT_EQ(chdir(pattern), 0);
     BindRecordFile(ScratchFile, "primar", ScratchRecordSize);
     SetUpScriptedConsole();
     SetUpNumericEnvironment();
@@ -54,8 +48,6 @@ class GeneratorTest : public testing::Test {
   void TearDown() override {
     ReleaseNumericEnvironment();
     if (ScratchFile.Descriptor >= 0) CloseRecordFile(ScratchFile);
-    ASSERT_EQ(chdir("/"), 0);
-    std::system(("rm -rf " + Directory).c_str());
   }
 
   // The band as the value entry derives it from the number of typed digits.
@@ -80,10 +72,7 @@ class GeneratorTest : public testing::Test {
 
   // The file's records, read past the file layer.
   static std::vector<CombinationRecord> Records() {
-    std::ifstream in("primar", std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    const std::string bytes = all.str();
+    const std::string bytes = FileContents("primar");
     EXPECT_EQ(bytes.size() % CombinationRecordSize, 0u);
     std::vector<CombinationRecord> records;
     unsigned char record[CombinationRecordSize];
@@ -107,12 +96,8 @@ class GeneratorTest : public testing::Test {
       if (text.size() >= 2 && text.compare(text.size() - 2, 2, " %") == 0) figures.push_back(text);
     return figures;
   }
-  static std::string Trimmed(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-  }
 
-  std::string Directory;
+  WorkingDirectory Directory{"/tmp/kombinace-search-XXXXXX"};
 };
 
 // The entry 94 ohms, decades 0 to 2: the series pairs within 94 -+ 0.066 are 12 + 82,

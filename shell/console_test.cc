@@ -5,13 +5,9 @@
 #include <string>
 
 #include "shell/code_page.h"
+#include "shell/test_support.h"
 
 namespace {
-
-std::string Trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
 
 class ConsoleTest : public testing::Test {
  protected:

@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "entry/value_entry.h"
@@ -14,41 +11,22 @@
 #include "shell/console.h"
 #include "shell/files.h"
 #include "shell/start_screen.h"
+#include "shell/test_support.h"
 
 namespace {
-
-std::string Trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
 
 // Whole passes on the scripted console, in a fresh directory, from the start screen on.
 class DriverTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/kombinace-driver-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    Directory = pattern;
-    ASSERT_EQ(chdir(pattern), 0);
-    SetUpScriptedConsole();
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir("/"), 0);
-    std::system(("rm -rf " + Directory).c_str());
-  }
-  static std::string Page() {
-    std::ifstream in(ReportFileName, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
+  void SetUp() override { SetUpScriptedConsole(); }
+  static std::string Page() { return FileContents(ReportFileName); }
   void Run(const std::string& keys) {
     QueueKeyBytes(" " + keys);  // the start screen's key first
     ShowStartScreen();
     RunPasses();
     EndProgram();
   }
-  std::string Directory;
+  WorkingDirectory Directory{"/tmp/kombinace-driver-XXXXXX"};
 };
 
 TEST_F(DriverTest, KEndsAfterAPassAndErasesTheScratchFile) {

@@ -6,9 +6,9 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "shell/test_support.h"
 
 namespace {
 
@@ -16,24 +16,12 @@ namespace {
 class FilesTest : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/kombinace-files-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    Directory = pattern;
-    ASSERT_EQ(chdir(pattern), 0);
     BindRecordFile(Records, "records", 4);
     BindTextFile(Text, "page.html");
   }
   void TearDown() override {
     if (Records.Descriptor >= 0) CloseRecordFile(Records);
     if (Text.Descriptor >= 0) CloseTextFile(Text);
-    ASSERT_EQ(chdir("/"), 0);
-    std::system(("rm -rf " + Directory).c_str());
-  }
-  static std::string Contents(const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
   }
   void WriteNumbers(int count) {
     for (int i = 0; i < count; ++i) {
@@ -46,7 +34,7 @@ class FilesTest : public testing::Test {
     ReadRecord(Records, record);
     return record[0];
   }
-  std::string Directory;
+  WorkingDirectory Directory{"/tmp/kombinace-files-XXXXXX"};
   RecordFile Records;
   TextFile Text;
 };
@@ -65,7 +53,7 @@ TEST_F(FilesTest, RecordsAreReadBackInOrderAndCounted) {
   CreateRecordFile(Records);
   WriteNumbers(5);
   EXPECT_EQ(RecordCount(Records), 5);
-  EXPECT_EQ(Contents("records").size(), 20u);
+  EXPECT_EQ(FileContents("records").size(), 20u);
   SeekRecord(Records, 0);
   for (int i = 0; i < 5; ++i) {
     EXPECT_FALSE(AtEndOfFile(Records));
@@ -119,10 +107,10 @@ TEST_F(FilesTest, TextLinesEndInCrLfAndAppendingKeepsTheText) {
   AppendToTextFile(Text);
   WriteFileText(Text, "end");
   CloseTextFile(Text);
-  EXPECT_EQ(Contents("page.html"), "<html>\r\nend");
+  EXPECT_EQ(FileContents("page.html"), "<html>\r\nend");
   CreateTextFile(Text);
   CloseTextFile(Text);
-  EXPECT_EQ(Contents("page.html"), "");
+  EXPECT_EQ(FileContents("page.html"), "");
 }
 
 TEST_F(FilesTest, TentativeOpeningsOnlyReport) {

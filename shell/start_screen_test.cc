@@ -4,47 +4,31 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "shell/console.h"
 #include "shell/files.h"
+#include "shell/test_support.h"
 
 namespace {
 
-std::string Trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 class StartScreenTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/kombinace-start-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    Directory = pattern;
-    ASSERT_EQ(chdir(pattern), 0);
-    SetUpScriptedConsole();
-  }
+  void SetUp() override { SetUpScriptedConsole(); }
   void TearDown() override {
     if (ScratchFile.Descriptor >= 0) CloseRecordFile(ScratchFile);
     if (ReportFile.Descriptor >= 0) CloseTextFile(ReportFile);
-    ASSERT_EQ(chdir("/"), 0);
-    std::system(("rm -rf " + Directory).c_str());
   }
   static void Put(const char* name, const std::string& contents) {
     std::ofstream(name, std::ios::binary) << contents;
   }
+  // A file that is not there reads as "<absent>", so that it is told from an empty one.
   static std::string Contents(const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return "<absent>";
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
+    if (!std::ifstream(name, std::ios::binary)) return "<absent>";
+    return FileContents(name);
   }
-  std::string Directory;
+  WorkingDirectory Directory{"/tmp/kombinace-start-XXXXXX"};
 };
 
 // A whole record left over in "primar" and a page in "hodnoty.html".

@@ -1,0 +1,53 @@
+// Scaffolding shared by the tests and the benchmarks, never by the program: a fresh
+// working directory that lives as long as one object, a screen row without its
+// trailing blanks, and a whole file read back.  Header-only, so that every test and
+// benchmark executable takes it without a library of its own.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+// Makes a fresh directory from a mkdtemp pattern ("/tmp/kombinace-files-XXXXXX") and
+// enters it; on destruction goes back to "/" and removes the directory with everything
+// left in it.  As a fixture's member it is made before SetUp and removed after
+// TearDown, so TearDown may still close the files inside it.  A directory that cannot
+// be made or entered ends the run: no later test could tell where its files went.
+struct WorkingDirectory {
+  explicit WorkingDirectory(const char* pattern) : Path(pattern) {
+    if (mkdtemp(Path.data()) == nullptr || chdir(Path.c_str()) != 0) {
+      std::perror(Path.c_str());
+      std::abort();
+    }
+  }
+  ~WorkingDirectory() {
+    if (chdir("/") != 0) std::abort();
+    std::error_code ignored;
+    std::filesystem::remove_all(Path, ignored);
+  }
+  // One owner per directory, or it would be removed twice.
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+  std::string Path;
+};
+
+// The text without its trailing blanks, as the tests compare screen rows.
+inline std::string Trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// The whole file, byte for byte; "" when it cannot be opened.
+inline std::string FileContents(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
