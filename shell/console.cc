@@ -26,7 +26,7 @@ constexpr unsigned char CtrlD = 4;
 constexpr unsigned char CtrlF = 6;
 constexpr unsigned char CtrlS = 19;
 // After an Esc, the rest of a key's sequence follows within this time.
-constexpr int SequenceWaitMilliseconds = 50;
+constexpr int SequenceWaitMilliseconds = 100;
 
 bool Scripted = false;
 bool TerminalOpen = false;

@@ -3,9 +3,13 @@
 # shellcheck source=tests/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
-# At the start screen's prompt.
+# At the start screen's prompt.  The prompt shows before its line end is written, and a
+# Ctrl-C noticed at that write would put "^C" at the end of row 6: wait for the cursor
+# to stand on row 7, where the key read waits.
+CursorIs() { [ "$(CursorAt)" = "$1" ]; }
 StartProgram
 WaitForText "stiskni libovlnou"
+WaitFor "the cursor at the start of row 7" CursorIs 1,7
 Tmux send-keys C-c
 ExpectExit 255
 ExpectRow 7 "^C"
