@@ -53,24 +53,6 @@ inline void SetEntry(std::uint8_t kind, Extended value, std::int16_t digitCount,
   HighestDecade = highestDecade;
 }
 
-// The total of a scheme, in the order of operations the search uses.
-inline Extended TotalOf(int topology, Extended a, Extended b, Extended c) {
-  switch (topology) {
-    case 0:
-      return a + b;
-    case 1:
-      return (a * b) / (a + b);
-    case 2:
-      return (a + b) + c;
-    case 3:
-      return ((a * b) / (a + b)) + c;
-    case 4:
-      return ((a + b) * c) / ((a + b) + c);
-    default:
-      return 1.0L / ((1.0L / a + 1.0L / b) + 1.0L / c);
-  }
-}
-
 // A record as the search writes it for the current entry: two-part schemes carry the
 // placeholder 1.0 * 10^LowestDecade at HighestDecade as their third part.
 inline CombinationRecord RecordOf(int topology, Part first, Part second, Part third = {}) {
@@ -84,7 +66,7 @@ inline CombinationRecord RecordOf(int topology, Part first, Part second, Part th
   record.Decade2 = second.Decade;
   record.Decade3 = third.Decade;
   const Real6 total = StoreReal6(
-      TotalOf(topology, LoadReal6(record.X1), LoadReal6(record.X2), LoadReal6(record.X3)));
+      CombinationTotal(topology, LoadReal6(record.X1), LoadReal6(record.X2), LoadReal6(record.X3)));
   const Extended entered = LoadReal6(EnteredValue);
   record.Deviation = StoreReal6(((entered - LoadReal6(total)) * 100.0L) / entered);
   return record;
