@@ -53,23 +53,29 @@ inline void SetEntry(std::uint8_t kind, Extended value, std::int16_t digitCount,
   HighestDecade = highestDecade;
 }
 
+// A record with the given parts and deviation, whatever its total.
+inline CombinationRecord Row(int topology, Part a, Part b, Part c, Extended deviation) {
+  CombinationRecord record{};
+  record.Topology = static_cast<std::uint16_t>(topology);
+  record.X1 = StoreReal6(a.Value);
+  record.X2 = StoreReal6(b.Value);
+  record.X3 = StoreReal6(c.Value);
+  record.Decade1 = a.Decade;
+  record.Decade2 = b.Decade;
+  record.Decade3 = c.Decade;
+  record.Deviation = StoreReal6(deviation);
+  return record;
+}
+
 // A record as the search writes it for the current entry: two-part schemes carry the
 // placeholder 1.0 * 10^LowestDecade at HighestDecade as their third part.
 inline CombinationRecord RecordOf(int topology, Part first, Part second, Part third = {}) {
   if (topology <= 1) third = {PowerOfTen(LowestDecade), HighestDecade};
-  CombinationRecord record{};
-  record.Topology = static_cast<std::uint16_t>(topology);
-  record.X1 = StoreReal6(first.Value);
-  record.X2 = StoreReal6(second.Value);
-  record.X3 = StoreReal6(third.Value);
-  record.Decade1 = first.Decade;
-  record.Decade2 = second.Decade;
-  record.Decade3 = third.Decade;
-  const Real6 total = StoreReal6(
-      CombinationTotal(topology, LoadReal6(record.X1), LoadReal6(record.X2), LoadReal6(record.X3)));
+  const Extended total = LoadReal6(StoreReal6(CombinationTotal(
+      topology, LoadReal6(StoreReal6(first.Value)), LoadReal6(StoreReal6(second.Value)),
+      LoadReal6(StoreReal6(third.Value)))));
   const Extended entered = LoadReal6(EnteredValue);
-  record.Deviation = StoreReal6(((entered - LoadReal6(total)) * 100.0L) / entered);
-  return record;
+  return Row(topology, first, second, third, ((entered - total) * 100.0L) / entered);
 }
 
 inline void WriteScratchFile(const std::vector<CombinationRecord>& records) {

@@ -87,19 +87,6 @@ class ResultRowTest : public ReportTest {
   }
 };
 
-CombinationRecord Row(int topology, Part a, Part b, Part c, Extended deviation) {
-  CombinationRecord record{};
-  record.Topology = static_cast<std::uint16_t>(topology);
-  record.X1 = StoreReal6(a.Value);
-  record.X2 = StoreReal6(b.Value);
-  record.X3 = StoreReal6(c.Value);
-  record.Decade1 = a.Decade;
-  record.Decade2 = b.Decade;
-  record.Decade3 = c.Decade;
-  record.Deviation = StoreReal6(deviation);
-  return record;
-}
-
 // Every layout, with the parts 12, 82 and 47 (decade 1, so "   12" and so on) and
 // the deviation 0.01 %.  Two-part rows get the placeholder 1.0 at decade 5 as X3,
 // which must not show.  A capacitor's scheme is drawn as its dual connection.
