@@ -24,6 +24,7 @@ const Real6 E12Series[E12Count + 1] = {
 
 std::int16_t SlotChoice[7];
 Real6 SlotValue[4];
+PartValueTable PartValues;
 
 namespace {
 
@@ -32,14 +33,36 @@ constexpr int ChoiceCount = 6;
 
 }  // namespace
 
-// The power of ten is worked out afresh on every call, never looked up: the report's
-// duplicate test compares part values bit for bit, and one way of forming them is
-// what makes equal (index, decade) pairs give equal values throughout a pass.
+// Equal (index, decade) pairs must give equal bits throughout a pass: the report's
+// duplicate test compares part values bit for bit.  Every value is therefore formed
+// here, one way, by SetComponentValue and by the table of the pass alike; the power of
+// ten is worked out afresh each time, so no stale or differently rounded factor can
+// get in between.
+Real6 FormPartValue(Real6 mantissa, std::int16_t decade) {
+  const Extended power = PowerOfTen(decade);
+  return StoreReal6(LoadReal6(mantissa) * power);
+}
+
 void SetComponentValue(std::uint8_t slot) {
   InRange(slot, 1, SlotCount);
   const std::int32_t decadeEntry = InRange(slot + SlotCount, 1, ChoiceCount);
   const std::int16_t index = SlotChoice[slot];
   if (index >= 1 && index <= E12Count) SlotValue[slot] = E12Series[index];
-  const Extended power = PowerOfTen(SlotChoice[decadeEntry]);
-  SlotValue[slot] = StoreReal6(LoadReal6(SlotValue[slot]) * power);
+  SlotValue[slot] = FormPartValue(SlotValue[slot], SlotChoice[decadeEntry]);
+}
+
+void FillPartValues(std::int16_t lowest, std::int16_t highest) {
+  PartValues.Count = 0;
+  if (lowest > highest) return;
+  InRange(lowest, LowestTableDecade, HighestTableDecade);
+  InRange(highest, LowestTableDecade, HighestTableDecade);
+  for (std::int16_t index = 1; index <= E12Count; ++index)
+    for (std::int16_t decade = lowest; decade <= highest; ++decade) {
+      PartValue& part = PartValues.Parts[PartValues.Count++];
+      part.Stored = FormPartValue(E12Series[index], decade);
+      part.Value = LoadReal6(part.Stored);
+      part.Reciprocal = 1.0L / part.Value;
+      part.Index = index;
+      part.Decade = decade;
+    }
 }

@@ -170,4 +170,54 @@ TEST(SetComponentValue, SlotOutsideOneToThreeIsRangeError201) {
   }
 }
 
+// --- The part values of a pass ----------------------------------------------------
+
+bool SameExtended(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
+
+// The table of a pass holds what SetComponentValue gives each pair, in loop order, for
+// the whole table range and for a part of it.
+TEST(PartValues, EveryEntryIsTheValueSetComponentValueForms) {
+  struct Range {
+    std::int16_t Lowest, Highest;
+  };
+  for (const Range range : {Range{-7, 7}, Range{2, 4}, Range{-3, -3}}) {
+    SCOPED_TRACE(testing::Message() << range.Lowest << " to " << range.Highest);
+    FillPartValues(range.Lowest, range.Highest);
+    const int decades = range.Highest - range.Lowest + 1;
+    ASSERT_EQ(PartValues.Count, E12Count * decades);
+    for (std::int16_t index = 1; index <= E12Count; ++index)
+      for (std::int16_t decade = range.Lowest; decade <= range.Highest; ++decade) {
+        SCOPED_TRACE(testing::Message() << index << " at " << decade);
+        const PartValue& part = PartValues.Parts[(index - 1) * decades + (decade - range.Lowest)];
+        EXPECT_EQ(part.Index, index);
+        EXPECT_EQ(part.Decade, decade);
+        EXPECT_TRUE(SameBytes(part.Stored, ValueOf(3, index, decade)));
+        EXPECT_TRUE(SameExtended(part.Value, LoadReal6(part.Stored)));
+        EXPECT_TRUE(SameExtended(part.Reciprocal, 1.0L / LoadReal6(part.Stored)));
+      }
+  }
+}
+
+TEST(PartValues, EmptyRangeGivesAnEmptyTable) {
+  FillPartValues(1, 0);
+  EXPECT_EQ(PartValues.Count, 0);
+  FillPartValues(8, -8);
+  EXPECT_EQ(PartValues.Count, 0);
+}
+
+TEST(PartValues, RangeBeyondTheTableIsRangeError201) {
+  struct Range {
+    std::int16_t Lowest, Highest;
+  };
+  for (const Range range : {Range{-8, 0}, Range{0, 8}, Range{8, 8}}) {
+    SCOPED_TRACE(testing::Message() << range.Lowest << " to " << range.Highest);
+    EXPECT_EXIT(
+        {
+          dup2(STDERR_FILENO, STDOUT_FILENO);
+          FillPartValues(range.Lowest, range.Highest);
+        },
+        testing::ExitedWithCode(201), "Runtime error 201 at 0401:[0-9A-F]{4}\\.");
+  }
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "search/generator.h"
 
+#include <cmath>
+
 #include "entry/value_entry.h"
 #include "numbers/checked_integer.h"
 #include "numbers/number_text.h"
@@ -19,12 +21,6 @@ constexpr int ProgressRow = 8;
 constexpr int MessageRow = 7;
 constexpr int BeepHertz = 1000;
 constexpr int BeepMilliseconds = 100;
-
-// The decade range as it stood when the search started; a loop reads its bounds once.
-struct DecadeRange {
-  std::int16_t Lowest;
-  std::int16_t Highest;
-};
 
 void WriteHeader() {
   SetTextColour(LightMagenta);
@@ -56,9 +52,40 @@ void Beep() {
   StopTone();
 }
 
-// Both ends belong to the band; the comparison is between stored values.
-bool InsideBand(Extended storedTotal) {
-  return storedTotal >= LoadReal6(LowerBound) && storedTotal <= LoadReal6(UpperBound);
+// The band twice over: its stored bounds, on which every decision is made, and the
+// same bounds widened for the cheap first test of an unstored total.
+//
+// StoreReal6 keeps 40 significant bits and moves a total by at most half a unit in
+// the last place, at most 2^-40 of the total, so a total t whose stored value s lies
+// in [Lower, Upper] satisfies Lower / (1 + 2^-40) <= t <= Upper / (1 - 2^-40).  Every
+// total is a positive normal number (each part lies between 10^-7 and 10^8), never
+// stored as zero or out of range.  Widening each bound by 2^-38 of its magnitude
+// covers both quotients with room for the one rounding of the widening itself, so
+// the first test never rejects a total that the stored test would accept.
+struct Band {
+  Extended Lower;
+  Extended Upper;
+  Extended WideLower;
+  Extended WideUpper;
+};
+
+constexpr Extended RoundingMargin = 0x1p-38L;
+
+Band BandOfEntry() {
+  const Extended lower = LoadReal6(LowerBound);
+  const Extended upper = LoadReal6(UpperBound);
+  return {lower, upper, lower - std::fabs(lower) * RoundingMargin,
+          upper + std::fabs(upper) * RoundingMargin};
+}
+
+bool MightLieInBand(Extended total, const Band& band) {
+  return total >= band.WideLower && total <= band.WideUpper;
+}
+
+void PlaceInSlot(int slot, const PartValue& part) {
+  SlotChoice[slot] = part.Index;
+  SlotChoice[slot + 3] = part.Decade;
+  SlotValue[slot] = part.Stored;
 }
 
 // Written straight through, so a full disk stops the search at this very record.
@@ -75,68 +102,76 @@ void WriteAcceptedCombination(Extended storedTotal) {
   WriteCurrentRecord();
 }
 
-// The step of a counting loop "for v from first to last": the loop ends after the
-// run in which v reached last, leaving v there, and a body that moves v to last ends
-// its loop after that run.  The caller makes sure first <= last before the first run.
-template <typename Counter>
-bool StepOn(Counter& variable, Counter last) {
-  if (variable >= last) return false;
-  ++variable;
-  return true;
+// The decision as written: the total stored, both ends of the band included.  The
+// slots already hold the combination.
+void TryStoredTotal(Extended total, const Band& band) {
+  CurrentValue = StoreReal6(total);
+  const Extended storedTotal = LoadReal6(CurrentValue);
+  if (storedTotal >= band.Lower && storedTotal <= band.Upper) WriteAcceptedCombination(storedTotal);
 }
 
-// One run of the innermost loop.  A two-part scheme moves both slot-3 loop variables
-// to their last values, so it is evaluated once per pair, with slot 3 at index 1 and
-// the lowest decade; the record then carries that slot-3 value with HighestDecade.
-void TryThirdSlot(DecadeRange decades) {
-  SetComponentValue(3);
-  if (TopologyIndex <= 1) {
-    SlotChoice[3] = E12Count;
-    SlotChoice[6] = decades.Highest;
+// A two-part scheme is evaluated once per pair with slot 3 left at index 1 and the
+// lowest decade; its record carries that value with index 12 and the highest decade,
+// where the written loops leave slot 3 after their single run.
+void TryTwoPartScheme(std::uint8_t topology, const PairTerms& pair, const Band& band) {
+  const Extended total = TwoPartTotal(topology, pair);
+  if (!MightLieInBand(total, band)) return;
+  TopologyIndex = topology;
+  const PartValue& first = PartValues.Parts[0];
+  const PartValue& last = PartValues.Parts[PartValues.Count - 1];
+  SlotChoice[3] = last.Index;
+  SlotChoice[6] = last.Decade;
+  SlotValue[3] = first.Stored;
+  TryStoredTotal(total, band);
+}
+
+template <int Topology>
+void SearchThirdSlot(const PairTerms& pair, const Band& band) {
+  const int count = PartValues.Count;
+  for (int third = 0; third < count; ++third) {
+    const PartValue& x3 = PartValues.Parts[third];
+    const Extended total = ThreePartTotal<Topology>(pair, x3);
+    if (!MightLieInBand(total, band)) continue;
+    TopologyIndex = Topology;
+    PlaceInSlot(3, x3);
+    TryStoredTotal(total, band);
   }
-  // The total is read back from the stored copy in hand rather than from
-  // CurrentValue: the same value, without waiting for the global's bytes to land.
-  const Real6 total = StoreReal6(CombinationTotal(
-      TopologyIndex, LoadReal6(SlotValue[1]), LoadReal6(SlotValue[2]), LoadReal6(SlotValue[3])));
-  CurrentValue = total;
-  const Extended storedTotal = LoadReal6(total);
-  if (InsideBand(storedTotal)) WriteAcceptedCombination(storedTotal);
 }
 
-void SearchSchemes(DecadeRange decades) {
-  TopologyIndex = 0;
-  do {
-    SlotChoice[3] = 1;
-    do {
-      SlotChoice[6] = decades.Lowest;
-      do TryThirdSlot(decades);
-      while (StepOn(SlotChoice[6], decades.Highest));
-    } while (StepOn(SlotChoice[3], std::int16_t{E12Count}));
-  } while (StepOn(TopologyIndex, std::uint8_t{TopologyCount - 1}));
+void SearchSchemes(const PartValue& x1, const PartValue& x2, const Band& band) {
+  const PairTerms pair = TermsOfPair(x1, x2);
+  TryTwoPartScheme(0, pair, band);
+  TryTwoPartScheme(1, pair, band);
+  SearchThirdSlot<2>(pair, band);
+  SearchThirdSlot<3>(pair, band);
+  SearchThirdSlot<4>(pair, band);
+  SearchThirdSlot<5>(pair, band);
 }
 
-void SearchSecondSlot(DecadeRange decades) {
-  SlotChoice[2] = 1;
-  do {
-    SlotChoice[5] = decades.Lowest;
-    do {
-      SetComponentValue(2);
-      SearchSchemes(decades);
-    } while (StepOn(SlotChoice[5], decades.Highest));
-  } while (StepOn(SlotChoice[2], std::int16_t{E12Count}));
+// The globals as the written loops leave them: every slot at its last index and
+// decade, the last scheme, and the stored total of the last evaluation.
+void LeaveLastCombination() {
+  const PartValue& last = PartValues.Parts[PartValues.Count - 1];
+  for (int slot = 1; slot <= 3; ++slot) PlaceInSlot(slot, last);
+  TopologyIndex = TopologyCount - 1;
+  CurrentValue = StoreReal6(ThreePartTotal<TopologyCount - 1>(TermsOfPair(last, last), last));
 }
 
-// Only for a range that is not empty: every loop below runs its body at least once.
-void SearchAll(DecadeRange decades) {
-  SlotChoice[1] = 1;
-  do {
-    SlotChoice[4] = decades.Lowest;
-    do {
-      SetComponentValue(1);
-      WriteProgress();
-      SearchSecondSlot(decades);
-    } while (StepOn(SlotChoice[4], decades.Highest));
-  } while (StepOn(SlotChoice[1], std::int16_t{E12Count}));
+// Only for a table that is not empty.
+void SearchAll() {
+  const Band band = BandOfEntry();
+  const int count = PartValues.Count;
+  for (int first = 0; first < count; ++first) {
+    const PartValue& x1 = PartValues.Parts[first];
+    PlaceInSlot(1, x1);
+    WriteProgress();
+    for (int second = 0; second < count; ++second) {
+      const PartValue& x2 = PartValues.Parts[second];
+      PlaceInSlot(2, x2);
+      SearchSchemes(x1, x2, band);
+    }
+  }
+  LeaveLastCombination();
 }
 
 }  // namespace
@@ -144,8 +179,8 @@ void SearchAll(DecadeRange decades) {
 void GenerateCombinations() {
   CreateRecordFile(ScratchFile);
   WriteHeader();
-  const DecadeRange decades{LowestDecade, HighestDecade};
-  if (decades.Lowest <= decades.Highest) SearchAll(decades);
+  FillPartValues(LowestDecade, HighestDecade);
+  if (PartValues.Count > 0) SearchAll();
   WriteClosingMessage();
   Beep();
   CloseRecordFile(ScratchFile);

@@ -1,6 +1,9 @@
 // The exhaustive search: every combination of two or three E12 parts over the decade
 // range in the six connection schemes; each one whose stored total lies inside the
-// band (both ends included) is appended to the scratch file in loop order.
+// band (both ends included) is appended to the scratch file in loop order.  The part
+// values come from the pass's table, what depends on slots 1 and 2 alone is worked
+// out once per pair, and only a total that can lie inside the band is stored; the
+// records are those of evaluating and storing every total as written below.
 //
 // Schemes and their totals, evaluated in extended precision in exactly this order:
 //   0  X1 + X2                        3  ((X1 * X2) / (X1 + X2)) + X3
@@ -11,6 +14,7 @@
 #include <cstdint>
 
 #include "numbers/real6.h"
+#include "search/e12_series.h"
 
 inline constexpr int TopologyCount = 6;
 
@@ -33,6 +37,39 @@ inline Extended CombinationTotal(int topology, Extended x1, Extended x2, Extende
       return ((x1 + x2) * x3) / ((x1 + x2) + x3);
     default:
       return 1.0L / ((1.0L / x1 + 1.0L / x2) + 1.0L / x3);
+  }
+}
+
+// The same totals as the search forms them: the terms of slots 1 and 2 once per pair,
+// the reciprocal of slot 3 from its table entry.  Each term is the very subexpression
+// of the formula above, in the same operations and order, so every total is bit for
+// bit the one CombinationTotal gives for the same part values.
+struct PairTerms {
+  Extended Sum;          // X1 + X2
+  Extended Parallel;     // (X1 * X2) / (X1 + X2)
+  Extended Reciprocals;  // 1.0 / X1 + 1.0 / X2
+};
+
+inline PairTerms TermsOfPair(const PartValue& x1, const PartValue& x2) {
+  return {x1.Value + x2.Value, (x1.Value * x2.Value) / (x1.Value + x2.Value),
+          x1.Reciprocal + x2.Reciprocal};
+}
+
+inline Extended TwoPartTotal(int topology, const PairTerms& pair) {
+  return topology == 0 ? pair.Sum : pair.Parallel;
+}
+
+template <int Topology>
+Extended ThreePartTotal(const PairTerms& pair, const PartValue& x3) {
+  static_assert(Topology >= 2 && Topology < TopologyCount);
+  if constexpr (Topology == 2) {
+    return pair.Sum + x3.Value;
+  } else if constexpr (Topology == 3) {
+    return pair.Parallel + x3.Value;
+  } else if constexpr (Topology == 4) {
+    return (pair.Sum * x3.Value) / (pair.Sum + x3.Value);
+  } else {
+    return 1.0L / (pair.Reciprocals + x3.Reciprocal);
   }
 }
 
