@@ -60,8 +60,9 @@ void FillPartValues(std::int16_t lowest, std::int16_t highest) {
     for (std::int16_t decade = lowest; decade <= highest; ++decade) {
       PartValue& part = PartValues.Parts[PartValues.Count++];
       part.Stored = FormPartValue(E12Series[index], decade);
-      part.Value = LoadReal6(part.Stored);
-      part.Reciprocal = 1.0L / part.Value;
+      const Extended value = LoadReal6(part.Stored);
+      part.Value = static_cast<double>(value);
+      part.Reciprocal = 1.0L / value;
       part.Index = index;
       part.Decade = decade;
     }

@@ -30,10 +30,12 @@ inline constexpr int LowestTableDecade = -7;
 inline constexpr int HighestTableDecade = 7;
 inline constexpr int MostPartValues = E12Count * (HighestTableDecade - LowestTableDecade + 1);
 
-// One (index, decade) pair with the value SetComponentValue gives it, that value widened
-// and its reciprocal 1.0 / Value in extended.
+// One (index, decade) pair with the value SetComponentValue gives it, that value
+// widened, and its reciprocal 1.0 / Value in extended.  A six-byte real has 40
+// significant bits and an exponent well inside the range of a double, so Value holds
+// the widened value exactly, and loads faster than an extended.
 struct PartValue {
-  Extended Value;
+  double Value;
   Extended Reciprocal;
   Real6 Stored;
   std::int16_t Index;

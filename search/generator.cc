@@ -56,17 +56,18 @@ void Beep() {
 // same bounds widened for the cheap first test of an unstored total.
 //
 // StoreReal6 keeps 40 significant bits and moves a total by at most half a unit in
-// the last place, at most 2^-40 of the total, so a total t whose stored value s lies
+// the last place, at most 2^-40 of the total, so a total t whose stored value lies
 // in [Lower, Upper] satisfies Lower / (1 + 2^-40) <= t <= Upper / (1 - 2^-40).  Every
 // total is a positive normal number (each part lies between 10^-7 and 10^8), never
 // stored as zero or out of range.  Widening each bound by 2^-38 of its magnitude
-// covers both quotients with room for the one rounding of the widening itself, so
-// the first test never rejects a total that the stored test would accept.
+// covers both quotients with room for the roundings of the widening itself (2^-64 in
+// extended, then 2^-54 to the double that the loop loads quickly), so the first test
+// never rejects a total that the stored test would accept.
 struct Band {
   Extended Lower;
   Extended Upper;
-  Extended WideLower;
-  Extended WideUpper;
+  double WideLower;
+  double WideUpper;
 };
 
 constexpr Extended RoundingMargin = 0x1p-38L;
@@ -74,8 +75,8 @@ constexpr Extended RoundingMargin = 0x1p-38L;
 Band BandOfEntry() {
   const Extended lower = LoadReal6(LowerBound);
   const Extended upper = LoadReal6(UpperBound);
-  return {lower, upper, lower - std::fabs(lower) * RoundingMargin,
-          upper + std::fabs(upper) * RoundingMargin};
+  return {lower, upper, static_cast<double>(lower - std::fabs(lower) * RoundingMargin),
+          static_cast<double>(upper + std::fabs(upper) * RoundingMargin)};
 }
 
 bool MightLieInBand(Extended total, const Band& band) {
@@ -125,16 +126,23 @@ void TryTwoPartScheme(std::uint8_t topology, const PairTerms& pair, const Band& 
   TryStoredTotal(total, band);
 }
 
+// The first test runs over every slot-3 part with no call in the loop, so the pair's
+// terms and the band stay in registers; the few parts it lets through are then tried
+// in loop order, each total formed again to the same bits.
 template <int Topology>
 void SearchThirdSlot(const PairTerms& pair, const Band& band) {
+  int candidates[MostPartValues];
+  int candidateCount = 0;
   const int count = PartValues.Count;
   for (int third = 0; third < count; ++third) {
-    const PartValue& x3 = PartValues.Parts[third];
-    const Extended total = ThreePartTotal<Topology>(pair, x3);
-    if (!MightLieInBand(total, band)) continue;
+    candidates[candidateCount] = third;
+    candidateCount += MightLieInBand(ThreePartTotal<Topology>(pair, PartValues.Parts[third]), band);
+  }
+  for (int n = 0; n < candidateCount; ++n) {
+    const PartValue& x3 = PartValues.Parts[candidates[n]];
     TopologyIndex = Topology;
     PlaceInSlot(3, x3);
-    TryStoredTotal(total, band);
+    TryStoredTotal(ThreePartTotal<Topology>(pair, x3), band);
   }
 }
 

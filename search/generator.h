@@ -50,9 +50,11 @@ struct PairTerms {
   Extended Reciprocals;  // 1.0 / X1 + 1.0 / X2
 };
 
+// The part values are widened first: every operation is an extended one.
 inline PairTerms TermsOfPair(const PartValue& x1, const PartValue& x2) {
-  return {x1.Value + x2.Value, (x1.Value * x2.Value) / (x1.Value + x2.Value),
-          x1.Reciprocal + x2.Reciprocal};
+  const Extended v1 = x1.Value;
+  const Extended v2 = x2.Value;
+  return {v1 + v2, (v1 * v2) / (v1 + v2), x1.Reciprocal + x2.Reciprocal};
 }
 
 inline Extended TwoPartTotal(int topology, const PairTerms& pair) {
@@ -62,12 +64,13 @@ inline Extended TwoPartTotal(int topology, const PairTerms& pair) {
 template <int Topology>
 Extended ThreePartTotal(const PairTerms& pair, const PartValue& x3) {
   static_assert(Topology >= 2 && Topology < TopologyCount);
+  const Extended v3 = x3.Value;
   if constexpr (Topology == 2) {
-    return pair.Sum + x3.Value;
+    return pair.Sum + v3;
   } else if constexpr (Topology == 3) {
-    return pair.Parallel + x3.Value;
+    return pair.Parallel + v3;
   } else if constexpr (Topology == 4) {
-    return (pair.Sum * x3.Value) / (pair.Sum + x3.Value);
+    return (pair.Sum * v3) / (pair.Sum + v3);
   } else {
     return 1.0L / (pair.Reciprocals + x3.Reciprocal);
   }
