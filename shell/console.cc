@@ -311,9 +311,16 @@ void StopTone() {
 }
 
 void SetUpConsole() {
-  if (!OpenTerminal()) {
-    std::fputs("kombinace: standardní vstup i výstup musí být terminál\n", stderr);
-    std::exit(1);
+  switch (OpenTerminal()) {
+    case TerminalTaken:
+      break;
+    case NotATerminal:
+      std::fputs("kombinace: standardní vstup i výstup musí být terminál\n", stderr);
+      std::exit(1);
+    case TerminalCannotShowScreen:
+      std::fputs("kombinace: terminál neumí zobrazit obrazovku programu (TERM chybí nebo je dumb)\n",
+                 stderr);
+      std::exit(1);
   }
   TerminalOpen = true;
   Scripted = false;

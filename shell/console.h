@@ -86,8 +86,8 @@ void StopTone();
 // --- Set-up -----------------------------------------------------------------------
 
 // Takes over the real terminal on standard input and output.  When either is not a
-// terminal, says so in one line on standard error and ends the program with exit
-// code 1.  The terminal is given back on every way out of the program.
+// terminal, or the terminal cannot show the screen (TERM unset, empty or "dumb"), says
+// so in one line on standard error and ends the program with exit code 1.  The terminal is given back on every way out of the program.
 void SetUpConsole();
 // Gives the terminal back as it was found (modes, scroll region, autowrap, cursor,
 // colours); the screen itself is left as it is.  Safe to call more than once.
