@@ -21,11 +21,22 @@ TEST(RunTimeError, TextHasThreeDigitsAndTwoHexGroups) {
 
 TEST(RunTimeError, PlaceNamesTheSourceFileAndLine) {
   const ErrorPlace place = PlaceOf(std::source_location::current());
-  EXPECT_EQ(place.High, 0xFFFF);  // a test file has no number
+  EXPECT_EQ(place.High, UnknownSourceFile);  // a test file has no number
   EXPECT_EQ(place.Low, __LINE__ - 2);
 }
 
-int PendingOutputWritten = 0;
+// The build numbers the program's files; a path is matched by whole folder names.
+TEST(RunTimeError, EveryFileOfTheProgramHasANumberOfItsOwn) {
+  const std::uint16_t files = SourceFileNumber("shell/files.cc");
+  EXPECT_NE(files, UnknownSourceFile);
+  EXPECT_EQ(files >> 8, 1);  // the shell's folder
+  EXPECT_EQ(SourceFileNumber("/home/someone/kombinace/shell/files.cc"), files);
+  EXPECT_EQ(SourceFileNumber("numbers/checked_integer.h") >> 8, 2);
+  EXPECT_EQ(SourceFileNumber("report/duplicates.cc") >> 8, 5);
+  EXPECT_NE(SourceFileNumber("search/generator.cc"), SourceFileNumber("search/e12_series.cc"));
+  EXPECT_EQ(SourceFileNumber("/tmp/myshell/files.cc"), UnknownSourceFile);
+  EXPECT_EQ(SourceFileNumber("shell/files_test.cc"), UnknownSourceFile);
+}
 
 TEST(RunTimeErrorDeathTest, PendingOutputFirstThenTheLineAndTheExitCode) {
   EXPECT_EXIT(
@@ -35,7 +46,6 @@ TEST(RunTimeErrorDeathTest, PendingOutputFirstThenTheLineAndTheExitCode) {
         RunTimeErrorReport(DiskWriteError);
       },
       testing::ExitedWithCode(101), "^pending\\|Runtime error 101 at FFFF:[0-9A-F]{4}\\.\n$");
-  EXPECT_EQ(PendingOutputWritten, 0);
 }
 
 // The checks the later stages use for 16-bit arithmetic and bounded values.
@@ -60,7 +70,8 @@ TEST(CheckedIntegerDeathTest, OverflowIs215AndRangeIs201) {
               "Runtime error 201 at ");
 }
 
-// volatile keeps the compiler from working these out at build time.
+// volatile keeps the compiler from working these out at build time, and from dropping
+// the unused results (and so the traps) in an optimised build.
 volatile Extended Zero = 0.0L;
 volatile Extended Huge = 1e4000L;
 volatile Extended MinusOne = -1.0L;
@@ -71,13 +82,25 @@ TEST(NumericEnvironmentDeathTest, TrapsBecomeRunTimeErrors) {
     SetUpNumericEnvironment();
     step();
   };
-  EXPECT_EXIT(trapped([] { Extended x = 1.0L / Zero; (void)x; }),
+  EXPECT_EXIT(trapped([] {
+                volatile Extended x = 1.0L / Zero;
+                (void)x;
+              }),
               testing::ExitedWithCode(200), "^Runtime error 200 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$");
-  EXPECT_EXIT(trapped([] { Extended x = Huge * Huge; (void)x; }),
+  EXPECT_EXIT(trapped([] {
+                volatile Extended x = Huge * Huge;
+                (void)x;
+              }),
               testing::ExitedWithCode(205), "^Runtime error 205 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$");
-  EXPECT_EXIT(trapped([] { Extended x = SquareRoot(MinusOne); (void)x; }),
+  EXPECT_EXIT(trapped([] {
+                volatile Extended x = SquareRoot(MinusOne);
+                (void)x;
+              }),
               testing::ExitedWithCode(207), "^Runtime error 207 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$");
-  EXPECT_EXIT(trapped([] { Extended x = Zero / Zero; (void)x; }),
+  EXPECT_EXIT(trapped([] {
+                volatile Extended x = Zero / Zero;
+                (void)x;
+              }),
               testing::ExitedWithCode(207), "^Runtime error 207 at ");
 }
 

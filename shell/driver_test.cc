@@ -79,7 +79,8 @@ TEST_F(DriverTest, ScratchFileRemovedWhileWaitingStopsWith2) {
         unlink(ScratchFileName);
         EndProgram();
       },
-      testing::ExitedWithCode(2), "Runtime error 002 at 0105:[0-9A-F]{4}\\.");
+      testing::ExitedWithCode(2),
+      "Runtime error 002 at " + SourceFileNumberText("shell/driver.cc") + ":[0-9A-F]{4}\\.");
 }
 
 }  // namespace
