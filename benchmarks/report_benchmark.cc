@@ -75,15 +75,6 @@ void BM_ReportStage(benchmark::State& state) {
   state.counters["page_bytes"] = static_cast<double>(std::filesystem::file_size("hodnoty.html"));
 }
 
-// Either version as the section pass calls it.
-using DuplicateTestFunction = void (*)(DuplicateTestState&, RecordFile&, CombinationRecord&,
-                                       std::uint8_t);
-
-void IndexedTest(DuplicateTestState& state, RecordFile&, CombinationRecord& currentRecord,
-                 std::uint8_t topologyIndex) {
-  TestForDuplicate(state, currentRecord, topologyIndex);
-}
-
 // The six section passes with the duplicate test alone, no page: what the two versions
 // of the test cost on the same file.
 template <DuplicateTestFunction Test>
@@ -118,7 +109,9 @@ void BM_DuplicateTest(benchmark::State& state) {
   state.counters["dropped"] = static_cast<double>(dropped);
 }
 
-void BM_IndexedDuplicateTest(benchmark::State& state) { BM_DuplicateTest<IndexedTest>(state); }
+void BM_IndexedDuplicateTest(benchmark::State& state) {
+  BM_DuplicateTest<TestForDuplicateByIndex>(state);
+}
 
 void BM_RereadingDuplicateTest(benchmark::State& state) {
   BM_DuplicateTest<TestForDuplicateByRereading>(state);

@@ -104,16 +104,6 @@ TEST(DeviationKeyTest, EqualExactlyForTheSameStoredNumber) {
 
 // --- The test over a scratch file, the fast version and the literal one ------------
 
-// Either version as the section pass calls it: the state, the file, the record in
-// hand and the section's scheme.
-using DuplicateTestFunction = void (*)(DuplicateTestState&, RecordFile&, CombinationRecord&,
-                                       std::uint8_t);
-
-void IndexedTest(DuplicateTestState& state, RecordFile&, CombinationRecord& currentRecord,
-                 std::uint8_t topologyIndex) {
-  TestForDuplicate(state, currentRecord, topologyIndex);
-}
-
 struct DuplicateTestVersion {
   const char* Name;
   DuplicateTestFunction Test;
@@ -121,7 +111,7 @@ struct DuplicateTestVersion {
 
 void PrintTo(const DuplicateTestVersion& version, std::ostream* out) { *out << version.Name; }
 
-const DuplicateTestVersion Versions[] = {{"Indexed", IndexedTest},
+const DuplicateTestVersion Versions[] = {{"Indexed", TestForDuplicateByIndex},
                                          {"Rereading", TestForDuplicateByRereading}};
 
 // Runs the six section passes as the report does, with `test` for each candidate, and
@@ -218,7 +208,7 @@ class DuplicateAgreementTest : public ReportTest {
   void ExpectAgreement(const std::vector<CombinationRecord>& records, const std::string& name) {
     WriteScratchFile(records);
     const std::vector<bool> literal = DroppedRecords(records, TestForDuplicateByRereading);
-    const std::vector<bool> indexed = DroppedRecords(records, IndexedTest);
+    const std::vector<bool> indexed = DroppedRecords(records, TestForDuplicateByIndex);
     EXPECT_EQ(indexed, literal) << name;
     DroppedSeen += std::count(literal.begin(), literal.end(), true);
     KeptSeen += std::count(literal.begin(), literal.end(), false);

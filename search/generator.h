@@ -22,10 +22,11 @@
 inline constexpr int TopologyCount = 6;
 
 // The search's state: the three slots, the scheme under test, the stored total of the
-// combination under test and the record in hand.  When the search returns it holds
-// the last combination of the written loops (every slot at index 12 and the highest
-// decade, scheme 5), whatever the band accepted; after an empty decade range it holds
-// what it held before.
+// combination under test and the record in hand.  When a search over a decade range
+// that is not empty returns, the slots, the scheme and the total are those of the last
+// combination of the written loops (every slot at index 12 and the highest decade,
+// scheme 5) and the record is the last one written, if any; a search over an empty
+// range leaves the state as it found it.
 struct SearchState {
   SlotState Slots;
   std::uint8_t TopologyIndex;

@@ -34,3 +34,8 @@ void TestForDuplicateByRereading(DuplicateTestState& state, RecordFile& scratch,
   SeekRecord(scratch, state.CandidatePosition - 1);
   ReadCombinationRecord(scratch, currentRecord);
 }
+
+void TestForDuplicateByIndex(DuplicateTestState& state, RecordFile&,
+                             CombinationRecord& currentRecord, std::uint8_t topologyIndex) {
+  TestForDuplicate(state, currentRecord, topologyIndex);
+}

@@ -17,3 +17,13 @@
 // again and the next sequential read gives the record after it.
 void TestForDuplicateByRereading(DuplicateTestState& state, RecordFile& scratch,
                                  CombinationRecord& currentRecord, std::uint8_t topologyIndex);
+
+// Either version as a section pass calls it, so that tests and benchmarks can take one
+// or the other: the state, the file, the record in hand and the section's scheme.
+using DuplicateTestFunction = void (*)(DuplicateTestState&, RecordFile&, CombinationRecord&,
+                                       std::uint8_t);
+
+// The program's TestForDuplicate in that form; it reads neither the file nor more than
+// the candidate.
+void TestForDuplicateByIndex(DuplicateTestState& state, RecordFile& scratch,
+                             CombinationRecord& currentRecord, std::uint8_t topologyIndex);
