@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "entry/value_entry.h"
 #include "numbers/numeric_environment.h"
@@ -18,62 +19,72 @@
 #include "search/generator.h"
 #include "shell/console.h"
 #include "shell/files.h"
-#include "shell/test_support.h"
 #include "testing/literal_search.h"
+#include "testing/test_support.h"
 
 namespace {
 
 // A scratch directory of its own for the whole run, the files bound, the entry read.
-void EnterSearch(const char* entry) {
+Entry EnterSearch(const char* typed) {
   static const WorkingDirectory directory("/tmp/kombinace-search-benchmark-XXXXXX");
   [[maybe_unused]] static const bool numericEnvironmentSet = (SetUpNumericEnvironment(), true);
   BindRecordFile(ScratchFile, "primar", ScratchRecordSize);
   BindTextFile(ReportFile, "hodnoty.html");
   SetUpScriptedConsole();
-  if (!AcceptInputLine(entry)) std::abort();
+  const std::optional<Entry> entry = AcceptInputLine(typed);
+  if (!entry) std::abort();
+  return *entry;
 }
 
-double Evaluations() {
-  const double n = HighestDecade - LowestDecade + 1;
+double Evaluations(const Entry& entry) {
+  const double n = entry.HighestDecade - entry.LowestDecade + 1;
   return n < 1 ? 0 : 288 * n * n + 6912 * n * n * n;
 }
 
-void CountRecordsAndEvaluations(benchmark::State& state) {
+void CountRecordsAndEvaluations(benchmark::State& state, const Entry& entry) {
   OpenRecordFile(ScratchFile);
   state.counters["records"] = RecordCount(ScratchFile);
   CloseRecordFile(ScratchFile);
-  state.counters["evaluations"] = Evaluations();
-  state.counters["ns_per_evaluation"] = benchmark::Counter(
-      Evaluations(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["evaluations"] = Evaluations(entry);
+  state.counters["ns_per_evaluation"] =
+      benchmark::Counter(Evaluations(entry), benchmark::Counter::kIsIterationInvariantRate |
+                                                 benchmark::Counter::kInvert);
 }
 
-template <void (*Generate)()>
-void BM_Search(benchmark::State& state, const char* entry) {
-  EnterSearch(entry);
+using SearchForm = void (*)(const Entry&, RecordFile&, SearchState&);
+
+void FastSearch(const Entry& entry, RecordFile& scratch, SearchState& state) {
+  GenerateCombinations(entry, scratch, state);
+}
+
+template <SearchForm Generate>
+void BM_Search(benchmark::State& state, const char* typed) {
+  const Entry entry = EnterSearch(typed);
+  SearchState search{};
   for (auto _ : state) {
     SetUpScriptedConsole();
-    Generate();
+    Generate(entry, ScratchFile, search);
   }
-  CountRecordsAndEvaluations(state);
+  CountRecordsAndEvaluations(state, entry);
 }
 
-void BM_FastSearch(benchmark::State& state, const char* entry) {
-  BM_Search<GenerateCombinations>(state, entry);
+void BM_FastSearch(benchmark::State& state, const char* typed) {
+  BM_Search<FastSearch>(state, typed);
 }
 
-void BM_LiteralSearch(benchmark::State& state, const char* entry) {
-  BM_Search<GenerateCombinationsLiterally>(state, entry);
+void BM_LiteralSearch(benchmark::State& state, const char* typed) {
+  BM_Search<GenerateCombinationsLiterally>(state, typed);
 }
 
 // What a pass costs from the typed entry to the closing prompt, without the console.
-void BM_SearchAndReport(benchmark::State& state, const char* entry) {
-  EnterSearch(entry);
+void BM_SearchAndReport(benchmark::State& state, const char* typed) {
+  const Entry entry = EnterSearch(typed);
   for (auto _ : state) {
     SetUpScriptedConsole();
-    GenerateCombinations();
-    WriteReport();
+    GenerateCombinations(entry, ScratchFile);
+    WriteReport(entry, ScratchFile, ReportFile);
   }
-  CountRecordsAndEvaluations(state);
+  CountRecordsAndEvaluations(state, entry);
   state.counters["page_bytes"] = static_cast<double>(std::filesystem::file_size("hodnoty.html"));
 }
 

@@ -11,26 +11,9 @@
 
 #include "numbers/run_time_error.h"
 #include "testing/reference_real6.h"
+#include "testing/test_support.h"
 
 namespace {
-
-std::string Hex(Real6 r) {
-  std::string text;
-  char pair[4];
-  for (std::uint8_t byte : r.Bytes) {
-    std::snprintf(pair, sizeof pair, "%02X ", byte);
-    text += pair;
-  }
-  text.pop_back();
-  return text;
-}
-
-Real6 FromHex(const char* text) {
-  Real6 r{};
-  for (int i = 0; i < 6; ++i)
-    r.Bytes[i] = static_cast<std::uint8_t>(std::strtoul(text + 3 * i, nullptr, 16));
-  return r;
-}
 
 // An extended value built from its parts: significand (leading bit included) * 2^(exponent-63).
 Extended FromBits(std::uint64_t significand, int exponent, bool negative = false) {
@@ -38,28 +21,41 @@ Extended FromBits(std::uint64_t significand, int exponent, bool negative = false
   return negative ? -x : x;
 }
 
+// Bytes 0 to 5 as the scratch file and memory hold them; `Exact` where the decimal
+// value has a six-byte form of its own.
 struct StoredBytes {
   Extended Value;
   const char* Bytes;
+  bool Exact;
 };
 
-// Bytes 0 to 5 as the scratch file and memory hold them.
+// clang-format off
+const StoredBytes KnownValues[] = {
+    {1.0L,     "81 00 00 00 00 00", true},  {-1.0L,  "81 00 00 00 00 80", true},
+    {0.5L,     "80 00 00 00 00 00", true},  {10.0L,  "84 00 00 00 00 20", true},
+    {1.2L,     "81 9A 99 99 99 19", false}, {0.1L,   "7D CD CC CC CC 4C", false},
+    {12000.0L, "8E 00 00 00 80 3B", true},  {0.55L,  "80 CD CC CC CC 0C", false},
+    {0.15L,    "7E 9A 99 99 99 19", false}, {0.0L,   "00 00 00 00 00 00", true},
+    {-0.0L,    "00 00 00 00 00 00", true},
+};
+// clang-format on
+
 TEST(StoreReal6, KnownValues) {
-  const StoredBytes cases[] = {
-      {1.0L, "81 00 00 00 00 00"},     {-1.0L, "81 00 00 00 00 80"}, {0.5L, "80 00 00 00 00 00"},
-      {10.0L, "84 00 00 00 00 20"},    {1.2L, "81 9A 99 99 99 19"},  {0.1L, "7D CD CC CC CC 4C"},
-      {12000.0L, "8E 00 00 00 80 3B"}, {0.55L, "80 CD CC CC CC 0C"}, {0.15L, "7E 9A 99 99 99 19"},
-      {0.0L, "00 00 00 00 00 00"},     {-0.0L, "00 00 00 00 00 00"},
-  };
-  for (const StoredBytes& c : cases)
+  for (const StoredBytes& c : KnownValues)
     EXPECT_EQ(Hex(StoreReal6(c.Value)), c.Bytes) << (double)c.Value;
 }
 
+// Loading gives the stored value exactly: the decimal value itself where it is exact,
+// and in every case a value that stores back to the same bytes.
 TEST(StoreReal6, LoadGivesBackTheStoredValueExactly) {
-  for (const StoredBytes& c :
-       {StoredBytes{1.0L, "81 00 00 00 00 00"}, StoredBytes{-1.0L, "81 00 00 00 00 80"},
-        StoredBytes{10.0L, "84 00 00 00 00 20"}, StoredBytes{12000.0L, "8E 00 00 00 80 3B"}})
-    EXPECT_EQ(LoadReal6(FromHex(c.Bytes)), c.Value);
+  for (const StoredBytes& c : KnownValues) {
+    SCOPED_TRACE(c.Bytes);
+    const Extended loaded = LoadReal6(FromHex(c.Bytes));
+    if (c.Exact) {
+      EXPECT_EQ(loaded, c.Value);
+    }
+    EXPECT_EQ(Hex(StoreReal6(loaded)), c.Bytes);
+  }
   // 1.2 as stored: 1 + 0x199999999A / 2^39, a little above 1.2.
   EXPECT_EQ(LoadReal6(FromHex("81 9A 99 99 99 19")),
             1.0L + static_cast<Extended>(0x199999999AULL) / 549755813888.0L);

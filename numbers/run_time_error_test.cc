@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <source_location>
+#include <string>
 
 #include "numbers/checked_integer.h"
 #include "numbers/number_text.h"
@@ -54,20 +55,27 @@ TEST(CheckedIntegerDeathTest, OverflowIs215AndRangeIs201) {
   EXPECT_EQ(SubtractInt16(-32767, 1), -32768);
   EXPECT_EQ(MultiplyInt16(11, 100), 1100);
   EXPECT_EQ(InRange(3, 1, 3), 3);
-  const auto report = [](auto step) {
-    dup2(STDERR_FILENO, STDOUT_FILENO);
-    step();
+  const struct {
+    const char* What;
+    void (*Step)();
+    int Code;
+  } failures[] = {
+      {"32767 + 1", [] { AddInt16(32767, 1); }, 215},
+      {"-32768 - 1", [] { SubtractInt16(-32768, 1); }, 215},
+      {"200 * 200", [] { MultiplyInt16(200, 200); }, 215},
+      {"0 in 1..3", [] { InRange(0, 1, 3); }, 201},
+      {"7 in 1..6", [] { InRange(7, 1, 6); }, 201},
   };
-  EXPECT_EXIT(report([] { AddInt16(32767, 1); }), testing::ExitedWithCode(215),
-              "Runtime error 215 at ");
-  EXPECT_EXIT(report([] { SubtractInt16(-32768, 1); }), testing::ExitedWithCode(215),
-              "Runtime error 215 at ");
-  EXPECT_EXIT(report([] { MultiplyInt16(200, 200); }), testing::ExitedWithCode(215),
-              "Runtime error 215 at ");
-  EXPECT_EXIT(report([] { InRange(0, 1, 3); }), testing::ExitedWithCode(201),
-              "Runtime error 201 at ");
-  EXPECT_EXIT(report([] { InRange(7, 1, 6); }), testing::ExitedWithCode(201),
-              "Runtime error 201 at ");
+  for (const auto& failure : failures) {
+    SCOPED_TRACE(failure.What);
+    EXPECT_EXIT(
+        {
+          dup2(STDERR_FILENO, STDOUT_FILENO);
+          failure.Step();
+        },
+        testing::ExitedWithCode(failure.Code),
+        "Runtime error " + std::to_string(failure.Code) + " at ");
+  }
 }
 
 // volatile keeps the compiler from working these out at build time, and from dropping

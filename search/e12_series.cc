@@ -22,10 +22,6 @@ const Real6 E12Series[E12Count + 1] = {
     {{0x84, 0x33, 0x33, 0x33, 0x33, 0x03}},  // 8.2
 };
 
-std::int16_t SlotChoice[7];
-Real6 SlotValue[4];
-PartValueTable PartValues;
-
 namespace {
 
 constexpr int SlotCount = 3;
@@ -43,22 +39,22 @@ Real6 FormPartValue(Real6 mantissa, std::int16_t decade) {
   return StoreReal6(LoadReal6(mantissa) * power);
 }
 
-void SetComponentValue(std::uint8_t slot) {
+void SetComponentValue(std::uint8_t slot, SlotState& slots) {
   InRange(slot, 1, SlotCount);
   const std::int32_t decadeEntry = InRange(slot + SlotCount, 1, ChoiceCount);
-  const std::int16_t index = SlotChoice[slot];
-  if (index >= 1 && index <= E12Count) SlotValue[slot] = E12Series[index];
-  SlotValue[slot] = FormPartValue(SlotValue[slot], SlotChoice[decadeEntry]);
+  const std::int16_t index = slots.SlotChoice[slot];
+  if (index >= 1 && index <= E12Count) slots.SlotValue[slot] = E12Series[index];
+  slots.SlotValue[slot] = FormPartValue(slots.SlotValue[slot], slots.SlotChoice[decadeEntry]);
 }
 
-void FillPartValues(std::int16_t lowest, std::int16_t highest) {
-  PartValues.Count = 0;
+void FillPartValues(std::int16_t lowest, std::int16_t highest, PartValueTable& table) {
+  table.Count = 0;
   if (lowest > highest) return;
   InRange(lowest, LowestTableDecade, HighestTableDecade);
   InRange(highest, LowestTableDecade, HighestTableDecade);
   for (std::int16_t index = 1; index <= E12Count; ++index)
     for (std::int16_t decade = lowest; decade <= highest; ++decade) {
-      PartValue& part = PartValues.Parts[PartValues.Count++];
+      PartValue& part = table.Parts[table.Count++];
       part.Stored = FormPartValue(E12Series[index], decade);
       const Extended value = LoadReal6(part.Stored);
       part.Value = static_cast<double>(value);

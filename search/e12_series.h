@@ -14,13 +14,15 @@ extern const Real6 E12Series[E12Count + 1];
 // The generator's three part slots: SlotChoice[s] is the E12 index of slot s and
 // SlotChoice[s + 3] its decade (s = 1, 2, 3); SlotValue[s] the slot's value.  Entry 0
 // of each is unused, so the numbers read as the slots are numbered.
-extern std::int16_t SlotChoice[7];
-extern Real6 SlotValue[4];
+struct SlotState {
+  std::int16_t SlotChoice[7];
+  Real6 SlotValue[4];
+};
 
-// SlotValue[slot] := mantissa of SlotChoice[slot] * PowerOfTen(SlotChoice[slot + 3]),
+// slots.SlotValue[slot] := mantissa of SlotChoice[slot] * PowerOfTen(SlotChoice[slot + 3]),
 // stored.  The same index and decade always give the same bits.  A slot outside 1..3
 // is run-time error 201; an index outside 1..12 leaves the old value's mantissa.
-void SetComponentValue(std::uint8_t slot);
+void SetComponentValue(std::uint8_t slot, SlotState& slots);
 
 // The mantissa times PowerOfTen(decade), stored: the one way every part value is formed.
 Real6 FormPartValue(Real6 mantissa, std::int16_t decade);
@@ -49,8 +51,6 @@ struct PartValueTable {
   int Count;
 };
 
-extern PartValueTable PartValues;
-
-// Fills PartValues for the decades lowest..highest (empty when lowest > highest).  A
+// Fills `table` for the decades lowest..highest (empty when lowest > highest).  A
 // non-empty range reaching outside the table's decades is run-time error 201.
-void FillPartValues(std::int16_t lowest, std::int16_t highest);
+void FillPartValues(std::int16_t lowest, std::int16_t highest, PartValueTable& table);

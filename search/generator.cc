@@ -11,9 +11,6 @@
 #include "shell/console.h"
 #include "shell/files.h"
 
-std::uint8_t TopologyIndex = 0;
-Real6 CurrentValue{};
-
 namespace {
 
 constexpr int ProgressColumn = 1;
@@ -31,17 +28,17 @@ void WriteHeader() {
 }
 
 // The figure depends only on the slot-1 index: 0, 8, 17, ... 92, never 100.
-void WriteProgress() {
-  const std::int16_t product = MultiplyInt16(SubtractInt16(SlotChoice[1], 1), 100);
+void WriteProgress(const SlotState& slots) {
+  const std::int16_t product = MultiplyInt16(SubtractInt16(slots.SlotChoice[1], 1), 100);
   WriteText(FormatReal(static_cast<Extended>(product) / 12.0L, 2, 0) + " %");
   MoveCursor(ProgressColumn, ProgressRow);
 }
 
-void WriteClosingMessage() {
+void WriteClosingMessage(RecordFile& scratch) {
   MoveCursor(1, MessageRow);
   SetTextColour(LightMagenta);
   WriteText(Cp852("Generování dokončeno, vygenerováno "));
-  WriteText(FormatInteger(RecordCount(ScratchFile), 0));
+  WriteText(FormatInteger(RecordCount(scratch), 0));
   WriteText(Cp852(" kombinací"));
   WriteLineEnd();
 }
@@ -72,9 +69,9 @@ struct Band {
 
 constexpr Extended RoundingMargin = 0x1p-38L;
 
-Band BandOfEntry() {
-  const Extended lower = LoadReal6(LowerBound);
-  const Extended upper = LoadReal6(UpperBound);
+Band BandOfEntry(const Entry& entry) {
+  const Extended lower = LoadReal6(entry.LowerBound);
+  const Extended upper = LoadReal6(entry.UpperBound);
   return {lower, upper, static_cast<double>(lower - std::fabs(lower) * RoundingMargin),
           static_cast<double>(upper + std::fabs(upper) * RoundingMargin)};
 }
@@ -83,113 +80,137 @@ bool MightLieInBand(Extended total, const Band& band) {
   return total >= band.WideLower && total <= band.WideUpper;
 }
 
-void PlaceInSlot(int slot, const PartValue& part) {
-  SlotChoice[slot] = part.Index;
-  SlotChoice[slot + 3] = part.Decade;
-  SlotValue[slot] = part.Stored;
+// What one search works with: the band and the entered value of the pass, its table
+// of part values, the file it writes and the state it works on.
+struct SearchPass {
+  Band Limits;
+  Extended Entered;
+  const PartValueTable& Parts;
+  RecordFile& Scratch;
+  SearchState& State;
+};
+
+void PlaceInSlot(int slot, const PartValue& part, SlotState& slots) {
+  slots.SlotChoice[slot] = part.Index;
+  slots.SlotChoice[slot + 3] = part.Decade;
+  slots.SlotValue[slot] = part.Stored;
 }
 
 // Written straight through, so a full disk stops the search at this very record.
-void WriteAcceptedCombination(Extended storedTotal) {
-  const Extended entered = LoadReal6(EnteredValue);
-  CurrentRecord.Topology = TopologyIndex;
-  CurrentRecord.X1 = SlotValue[1];
-  CurrentRecord.X2 = SlotValue[2];
-  CurrentRecord.X3 = SlotValue[3];
-  CurrentRecord.Deviation = StoreReal6(((entered - storedTotal) * 100.0L) / entered);
-  CurrentRecord.Decade1 = SlotChoice[4];
-  CurrentRecord.Decade2 = SlotChoice[5];
-  CurrentRecord.Decade3 = SlotChoice[6];
-  WriteCurrentRecord();
+void WriteAcceptedCombination(Extended storedTotal, SearchPass& pass) {
+  SearchState& state = pass.State;
+  CombinationRecord& record = state.CurrentRecord;
+  record.Topology = state.TopologyIndex;
+  record.X1 = state.Slots.SlotValue[1];
+  record.X2 = state.Slots.SlotValue[2];
+  record.X3 = state.Slots.SlotValue[3];
+  record.Deviation = StoreReal6(((pass.Entered - storedTotal) * 100.0L) / pass.Entered);
+  record.Decade1 = state.Slots.SlotChoice[4];
+  record.Decade2 = state.Slots.SlotChoice[5];
+  record.Decade3 = state.Slots.SlotChoice[6];
+  WriteCombinationRecord(pass.Scratch, record);
 }
 
 // The decision as written: the total stored, both ends of the band included.  The
 // slots already hold the combination.
-void TryStoredTotal(Extended total, const Band& band) {
-  CurrentValue = StoreReal6(total);
-  const Extended storedTotal = LoadReal6(CurrentValue);
-  if (storedTotal >= band.Lower && storedTotal <= band.Upper) WriteAcceptedCombination(storedTotal);
+void TryStoredTotal(Extended total, SearchPass& pass) {
+  pass.State.CurrentValue = StoreReal6(total);
+  const Extended storedTotal = LoadReal6(pass.State.CurrentValue);
+  if (storedTotal >= pass.Limits.Lower && storedTotal <= pass.Limits.Upper)
+    WriteAcceptedCombination(storedTotal, pass);
 }
 
 // A two-part scheme is evaluated once per pair with slot 3 left at index 1 and the
 // lowest decade; its record carries that value with index 12 and the highest decade,
 // where the written loops leave slot 3 after their single run.
-void TryTwoPartScheme(std::uint8_t topology, const PairTerms& pair, const Band& band) {
+void TryTwoPartScheme(std::uint8_t topology, const PairTerms& pair, SearchPass& pass) {
   const Extended total = TwoPartTotal(topology, pair);
-  if (!MightLieInBand(total, band)) return;
-  TopologyIndex = topology;
-  const PartValue& first = PartValues.Parts[0];
-  const PartValue& last = PartValues.Parts[PartValues.Count - 1];
-  SlotChoice[3] = last.Index;
-  SlotChoice[6] = last.Decade;
-  SlotValue[3] = first.Stored;
-  TryStoredTotal(total, band);
+  if (!MightLieInBand(total, pass.Limits)) return;
+  SlotState& slots = pass.State.Slots;
+  pass.State.TopologyIndex = topology;
+  const PartValue& first = pass.Parts.Parts[0];
+  const PartValue& last = pass.Parts.Parts[pass.Parts.Count - 1];
+  slots.SlotChoice[3] = last.Index;
+  slots.SlotChoice[6] = last.Decade;
+  slots.SlotValue[3] = first.Stored;
+  TryStoredTotal(total, pass);
 }
 
 // The first test runs over every slot-3 part with no call in the loop, so the pair's
 // terms and the band stay in registers; the few parts it lets through are then tried
 // in loop order, each total formed again to the same bits.
 template <int Topology>
-void SearchThirdSlot(const PairTerms& pair, const Band& band) {
+void SearchThirdSlot(const PairTerms& pair, SearchPass& pass) {
   int candidates[MostPartValues];
   int candidateCount = 0;
-  const int count = PartValues.Count;
+  const Band band = pass.Limits;
+  const PartValue* const parts = pass.Parts.Parts;
+  const int count = pass.Parts.Count;
   for (int third = 0; third < count; ++third) {
     candidates[candidateCount] = third;
-    candidateCount += MightLieInBand(ThreePartTotal<Topology>(pair, PartValues.Parts[third]), band);
+    candidateCount += MightLieInBand(ThreePartTotal<Topology>(pair, parts[third]), band);
   }
   for (int n = 0; n < candidateCount; ++n) {
-    const PartValue& x3 = PartValues.Parts[candidates[n]];
-    TopologyIndex = Topology;
-    PlaceInSlot(3, x3);
-    TryStoredTotal(ThreePartTotal<Topology>(pair, x3), band);
+    const PartValue& x3 = parts[candidates[n]];
+    pass.State.TopologyIndex = Topology;
+    PlaceInSlot(3, x3, pass.State.Slots);
+    TryStoredTotal(ThreePartTotal<Topology>(pair, x3), pass);
   }
 }
 
-void SearchSchemes(const PartValue& x1, const PartValue& x2, const Band& band) {
+void SearchSchemes(const PartValue& x1, const PartValue& x2, SearchPass& pass) {
   const PairTerms pair = TermsOfPair(x1, x2);
-  TryTwoPartScheme(0, pair, band);
-  TryTwoPartScheme(1, pair, band);
-  SearchThirdSlot<2>(pair, band);
-  SearchThirdSlot<3>(pair, band);
-  SearchThirdSlot<4>(pair, band);
-  SearchThirdSlot<5>(pair, band);
+  TryTwoPartScheme(0, pair, pass);
+  TryTwoPartScheme(1, pair, pass);
+  SearchThirdSlot<2>(pair, pass);
+  SearchThirdSlot<3>(pair, pass);
+  SearchThirdSlot<4>(pair, pass);
+  SearchThirdSlot<5>(pair, pass);
 }
 
-// The globals as the written loops leave them: every slot at its last index and
-// decade, the last scheme, and the stored total of the last evaluation.
-void LeaveLastCombination() {
-  const PartValue& last = PartValues.Parts[PartValues.Count - 1];
-  for (int slot = 1; slot <= 3; ++slot) PlaceInSlot(slot, last);
-  TopologyIndex = TopologyCount - 1;
-  CurrentValue = StoreReal6(ThreePartTotal<TopologyCount - 1>(TermsOfPair(last, last), last));
+// The state as the written loops leave it: every slot at its last index and decade,
+// the last scheme, and the stored total of the last evaluation.
+void LeaveLastCombination(SearchPass& pass) {
+  const PartValue& last = pass.Parts.Parts[pass.Parts.Count - 1];
+  for (int slot = 1; slot <= 3; ++slot) PlaceInSlot(slot, last, pass.State.Slots);
+  pass.State.TopologyIndex = TopologyCount - 1;
+  pass.State.CurrentValue =
+      StoreReal6(ThreePartTotal<TopologyCount - 1>(TermsOfPair(last, last), last));
 }
 
 // Only for a table that is not empty.
-void SearchAll() {
-  const Band band = BandOfEntry();
-  const int count = PartValues.Count;
+void SearchAll(SearchPass& pass) {
+  const int count = pass.Parts.Count;
   for (int first = 0; first < count; ++first) {
-    const PartValue& x1 = PartValues.Parts[first];
-    PlaceInSlot(1, x1);
-    WriteProgress();
+    const PartValue& x1 = pass.Parts.Parts[first];
+    PlaceInSlot(1, x1, pass.State.Slots);
+    WriteProgress(pass.State.Slots);
     for (int second = 0; second < count; ++second) {
-      const PartValue& x2 = PartValues.Parts[second];
-      PlaceInSlot(2, x2);
-      SearchSchemes(x1, x2, band);
+      const PartValue& x2 = pass.Parts.Parts[second];
+      PlaceInSlot(2, x2, pass.State.Slots);
+      SearchSchemes(x1, x2, pass);
     }
   }
-  LeaveLastCombination();
+  LeaveLastCombination(pass);
 }
 
 }  // namespace
 
-void GenerateCombinations() {
-  CreateRecordFile(ScratchFile);
+void GenerateCombinations(const Entry& entry, RecordFile& scratch, SearchState& state) {
+  CreateRecordFile(scratch);
   WriteHeader();
-  FillPartValues(LowestDecade, HighestDecade);
-  if (PartValues.Count > 0) SearchAll();
-  WriteClosingMessage();
+  PartValueTable parts;
+  FillPartValues(entry.LowestDecade, entry.HighestDecade, parts);
+  if (parts.Count > 0) {
+    SearchPass pass{BandOfEntry(entry), LoadReal6(entry.EnteredValue), parts, scratch, state};
+    SearchAll(pass);
+  }
+  WriteClosingMessage(scratch);
   Beep();
-  CloseRecordFile(ScratchFile);
+  CloseRecordFile(scratch);
+}
+
+void GenerateCombinations(const Entry& entry, RecordFile& scratch) {
+  SearchState state{};
+  GenerateCombinations(entry, scratch, state);
 }

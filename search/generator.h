@@ -13,13 +13,26 @@
 
 #include <cstdint>
 
+#include "entry/value_entry.h"
 #include "numbers/real6.h"
+#include "search/combination_record.h"
 #include "search/e12_series.h"
+#include "shell/files.h"
 
 inline constexpr int TopologyCount = 6;
 
-extern std::uint8_t TopologyIndex;  // the scheme under test, later the report's section
-extern Real6 CurrentValue;          // the stored total of the combination under test
+// The search's state: the three slots, the scheme under test, the stored total of the
+// combination under test and the record in hand.  When a search over a decade range
+// that is not empty returns, the slots, the scheme and the total are those of the last
+// combination of the written loops (every slot at index 12 and the highest decade,
+// scheme 5) and the record is the last one written, if any; a search over an empty
+// range leaves the state as it found it.
+struct SearchState {
+  SlotState Slots;
+  std::uint8_t TopologyIndex;
+  Real6 CurrentValue;
+  CombinationRecord CurrentRecord;
+};
 
 // The total of scheme `topology` for the part values x1, x2, x3, each operation in
 // extended precision in the order above; the caller stores it once.
@@ -76,6 +89,9 @@ Extended ThreePartTotal(const PairTerms& pair, const PartValue& x3) {
   }
 }
 
-// Re-creates the scratch file, searches, shows the progress on row 8 and the number of
-// accepted combinations on row 7 with a 1000 Hz beep, and closes the file.
-void GenerateCombinations();
+// Re-creates `scratch`, searches over the decades and the band of `entry`, shows the
+// progress on row 8 and the number of accepted combinations on row 7 with a 1000 Hz
+// beep, and closes the file.  REQUIRES: `scratch` bound to its name.
+void GenerateCombinations(const Entry& entry, RecordFile& scratch, SearchState& state);
+// The same with a state of its own.
+void GenerateCombinations(const Entry& entry, RecordFile& scratch);

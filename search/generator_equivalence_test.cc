@@ -1,12 +1,13 @@
 // The search against its literal form (every part value formed afresh, every total
 // stored): the same scratch file byte for byte, the same console output and tones, the
-// same globals left behind, for typed entries and for bands whose bounds are set on a
+// same state left behind, for typed entries and for bands whose bounds are set on a
 // stored total or one unit in the last place beside it.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,8 @@
 #include "search/generator.h"
 #include "shell/console.h"
 #include "shell/files.h"
-#include "shell/test_support.h"
 #include "testing/literal_search.h"
+#include "testing/test_support.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ Extended FastTotal(int topology, const PairTerms& pair, const PartValue& x3) {
 
 // Every pair of part values of decades -7 to 7 with every seventh part as slot 3.
 TEST(HoistedTotals, EqualTheWrittenFormulaBitForBit) {
-  FillPartValues(-7, 7);
-  const PartValueTable table = PartValues;
+  PartValueTable table;
+  FillPartValues(-7, 7, table);
   for (int first = 0; first < table.Count; ++first)
     for (int second = 0; second < table.Count; ++second) {
       const PartValue& x1 = table.Parts[first];
@@ -69,42 +70,50 @@ struct PassOutcome {
   std::vector<std::string> Texts;
   std::vector<std::string> Rows;
   std::string Tones;
-  std::string Globals;
+  std::string State;
 };
 
 std::string BytesOf(const void* data, std::size_t size) {
   return std::string(static_cast<const char*>(data), size);
 }
 
-std::string SearchGlobals() {
+std::string StateBytes(const SearchState& state) {
   unsigned char record[CombinationRecordSize];
-  EncodeCombinationRecord(CurrentRecord, record);
-  return BytesOf(SlotChoice, sizeof SlotChoice) + BytesOf(SlotValue, sizeof SlotValue) +
-         BytesOf(&TopologyIndex, 1) + BytesOf(CurrentValue.Bytes, 6) +
+  EncodeCombinationRecord(state.CurrentRecord, record);
+  return BytesOf(state.Slots.SlotChoice, sizeof state.Slots.SlotChoice) +
+         BytesOf(state.Slots.SlotValue, sizeof state.Slots.SlotValue) +
+         BytesOf(&state.TopologyIndex, 1) + BytesOf(state.CurrentValue.Bytes, 6) +
          BytesOf(record, sizeof record);
 }
 
 // Values no pass leaves, so that each form has to set every one itself.
-void ScrambleSearchGlobals() {
-  for (std::int16_t& choice : SlotChoice) choice = 77;
-  for (Real6& value : SlotValue) value = StoreReal6(-3.0L);
-  TopologyIndex = 99;
-  CurrentValue = StoreReal6(-5.0L);
-  std::memset(&CurrentRecord, 0xA5, sizeof CurrentRecord);
+SearchState ScrambledState() {
+  SearchState state;
+  for (std::int16_t& choice : state.Slots.SlotChoice) choice = 77;
+  for (Real6& value : state.Slots.SlotValue) value = StoreReal6(-3.0L);
+  state.TopologyIndex = 99;
+  state.CurrentValue = StoreReal6(-5.0L);
+  std::memset(&state.CurrentRecord, 0xA5, sizeof state.CurrentRecord);
+  return state;
 }
 
-PassOutcome RunPass(void (*generate)()) {
-  ScrambleSearchGlobals();
+using SearchForm = void (*)(const Entry&, RecordFile&, SearchState&);
+
+void FastSearch(const Entry& entry, RecordFile& scratch, SearchState& state) {
+  GenerateCombinations(entry, scratch, state);
+}
+
+PassOutcome RunPass(SearchForm generate, const Entry& entry) {
+  SearchState state = ScrambledState();
   SetUpScriptedConsole();
   MoveCursor(1, 6);
-  generate();
+  generate(entry, ScratchFile, state);
   PassOutcome outcome;
   outcome.Scratch = FileContents("primar");
   outcome.Texts = WrittenTexts;
   for (int row = 1; row <= ScreenRows; ++row) outcome.Rows.push_back(ScreenRowText(row));
-  for (const ToneEvent& tone : ToneLog)
-    outcome.Tones += std::to_string(tone.What) + ":" + std::to_string(tone.Value) + " ";
-  outcome.Globals = SearchGlobals();
+  outcome.Tones = TonesHeard();
+  outcome.State = StateBytes(state);
   return outcome;
 }
 
@@ -122,7 +131,7 @@ void ExpectSameOutcome(const PassOutcome& fast, const PassOutcome& literal) {
   EXPECT_EQ(fast.Texts, literal.Texts);
   EXPECT_EQ(fast.Rows, literal.Rows);
   EXPECT_EQ(fast.Tones, literal.Tones);
-  EXPECT_TRUE(fast.Globals == literal.Globals) << "the globals left behind differ";
+  EXPECT_TRUE(fast.State == literal.State) << "the state left behind differs";
 }
 
 // How the band of a typed entry is then moved onto one stored total T of a
@@ -172,28 +181,28 @@ Real6 StoredTotalOf(const std::string& scratch, Pick pick) {
       CombinationTotal(r.Topology, LoadReal6(r.X1), LoadReal6(r.X2), LoadReal6(r.X3)));
 }
 
-void MoveBandOnto(Real6 total, Edge edge) {
+void MoveBandOnto(Real6 total, Edge edge, Entry& entry) {
   switch (edge) {
     case Edge::AsTyped:
       break;
     case Edge::LowerOnTotal:
-      LowerBound = total;
+      entry.LowerBound = total;
       break;
     case Edge::UpperOnTotal:
-      UpperBound = total;
+      entry.UpperBound = total;
       break;
     case Edge::BothOnTotal:
-      LowerBound = UpperBound = total;
+      entry.LowerBound = entry.UpperBound = total;
       break;
     case Edge::LowerAboveTotal:
-      LowerBound = Neighbour(total, +1);
+      entry.LowerBound = Neighbour(total, +1);
       break;
     case Edge::UpperBelowTotal:
-      UpperBound = Neighbour(total, -1);
+      entry.UpperBound = Neighbour(total, -1);
       break;
     case Edge::AroundTotal:
-      LowerBound = Neighbour(total, -1);
-      UpperBound = Neighbour(total, +1);
+      entry.LowerBound = Neighbour(total, -1);
+      entry.UpperBound = Neighbour(total, +1);
       break;
   }
 }
@@ -212,16 +221,17 @@ class SearchAgainstLiteral : public testing::TestWithParam<SearchCase> {
   WorkingDirectory Directory{"/tmp/kombinace-equivalence-XXXXXX"};
 };
 
-TEST_P(SearchAgainstLiteral, SameFileConsoleAndGlobals) {
+TEST_P(SearchAgainstLiteral, SameFileConsoleAndState) {
   const SearchCase& c = GetParam();
-  ASSERT_TRUE(AcceptInputLine(c.Typed));
+  std::optional<Entry> entry = AcceptInputLine(c.Typed);
+  ASSERT_TRUE(entry);
   if (c.Band != Edge::AsTyped) {
-    const PassOutcome typed = RunPass(GenerateCombinationsLiterally);
+    const PassOutcome typed = RunPass(GenerateCombinationsLiterally, *entry);
     ASSERT_FALSE(typed.Scratch.empty()) << "no total to put a bound on";
-    MoveBandOnto(StoredTotalOf(typed.Scratch, c.Record), c.Band);
+    MoveBandOnto(StoredTotalOf(typed.Scratch, c.Record), c.Band, *entry);
   }
-  const PassOutcome literal = RunPass(GenerateCombinationsLiterally);
-  const PassOutcome fast = RunPass(GenerateCombinations);
+  const PassOutcome literal = RunPass(GenerateCombinationsLiterally, *entry);
+  const PassOutcome fast = RunPass(FastSearch, *entry);
   ExpectSameOutcome(fast, literal);
   // A bound on a total keeps that total, or one beside it leaves it out: either way
   // the file cannot be empty where the bound lies on the total.

@@ -18,10 +18,13 @@ constexpr int MessageRow = 7;
 constexpr int BeepHertz = 1000;
 constexpr int BeepMilliseconds = 100;
 
-// The decade range as it stood when the search started; a loop reads its bounds once.
-struct DecadeRange {
-  std::int16_t Lowest;
-  std::int16_t Highest;
+// What the written loops work on: the entry and file of the pass and the search's
+// state, whose slots are the loop variables.
+struct LiteralPass {
+  const Entry& Entered;
+  RecordFile& Scratch;
+  SearchState& State;
+  SlotState& Slots;
 };
 
 void WriteHeader() {
@@ -33,17 +36,17 @@ void WriteHeader() {
 }
 
 // The figure depends only on the slot-1 index: 0, 8, 17, ... 92, never 100.
-void WriteProgress() {
-  const std::int16_t product = MultiplyInt16(SubtractInt16(SlotChoice[1], 1), 100);
+void WriteProgress(const SlotState& slots) {
+  const std::int16_t product = MultiplyInt16(SubtractInt16(slots.SlotChoice[1], 1), 100);
   WriteText(FormatReal(static_cast<Extended>(product) / 12.0L, 2, 0) + " %");
   MoveCursor(ProgressColumn, ProgressRow);
 }
 
-void WriteClosingMessage() {
+void WriteClosingMessage(RecordFile& scratch) {
   MoveCursor(1, MessageRow);
   SetTextColour(LightMagenta);
   WriteText(Cp852("Generování dokončeno, vygenerováno "));
-  WriteText(FormatInteger(RecordCount(ScratchFile), 0));
+  WriteText(FormatInteger(RecordCount(scratch), 0));
   WriteText(Cp852(" kombinací"));
   WriteLineEnd();
 }
@@ -55,22 +58,23 @@ void Beep() {
 }
 
 // Both ends belong to the band; the comparison is between stored values.
-bool InsideBand(Extended storedTotal) {
-  return storedTotal >= LoadReal6(LowerBound) && storedTotal <= LoadReal6(UpperBound);
+bool InsideBand(Extended storedTotal, const Entry& entry) {
+  return storedTotal >= LoadReal6(entry.LowerBound) && storedTotal <= LoadReal6(entry.UpperBound);
 }
 
 // Written straight through, so a full disk stops the search at this very record.
-void WriteAcceptedCombination(Extended storedTotal) {
-  const Extended entered = LoadReal6(EnteredValue);
-  CurrentRecord.Topology = TopologyIndex;
-  CurrentRecord.X1 = SlotValue[1];
-  CurrentRecord.X2 = SlotValue[2];
-  CurrentRecord.X3 = SlotValue[3];
-  CurrentRecord.Deviation = StoreReal6(((entered - storedTotal) * 100.0L) / entered);
-  CurrentRecord.Decade1 = SlotChoice[4];
-  CurrentRecord.Decade2 = SlotChoice[5];
-  CurrentRecord.Decade3 = SlotChoice[6];
-  WriteCurrentRecord();
+void WriteAcceptedCombination(Extended storedTotal, LiteralPass& pass) {
+  const Extended entered = LoadReal6(pass.Entered.EnteredValue);
+  CombinationRecord& record = pass.State.CurrentRecord;
+  record.Topology = pass.State.TopologyIndex;
+  record.X1 = pass.Slots.SlotValue[1];
+  record.X2 = pass.Slots.SlotValue[2];
+  record.X3 = pass.Slots.SlotValue[3];
+  record.Deviation = StoreReal6(((entered - storedTotal) * 100.0L) / entered);
+  record.Decade1 = pass.Slots.SlotChoice[4];
+  record.Decade2 = pass.Slots.SlotChoice[5];
+  record.Decade3 = pass.Slots.SlotChoice[6];
+  WriteCombinationRecord(pass.Scratch, record);
 }
 
 // The step of a counting loop "for v from first to last": the loop ends after the
@@ -86,65 +90,73 @@ bool StepOn(Counter& variable, Counter last) {
 // One run of the innermost loop.  A two-part scheme moves both slot-3 loop variables
 // to their last values, so it is evaluated once per pair, with slot 3 at index 1 and
 // the lowest decade; the record then carries that slot-3 value with HighestDecade.
-void TryThirdSlot(DecadeRange decades) {
-  SetComponentValue(3);
-  if (TopologyIndex <= 1) {
-    SlotChoice[3] = E12Count;
-    SlotChoice[6] = decades.Highest;
+void TryThirdSlot(LiteralPass& pass) {
+  SlotState& slots = pass.Slots;
+  SetComponentValue(3, slots);
+  if (pass.State.TopologyIndex <= 1) {
+    slots.SlotChoice[3] = E12Count;
+    slots.SlotChoice[6] = pass.Entered.HighestDecade;
   }
   // The total is read back from the stored copy in hand rather than from
-  // CurrentValue: the same value, without waiting for the global's bytes to land.
-  const Real6 total = StoreReal6(CombinationTotal(
-      TopologyIndex, LoadReal6(SlotValue[1]), LoadReal6(SlotValue[2]), LoadReal6(SlotValue[3])));
-  CurrentValue = total;
+  // CurrentValue: the same value, without waiting for its bytes to land.
+  const Real6 total =
+      StoreReal6(CombinationTotal(pass.State.TopologyIndex, LoadReal6(slots.SlotValue[1]),
+                                  LoadReal6(slots.SlotValue[2]), LoadReal6(slots.SlotValue[3])));
+  pass.State.CurrentValue = total;
   const Extended storedTotal = LoadReal6(total);
-  if (InsideBand(storedTotal)) WriteAcceptedCombination(storedTotal);
+  if (InsideBand(storedTotal, pass.Entered)) WriteAcceptedCombination(storedTotal, pass);
 }
 
-void SearchSchemes(DecadeRange decades) {
-  TopologyIndex = 0;
+void SearchSchemes(LiteralPass& pass) {
+  SlotState& slots = pass.Slots;
+  const Entry& entry = pass.Entered;
+  pass.State.TopologyIndex = 0;
   do {
-    SlotChoice[3] = 1;
+    slots.SlotChoice[3] = 1;
     do {
-      SlotChoice[6] = decades.Lowest;
-      do TryThirdSlot(decades);
-      while (StepOn(SlotChoice[6], decades.Highest));
-    } while (StepOn(SlotChoice[3], std::int16_t{E12Count}));
-  } while (StepOn(TopologyIndex, std::uint8_t{TopologyCount - 1}));
+      slots.SlotChoice[6] = entry.LowestDecade;
+      do TryThirdSlot(pass);
+      while (StepOn(slots.SlotChoice[6], entry.HighestDecade));
+    } while (StepOn(slots.SlotChoice[3], std::int16_t{E12Count}));
+  } while (StepOn(pass.State.TopologyIndex, std::uint8_t{TopologyCount - 1}));
 }
 
-void SearchSecondSlot(DecadeRange decades) {
-  SlotChoice[2] = 1;
+void SearchSecondSlot(LiteralPass& pass) {
+  SlotState& slots = pass.Slots;
+  const Entry& entry = pass.Entered;
+  slots.SlotChoice[2] = 1;
   do {
-    SlotChoice[5] = decades.Lowest;
+    slots.SlotChoice[5] = entry.LowestDecade;
     do {
-      SetComponentValue(2);
-      SearchSchemes(decades);
-    } while (StepOn(SlotChoice[5], decades.Highest));
-  } while (StepOn(SlotChoice[2], std::int16_t{E12Count}));
+      SetComponentValue(2, slots);
+      SearchSchemes(pass);
+    } while (StepOn(slots.SlotChoice[5], entry.HighestDecade));
+  } while (StepOn(slots.SlotChoice[2], std::int16_t{E12Count}));
 }
 
 // Only for a range that is not empty: every loop below runs its body at least once.
-void SearchAll(DecadeRange decades) {
-  SlotChoice[1] = 1;
+void SearchAll(LiteralPass& pass) {
+  SlotState& slots = pass.Slots;
+  const Entry& entry = pass.Entered;
+  slots.SlotChoice[1] = 1;
   do {
-    SlotChoice[4] = decades.Lowest;
+    slots.SlotChoice[4] = entry.LowestDecade;
     do {
-      SetComponentValue(1);
-      WriteProgress();
-      SearchSecondSlot(decades);
-    } while (StepOn(SlotChoice[4], decades.Highest));
-  } while (StepOn(SlotChoice[1], std::int16_t{E12Count}));
+      SetComponentValue(1, slots);
+      WriteProgress(slots);
+      SearchSecondSlot(pass);
+    } while (StepOn(slots.SlotChoice[4], entry.HighestDecade));
+  } while (StepOn(slots.SlotChoice[1], std::int16_t{E12Count}));
 }
 
 }  // namespace
 
-void GenerateCombinationsLiterally() {
-  CreateRecordFile(ScratchFile);
+void GenerateCombinationsLiterally(const Entry& entry, RecordFile& scratch, SearchState& state) {
+  CreateRecordFile(scratch);
   WriteHeader();
-  const DecadeRange decades{LowestDecade, HighestDecade};
-  if (decades.Lowest <= decades.Highest) SearchAll(decades);
-  WriteClosingMessage();
+  LiteralPass pass{entry, scratch, state, state.Slots};
+  if (entry.LowestDecade <= entry.HighestDecade) SearchAll(pass);
+  WriteClosingMessage(scratch);
   Beep();
-  CloseRecordFile(ScratchFile);
+  CloseRecordFile(scratch);
 }

@@ -4,5 +4,9 @@
 // program's GenerateCombinations.  The fast search is tested and measured against it.
 #pragma once
 
-// Same effects as GenerateCombinations, the globals it leaves behind included.
-void GenerateCombinationsLiterally();
+#include "entry/value_entry.h"
+#include "search/generator.h"
+#include "shell/files.h"
+
+// Same effects as GenerateCombinations, the state it leaves behind included.
+void GenerateCombinationsLiterally(const Entry& entry, RecordFile& scratch, SearchState& state);
