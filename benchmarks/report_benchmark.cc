@@ -18,10 +18,11 @@
 #include "report/report_page.h"
 #include "search/combination_record.h"
 #include "search/generator.h"
-#include "shell/console.h"
-#include "shell/files.h"
+#include "platform/console.h"
+#include "platform/files.h"
 #include "testing/rereading_duplicates.h"
 #include "testing/test_support.h"
+#include "testing/scripted_console.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ constexpr const char* LargestSearch = "0.1000000000u";
 // The directory is made at the first call and removed when the run ends.
 Entry EnterWorkingDirectory(const char* typed) {
   static const WorkingDirectory directory("/tmp/kombinace-report-benchmark-XXXXXX");
-  BindRecordFile(ScratchFile, "primar", ScratchRecordSize);
+  BindRecordFile(ScratchFile, "primar", CombinationRecordSize);
   BindTextFile(ReportFile, "hodnoty.html");
   SetUpScriptedConsole();
   const std::optional<Entry> entry = AcceptInputLine(typed);

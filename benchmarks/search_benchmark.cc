@@ -17,10 +17,11 @@
 #include "numbers/numeric_environment.h"
 #include "report/report_page.h"
 #include "search/generator.h"
-#include "shell/console.h"
-#include "shell/files.h"
+#include "platform/console.h"
+#include "platform/files.h"
 #include "testing/literal_search.h"
 #include "testing/test_support.h"
+#include "testing/scripted_console.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ namespace {
 Entry EnterSearch(const char* typed) {
   static const WorkingDirectory directory("/tmp/kombinace-search-benchmark-XXXXXX");
   [[maybe_unused]] static const bool numericEnvironmentSet = (SetUpNumericEnvironment(), true);
-  BindRecordFile(ScratchFile, "primar", ScratchRecordSize);
+  BindRecordFile(ScratchFile, "primar", CombinationRecordSize);
   BindTextFile(ReportFile, "hodnoty.html");
   SetUpScriptedConsole();
   const std::optional<Entry> entry = AcceptInputLine(typed);

@@ -8,10 +8,10 @@
 # alphabetical order.  A file keeps its number while nothing is put before it.
 #
 # WriteSourceFileNumbers(program output) writes the table as lines of
-#   {"shell/console.cc", 0x0101},
+#   {"platform/console.cc", 0x0101},
 # to output, rewriting it only when it changes.
 
-set(KombinaceFolderOrder shell numbers entry search report)
+set(KombinaceFolderOrder platform numbers entry search report shell)
 
 # Appends target and, before it, every library target it links, each once.
 function(CollectLinkedTargets target)

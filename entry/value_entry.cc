@@ -2,8 +2,8 @@
 
 #include "numbers/checked_integer.h"
 #include "numbers/number_text.h"
-#include "shell/code_page.h"
-#include "shell/console.h"
+#include "platform/code_page.h"
+#include "platform/console.h"
 
 namespace {
 

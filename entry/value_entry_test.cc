@@ -6,9 +6,10 @@
 #include <string>
 
 #include "numbers/number_text.h"
-#include "shell/code_page.h"
-#include "shell/console.h"
+#include "platform/code_page.h"
+#include "platform/console.h"
 #include "testing/test_support.h"
+#include "testing/scripted_console.h"
 
 namespace {
 

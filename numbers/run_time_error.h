@@ -7,8 +7,8 @@
 // The place LLLL:LLLL is, for a failed check, the number of the source file and the
 // line in it, both in hexadecimal: 0203:0041 is line 65 of file 0203.  The build
 // numbers every file of the program (cmake/SourceFileNumbers.cmake) and lists them in
-// BUILD/generated/numbers/source_file_numbers.inc; the high byte is the folder (1 shell,
-// 2 numbers, 3 entry, 4 search, 5 report), the low byte the file.  For a floating-point trap it is
+// BUILD/generated/numbers/source_file_numbers.inc; the high byte is the folder (1 platform,
+// 2 numbers, 3 entry, 4 search, 5 report, 6 shell), the low byte the file.  For a floating-point trap it is
 // the offset of the faulting instruction in the program, high and low halves: `addr2line -e
 // kombinace 0x...`.
 #pragma once
@@ -40,7 +40,7 @@ struct ErrorPlace {
 
 inline constexpr std::uint16_t UnknownSourceFile = 0xFFFF;
 
-// The number of the program's source file at path ("shell/files.cc", or a longer path
+// The number of the program's source file at path ("platform/files.cc", or a longer path
 // ending in it); UnknownSourceFile for a file that is not the program's, a test's.
 std::uint16_t SourceFileNumber(std::string_view path);
 // The place of a check: the source file's number and the line.

@@ -28,15 +28,15 @@ TEST(RunTimeError, PlaceNamesTheSourceFileAndLine) {
 
 // The build numbers the program's files; a path is matched by whole folder names.
 TEST(RunTimeError, EveryFileOfTheProgramHasANumberOfItsOwn) {
-  const std::uint16_t files = SourceFileNumber("shell/files.cc");
+  const std::uint16_t files = SourceFileNumber("platform/files.cc");
   EXPECT_NE(files, UnknownSourceFile);
-  EXPECT_EQ(files >> 8, 1);  // the shell's folder
-  EXPECT_EQ(SourceFileNumber("/home/someone/kombinace/shell/files.cc"), files);
+  EXPECT_EQ(files >> 8, 1);  // the platform's folder
+  EXPECT_EQ(SourceFileNumber("/home/someone/kombinace/platform/files.cc"), files);
   EXPECT_EQ(SourceFileNumber("numbers/checked_integer.h") >> 8, 2);
   EXPECT_EQ(SourceFileNumber("report/duplicates.cc") >> 8, 5);
   EXPECT_NE(SourceFileNumber("search/generator.cc"), SourceFileNumber("search/e12_series.cc"));
-  EXPECT_EQ(SourceFileNumber("/tmp/myshell/files.cc"), UnknownSourceFile);
-  EXPECT_EQ(SourceFileNumber("shell/files_test.cc"), UnknownSourceFile);
+  EXPECT_EQ(SourceFileNumber("/tmp/myplatform/files.cc"), UnknownSourceFile);
+  EXPECT_EQ(SourceFileNumber("platform/files_test.cc"), UnknownSourceFile);
 }
 
 TEST(RunTimeErrorDeathTest, PendingOutputFirstThenTheLineAndTheExitCode) {

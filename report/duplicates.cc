@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/files.h"
+#include "platform/files.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 
 #include "numbers/real6.h"
 #include "search/combination_record.h"
-#include "shell/files.h"
+#include "platform/files.h"
 
 // One index entry: a stored Deviation as a key, the 1-based position of a record that
 // holds it, and that record's part values as stored.  Reading them back from the file

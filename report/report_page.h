@@ -13,7 +13,7 @@
 #include "entry/value_entry.h"
 #include "report/duplicates.h"
 #include "search/combination_record.h"
-#include "shell/files.h"
+#include "platform/files.h"
 
 // The address of the page's contact link.
 inline constexpr std::string_view ContactAddress = "autor@example.com";

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "report/report_test_fixture.h"
-#include "shell/code_page.h"
+#include "platform/code_page.h"
+#include "testing/scripted_console.h"
 
 namespace {
 

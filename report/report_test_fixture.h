@@ -13,9 +13,10 @@
 #include "numbers/number_text.h"
 #include "search/combination_record.h"
 #include "search/generator.h"
-#include "shell/console.h"
-#include "shell/files.h"
+#include "platform/console.h"
+#include "platform/files.h"
 #include "testing/test_support.h"
+#include "testing/scripted_console.h"
 
 // A part of a combination: its value as typed in a test (12.0L, 2.2L) and its decade.
 struct Part {
@@ -54,7 +55,7 @@ inline CombinationRecord RecordFor(const Entry& entry, int topology, Part first,
 class ReportTest : public testing::Test {
  protected:
   void SetUp() override {
-    BindRecordFile(ScratchFile, "primar", ScratchRecordSize);
+    BindRecordFile(ScratchFile, "primar", CombinationRecordSize);
     BindTextFile(ReportFile, "hodnoty.html");
     SetUpScriptedConsole();
   }

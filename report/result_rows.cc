@@ -3,7 +3,7 @@
 #include "numbers/checked_integer.h"
 #include "numbers/number_text.h"
 #include "search/combination_record.h"
-#include "shell/files.h"
+#include "platform/files.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "search/combination_record.h"
-#include "shell/files.h"
+#include "platform/files.h"
 
 // The pieces CellSeparator gives, each the text between two cells.
 enum SeparatorKind : std::int16_t {

@@ -16,7 +16,7 @@
 #include <source_location>
 
 #include "numbers/real6.h"
-#include "shell/files.h"
+#include "platform/files.h"
 
 struct CombinationRecord {
   std::uint16_t Topology;
@@ -30,7 +30,6 @@ struct CombinationRecord {
 };
 
 inline constexpr int CombinationRecordSize = 32;
-static_assert(CombinationRecordSize == ScratchRecordSize);
 
 void EncodeCombinationRecord(const CombinationRecord& record,
                              unsigned char (&bytes)[CombinationRecordSize]);

@@ -72,7 +72,7 @@ TEST(CombinationRecord, DecodesTheSameBytesBack) {
 // Each test works in a fresh directory of its own, on the real "primar".
 class ScratchFileTest : public testing::Test {
  protected:
-  void SetUp() override { BindRecordFile(ScratchFile, "primar", ScratchRecordSize); }
+  void SetUp() override { BindRecordFile(ScratchFile, "primar", CombinationRecordSize); }
   void TearDown() override {
     if (ScratchFile.Descriptor >= 0) CloseRecordFile(ScratchFile);
   }

@@ -7,9 +7,9 @@
 #include "numbers/number_text.h"
 #include "search/combination_record.h"
 #include "search/e12_series.h"
-#include "shell/code_page.h"
-#include "shell/console.h"
-#include "shell/files.h"
+#include "platform/code_page.h"
+#include "platform/console.h"
+#include "platform/files.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "numbers/real6.h"
 #include "search/combination_record.h"
 #include "search/e12_series.h"
-#include "shell/files.h"
+#include "platform/files.h"
 
 inline constexpr int TopologyCount = 6;
 

@@ -16,10 +16,11 @@
 #include "search/combination_record.h"
 #include "search/e12_series.h"
 #include "search/generator.h"
-#include "shell/console.h"
-#include "shell/files.h"
+#include "platform/console.h"
+#include "platform/files.h"
 #include "testing/literal_search.h"
 #include "testing/test_support.h"
+#include "testing/scripted_console.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ void MoveBandOnto(Real6 total, Edge edge, Entry& entry) {
 class SearchAgainstLiteral : public testing::TestWithParam<SearchCase> {
  protected:
   void SetUp() override {
-    BindRecordFile(ScratchFile, "primar", ScratchRecordSize);
+    BindRecordFile(ScratchFile, "primar", CombinationRecordSize);
     SetUpNumericEnvironment();
   }
   void TearDown() override {

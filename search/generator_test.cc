@@ -15,10 +15,11 @@
 #include "numbers/numeric_environment.h"
 #include "search/combination_record.h"
 #include "search/e12_series.h"
-#include "shell/code_page.h"
-#include "shell/console.h"
-#include "shell/files.h"
+#include "platform/code_page.h"
+#include "platform/console.h"
+#include "platform/files.h"
 #include "testing/test_support.h"
+#include "testing/scripted_console.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ bool IsPart(Real6 stored, int tenths, int decade) {
 class GeneratorTest : public testing::Test {
  protected:
   void SetUp() override {
-    BindRecordFile(ScratchFile, "primar", ScratchRecordSize);
+    BindRecordFile(ScratchFile, "primar", CombinationRecordSize);
     SetUpScriptedConsole();
     SetUpNumericEnvironment();
   }

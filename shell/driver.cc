@@ -3,9 +3,9 @@
 #include "entry/value_entry.h"
 #include "report/report_page.h"
 #include "search/generator.h"
-#include "shell/code_page.h"
-#include "shell/console.h"
-#include "shell/files.h"
+#include "platform/code_page.h"
+#include "platform/console.h"
+#include "platform/files.h"
 
 namespace {
 

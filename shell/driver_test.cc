@@ -8,10 +8,11 @@
 #include "entry/value_entry.h"
 #include "report/report_page.h"
 #include "search/generator.h"
-#include "shell/console.h"
-#include "shell/files.h"
+#include "platform/console.h"
+#include "platform/files.h"
 #include "shell/start_screen.h"
-#include "shell/test_support.h"
+#include "testing/working_directory.h"
+#include "testing/scripted_console.h"
 
 namespace {
 

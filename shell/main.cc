@@ -1,6 +1,6 @@
 // kombinace: how to make a required resistance or capacitance out of E12 parts.
 #include "numbers/numeric_environment.h"
-#include "shell/console.h"
+#include "platform/console.h"
 #include "shell/driver.h"
 #include "shell/start_screen.h"
 

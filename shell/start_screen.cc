@@ -1,8 +1,9 @@
 #include "shell/start_screen.h"
 
-#include "shell/code_page.h"
-#include "shell/console.h"
-#include "shell/files.h"
+#include "platform/code_page.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "search/combination_record.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void SoundRisingSignal() {
 // stops before it opens either file.
 void OpenWorkingFiles() {
   ClaimWorkingDirectory();
-  BindRecordFile(ScratchFile, ScratchFileName, ScratchRecordSize);
+  BindRecordFile(ScratchFile, ScratchFileName, CombinationRecordSize);
   BindTextFile(ReportFile, ReportFileName);
   const bool scratchOpened = TryOpenRecordFile(ScratchFile) == 0;
   const bool reportOpened = TryOpenTextFileForReading(ReportFile) == 0;

@@ -9,9 +9,10 @@
 #include <fstream>
 #include <string>
 
-#include "shell/console.h"
-#include "shell/files.h"
-#include "shell/test_support.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "testing/working_directory.h"
+#include "testing/scripted_console.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "search/combination_record.h"
 #include "search/e12_series.h"
 #include "search/generator.h"
-#include "shell/code_page.h"
-#include "shell/console.h"
-#include "shell/files.h"
+#include "platform/code_page.h"
+#include "platform/console.h"
+#include "platform/files.h"
 
 namespace {
 

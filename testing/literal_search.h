@@ -6,7 +6,7 @@
 
 #include "entry/value_entry.h"
 #include "search/generator.h"
-#include "shell/files.h"
+#include "platform/files.h"
 
 // Same effects as GenerateCombinations, the state it leaves behind included.
 void GenerateCombinationsLiterally(const Entry& entry, RecordFile& scratch, SearchState& state);

@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "shell/console.h"
+#include "platform/console.h"
+#include "testing/scripted_console.h"
 
 std::string Hex(const unsigned char* bytes, int count) {
   std::string text;

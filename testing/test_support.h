@@ -1,7 +1,7 @@
 // The vocabulary the tests share: six-byte values as bytes and bits, wide integers for
 // exact arithmetic, the E12 mantissas as decimal tenths, the tones the scripted console
 // heard, the separators of the page's table, and entries whose band is worked out by
-// hand.  The working-directory scaffolding comes with it from shell/test_support.h.
+// hand.  The working-directory scaffolding comes with it from testing/working_directory.h.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 
 #include "entry/value_entry.h"
 #include "numbers/real6.h"
-#include "shell/test_support.h"
+#include "testing/working_directory.h"
 
 // --- Six-byte values as bytes and bits ----------------------------------------------
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/console.h"
+#include "platform/console.h"
 
 namespace {
 

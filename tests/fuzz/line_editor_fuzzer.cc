@@ -15,7 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/console.h"
+#include "platform/console.h"
+#include "testing/scripted_console.h"
 
 namespace {
 

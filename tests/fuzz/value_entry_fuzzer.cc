@@ -29,7 +29,8 @@
 #include "entry/value_entry.h"
 #include "numbers/numeric_environment.h"
 #include "numbers/real6.h"
-#include "shell/console.h"
+#include "platform/console.h"
+#include "testing/scripted_console.h"
 
 namespace {
 

@@ -57,7 +57,7 @@ inline std::string FileContents(const std::string& name) {
 }
 
 // The four upper-case hexadecimal digits that name the program's source file at path
-// in a run-time error report ("0105" for "shell/files.cc", say).
+// in a run-time error report ("0105" for "platform/files.cc", say).
 inline std::string SourceFileNumberText(std::string_view path) {
   char digits[5];
   std::snprintf(digits, sizeof digits, "%04X", SourceFileNumber(path));

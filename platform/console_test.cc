@@ -1,11 +1,12 @@
-#include "shell/console.h"
+#include "platform/console.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "shell/code_page.h"
-#include "shell/test_support.h"
+#include "platform/code_page.h"
+#include "testing/working_directory.h"
+#include "testing/scripted_console.h"
 
 namespace {
 

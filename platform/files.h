@@ -16,8 +16,6 @@
 #include <string>
 #include <string_view>
 
-inline constexpr int ScratchRecordSize = 32;
-
 // A file of fixed-size records, read and written whole at the current position.
 struct RecordFile {
   std::string Name;
@@ -40,7 +38,6 @@ struct TextFile {
 extern RecordFile ScratchFile;  // "primar"
 extern TextFile ReportFile;     // "hodnoty.html"
 
-using Where = std::source_location;
 
 // Binds the record file to its name and record size; nothing is opened.
 void BindRecordFile(RecordFile& file, std::string_view name, int recordSize);
@@ -51,7 +48,7 @@ void BindTextFile(TextFile& file, std::string_view name);
 // started there stops here with error 5 before it touches a working file.  The claim
 // lasts until the program ends, however it ends; claiming again lets the previous claim
 // go first.  A directory that cannot be opened is not claimed, and the run goes on.
-void ClaimWorkingDirectory(Where where = Where::current());
+void ClaimWorkingDirectory(std::source_location where = std::source_location::current());
 
 // Opens an existing file for reading and writing at record 0; on failure the file stays
 // closed and the error number is only returned (0 on success).  Only a regular file
@@ -62,36 +59,36 @@ int TryOpenRecordFile(RecordFile& file);
 int TryOpenTextFileForReading(TextFile& file);
 
 // Opens an existing file for reading and writing at record 0.
-void OpenRecordFile(RecordFile& file, Where where = Where::current());
+void OpenRecordFile(RecordFile& file, std::source_location where = std::source_location::current());
 // Makes the file empty (creating it), open for reading and writing at record 0.
-void CreateRecordFile(RecordFile& file, Where where = Where::current());
+void CreateRecordFile(RecordFile& file, std::source_location where = std::source_location::current());
 // Reads the record at the position and moves past it; 100 when less than a whole
 // record is left.
-void ReadRecord(RecordFile& file, unsigned char* record, Where where = Where::current());
+void ReadRecord(RecordFile& file, unsigned char* record, std::source_location where = std::source_location::current());
 // Writes the record at the position, straight through to the file, and moves past it.
-void WriteRecord(RecordFile& file, const unsigned char* record, Where where = Where::current());
+void WriteRecord(RecordFile& file, const unsigned char* record, std::source_location where = std::source_location::current());
 // File length divided by the record size; the position does not move.
-std::int32_t RecordCount(RecordFile& file, Where where = Where::current());
+std::int32_t RecordCount(RecordFile& file, std::source_location where = std::source_location::current());
 // True when the position is at or past the end of the file.
-bool AtEndOfFile(RecordFile& file, Where where = Where::current());
+bool AtEndOfFile(RecordFile& file, std::source_location where = std::source_location::current());
 // Moves the position to the start of record number record (from 0).
-void SeekRecord(RecordFile& file, std::int32_t record, Where where = Where::current());
+void SeekRecord(RecordFile& file, std::int32_t record, std::source_location where = std::source_location::current());
 // Closes the file; it stays bound to its name.
-void CloseRecordFile(RecordFile& file, Where where = Where::current());
+void CloseRecordFile(RecordFile& file, std::source_location where = std::source_location::current());
 // Erases the closed file: 2 when it is gone, 5 when it is still open or the user may
 // not write it (a read-only file is not erased).
-void EraseFile(RecordFile& file, Where where = Where::current());
+void EraseFile(RecordFile& file, std::source_location where = std::source_location::current());
 
 // Makes the text file empty (creating it), open for writing.
-void CreateTextFile(TextFile& file, Where where = Where::current());
+void CreateTextFile(TextFile& file, std::source_location where = std::source_location::current());
 // Opens an existing text file for writing at its end.
-void AppendToTextFile(TextFile& file, Where where = Where::current());
+void AppendToTextFile(TextFile& file, std::source_location where = std::source_location::current());
 // Adds the text to the file; it reaches the disk in pieces, whole when the file closes.
-void WriteFileText(TextFile& file, std::string_view text, Where where = Where::current());
+void WriteFileText(TextFile& file, std::string_view text, std::source_location where = std::source_location::current());
 // Adds CR LF.
-void WriteFileLineEnd(TextFile& file, Where where = Where::current());
+void WriteFileLineEnd(TextFile& file, std::source_location where = std::source_location::current());
 // Writes out what is pending and closes the file; it stays bound to its name.
-void CloseTextFile(TextFile& file, Where where = Where::current());
+void CloseTextFile(TextFile& file, std::source_location where = std::source_location::current());
 
 // The error number of a failed system call's errno: 2, 3, 4 or 5 for an open, create,
 // position or erase, and 101 for a full disk or a file grown past its limit.

@@ -1,7 +1,8 @@
 // The console every part of the program writes to and reads keys from: an 80 x 25
 // text screen with 16 colours (16 to 31 are 0 to 15 blinking), a cursor, keys and a
-// speaker.  The operations update the screen model `Screen`; on a real terminal the
-// backend (terminal.h) shows the model after each operation.  Tests read the model.
+// speaker.  The operations update the screen model `Screen`, and the console's backend
+// (console_backend.h: the real terminal, or a script in the tests) shows the model
+// after each operation and gives the keys.  Tests read the model.
 //
 // Texts are in code page 852, the console's code page: use Cp852("...") (code_page.h)
 // for the program's Czech texts.  Columns and rows count from 1.
@@ -13,7 +14,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 inline constexpr int ScreenColumns = 80;
 inline constexpr int ScreenRows = 25;
@@ -87,28 +87,18 @@ void StopTone();
 
 // Takes over the real terminal on standard input and output.  When either is not a
 // terminal, or the terminal cannot show the screen (TERM unset, empty or "dumb"), says
-// so in one line on standard error and ends the program with exit code 1.  The terminal is given back on every way out of the program.
+// so in one line on standard error and ends the program with exit code 1.  The
+// terminal is given back on every way out of the program.
 void SetUpConsole();
-// Gives the terminal back as it was found (modes, scroll region, autowrap, cursor,
-// colours); the screen itself is left as it is.  Safe to call more than once.
+// Shows what is pending, then gives the terminal back as it was found (modes, scroll
+// region, autowrap, cursor, colours); the screen itself is left as it is.  Later
+// operations change only the model.  Safe to call more than once, and it is what a
+// run-time error report does first.
 void RestoreConsole();
 
-// Tests: a console with no terminal.  Keys come from QueueKeyBytes, given as the bytes
-// a terminal would send (so "\x1bOP" is F1); waits take no time; tones are recorded.
-// Each QueueKeyBytes is one arrival, a moment after the one before: "\x1bk" is Alt-K,
-// "\x1b" and then "k" are Esc and k.  Running out of queued keys aborts the test.
-void SetUpScriptedConsole();
-void QueueKeyBytes(std::string_view bytes);
-// True while queued key bytes or decoded keys are left.
-bool ScriptedKeysLeft();
-
-struct ToneEvent {
-  enum Kind { Start, Wait, Stop } What;
-  int Value;  // hertz for Start, milliseconds for Wait
-};
-extern std::vector<ToneEvent> ToneLog;
-// In the scripted console, the text of every WriteText call, in order.
-extern std::vector<std::string> WrittenTexts;
+// True while keys the backend has handed over are not yet read (the key code after
+// a 0 from ReadSingleKey, say).
+bool ReceivedKeysLeft();
 
 // Tests: the text of row `row` (1 to 25), all 80 columns, as UTF-8.
 std::string ScreenRowText(int row);

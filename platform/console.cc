@@ -1,20 +1,15 @@
-#include "shell/console.h"
+#include "platform/console.h"
 
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 
 #include "numbers/run_time_error.h"
-#include "shell/code_page.h"
-#include "shell/keys.h"
-#include "shell/terminal.h"
+#include "platform/code_page.h"
+#include "platform/console_backend.h"
 
 ScreenModel Screen;
-std::vector<ToneEvent> ToneLog;
-std::vector<std::string> WrittenTexts;
 
 namespace {
 
@@ -26,13 +21,10 @@ constexpr unsigned char CtrlA = 1;
 constexpr unsigned char CtrlD = 4;
 constexpr unsigned char CtrlF = 6;
 constexpr unsigned char CtrlS = 19;
-// After an Esc, the rest of a key's sequence follows within this time.
-constexpr int SequenceWaitMilliseconds = 100;
 
-bool Scripted = false;
-bool TerminalOpen = false;
-std::string RawKeyBytes;   // as received, not yet decoded
-std::deque<std::string> LaterArrivals;  // scripted: each a moment after the one before
+// None before the console is set up and after it is given back: then the operations
+// change only the model.
+const ConsoleBackend* Backend = nullptr;
 std::string DecodedKeys;   // characters, and 0 followed by a key code
 bool KeyCodeLeft = false;  // the last ReadSingleKey returned 0
 std::string PreviousLine;
@@ -40,7 +32,7 @@ int ScrolledRows = 0;
 bool Cleared = false;
 
 void ShowPendingOutput() {
-  if (TerminalOpen) ShowScreen(Screen, ScrolledRows, Cleared);
+  if (Backend != nullptr) Backend->ShowScreen(Screen, ScrolledRows, Cleared);
   ScrolledRows = 0;
   Cleared = false;
 }
@@ -80,64 +72,22 @@ void PutText(std::string_view text) {
 [[noreturn]] void EndOnBreak() {
   PutText("^C");
   NextRow();
-  ShowPendingOutput();
-  CloseTerminal();
-  TerminalOpen = false;
+  RestoreConsole();
   _exit(BreakExitCode);
 }
 
 void NoticeBreak() {
-  if (TerminalOpen && BreakRequested()) EndOnBreak();
-}
-
-void BeforeReport() {
-  ShowPendingOutput();
-  if (TerminalOpen) CloseTerminal();
-  TerminalOpen = false;
-}
-
-bool DecodeQueuedKey(bool moreMayFollow) {
-  if (RawKeyBytes.empty()) return false;
-  const int taken = DecodeKey(RawKeyBytes, moreMayFollow, DecodedKeys);
-  RawKeyBytes.erase(0, static_cast<std::size_t>(taken));
-  return taken > 0;
-}
-
-// Waits for bytes from the terminal; false when the short wait after a partial
-// sequence ran out.
-bool ReceiveKeyBytes(int timeoutMilliseconds) {
-  unsigned char buffer[256];
-  for (;;) {
-    NoticeBreak();
-    const int received = ReadTerminalBytes(buffer, sizeof buffer, timeoutMilliseconds);
-    if (received > 0) {
-      RawKeyBytes.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(received));
-      return true;
-    }
-    if (received == 0) return false;
-  }
-}
-
-// The wait for the rest of a sequence runs out before the next arrival comes.
-void TakeScriptedArrival() {
-  if (DecodeQueuedKey(false)) return;
-  if (LaterArrivals.empty()) {
-    std::fputs("scripted console: no keys left\n", stderr);
-    std::abort();
-  }
-  RawKeyBytes = LaterArrivals.front();
-  LaterArrivals.pop_front();
+  if (Backend != nullptr && Backend->BreakRequested()) EndOnBreak();
 }
 
 void WaitForDecodedKey() {
   while (DecodedKeys.empty()) {
-    if (DecodeQueuedKey(true)) continue;
-    if (Scripted) {
-      TakeScriptedArrival();
-      continue;
+    NoticeBreak();
+    if (Backend == nullptr) {
+      std::fputs("console: a key was read before the console was set up\n", stderr);
+      std::abort();
     }
-    const bool partial = !RawKeyBytes.empty();
-    if (!ReceiveKeyBytes(partial ? SequenceWaitMilliseconds : -1)) DecodeQueuedKey(false);
+    Backend->ReadKeys(DecodedKeys);
   }
 }
 
@@ -248,7 +198,7 @@ void SetTextColour(int colour) { Screen.TextColour = colour & 31; }
 
 void WriteText(std::string_view text) {
   NoticeBreak();
-  if (Scripted) WrittenTexts.emplace_back(text);
+  if (Backend != nullptr && Backend->NoteText != nullptr) Backend->NoteText(text);
   PutText(text);
   ShowPendingOutput();
 }
@@ -292,27 +242,22 @@ unsigned char UpperCaseAscii(unsigned char c) {
 }
 
 void StartTone(int hertz) {
-  if (Scripted) ToneLog.push_back({ToneEvent::Start, hertz});
-  if (TerminalOpen) SoundTone(hertz);
+  if (Backend != nullptr) Backend->StartTone(hertz);
 }
 
 void WaitMilliseconds(int milliseconds) {
   ShowPendingOutput();
-  if (Scripted) ToneLog.push_back({ToneEvent::Wait, milliseconds});
-  if (!TerminalOpen) return;
-  timespec left{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-  while (nanosleep(&left, &left) != 0) {
-  }
+  if (Backend != nullptr) Backend->Wait(milliseconds);
 }
 
 void StopTone() {
-  if (Scripted) ToneLog.push_back({ToneEvent::Stop, 0});
-  if (TerminalOpen) SilenceTone();
+  if (Backend != nullptr) Backend->StopTone();
 }
 
 void SetUpConsole() {
-  switch (OpenTerminal()) {
-    case TerminalTaken:
+  const ConsoleBackend* machine = nullptr;
+  switch (OpenMachineConsole(machine)) {
+    case ConsoleOpened:
       break;
     case NotATerminal:
       std::fputs("kombinace: standardní vstup i výstup musí být terminál\n", stderr);
@@ -322,39 +267,29 @@ void SetUpConsole() {
                  stderr);
       std::exit(1);
   }
-  TerminalOpen = true;
-  Scripted = false;
-  ResetScreenModel();
-  SetBeforeRunTimeErrorReport(BeforeReport);
+  UseConsoleBackend(*machine);
+  SetBeforeRunTimeErrorReport(RestoreConsole);
   std::atexit(RestoreConsole);
 }
 
 void RestoreConsole() {
   ShowPendingOutput();
-  if (TerminalOpen) CloseTerminal();
-  TerminalOpen = false;
+  const ConsoleBackend* closing = Backend;
+  Backend = nullptr;
+  if (closing != nullptr) closing->Close();
 }
 
-void SetUpScriptedConsole() {
-  Scripted = true;
-  TerminalOpen = false;
+void UseConsoleBackend(const ConsoleBackend& backend) {
+  Backend = &backend;
   ResetScreenModel();
-  RawKeyBytes.clear();
-  LaterArrivals.clear();
   DecodedKeys.clear();
   KeyCodeLeft = false;
   PreviousLine.clear();
-  ToneLog.clear();
-  WrittenTexts.clear();
   ScrolledRows = 0;
   Cleared = false;
 }
 
-void QueueKeyBytes(std::string_view bytes) { LaterArrivals.emplace_back(bytes); }
-
-bool ScriptedKeysLeft() {
-  return !RawKeyBytes.empty() || !LaterArrivals.empty() || !DecodedKeys.empty();
-}
+bool ReceivedKeysLeft() { return !DecodedKeys.empty(); }
 
 std::string ScreenRowText(int row) {
   std::string utf8;

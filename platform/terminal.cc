@@ -1,5 +1,15 @@
-#include "shell/terminal.h"
-
+// The console's backend on a real terminal (Linux, ANSI/VT sequences, UTF-8), which
+// OpenMachineConsole gives in a Unix build.
+//
+// It takes over the terminal on standard input and output: no echo, no canonical mode,
+// no XON/XOFF, Ctrl-C as a signal, no autowrap, scroll region rows 1 to 25.  Touches
+// nothing and says why when either is not a terminal, or when TERM is unset, empty or
+// "dumb", a terminal that would show the screen's sequences as text.
+//
+// While the terminal is taken: SIGTERM, SIGHUP and SIGQUIT give it back and end the
+// program with 128 + the signal; SIGTSTP gives it back and stops the program, and once
+// continued in the foreground the program takes it again and redraws the whole screen.
+//
 // Everything this backend sends to the terminal:
 //   ESC [ ? 7 l   ESC [ ? 7 h       autowrap off while the program runs, on again at the end
 //   ESC [ 1 ; n r   ESC [ r         scroll region rows 1 to n (25, or fewer on a smaller
@@ -24,6 +34,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,7 +43,9 @@
 #include <cstring>
 #include <iterator>
 
-#include "shell/code_page.h"
+#include "platform/code_page.h"
+#include "platform/console_backend.h"
+#include "platform/keys.h"
 
 namespace {
 
@@ -148,20 +161,8 @@ char32_t GlyphOf(unsigned char character) {
 }
 
 void AppendGlyph(OutputBuffer& out, unsigned char character) {
-  const char32_t codePoint = GlyphOf(character);
   char utf8[4];
-  std::size_t length = 0;
-  if (codePoint < 0x80) {
-    utf8[length++] = static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    utf8[length++] = static_cast<char>(0xC0 | (codePoint >> 6));
-    utf8[length++] = static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    utf8[length++] = static_cast<char>(0xE0 | (codePoint >> 12));
-    utf8[length++] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    utf8[length++] = static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
-  Append(out, utf8, length);
+  Append(out, utf8, static_cast<std::size_t>(EncodeUtf8(GlyphOf(character), utf8)));
 }
 
 // --- The terminal's size -----------------------------------------------------------
@@ -315,6 +316,8 @@ termios ProgramModes(const termios& found) {
 
 // --- Signals ---------------------------------------------------------------------------
 
+void CloseTerminal();
+
 // Sends what gives the terminal back and puts back its modes; the cursor goes below
 // the program's text.  Used from the signal handlers, so it only writes from memory.
 void GiveTerminalBack() {
@@ -431,9 +434,9 @@ void RestoreHandlers() {
   _exit(128 + SIGHUP);
 }
 
-}  // namespace
+// --- The backend -------------------------------------------------------------------------
 
-TerminalOutcome OpenTerminal() {
+ConsoleOpening OpenTerminal() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return NotATerminal;
   if (!TerminalShowsScreens()) return TerminalCannotShowScreen;
   if (tcgetattr(STDIN_FILENO, &OriginalModes) != 0) return NotATerminal;
@@ -446,7 +449,7 @@ TerminalOutcome OpenTerminal() {
   Frame.Length = 0;
   TakeNoteOfResize(Frame);
   Flush(Frame);
-  return TerminalTaken;
+  return ConsoleOpened;
 }
 
 void CloseTerminal() {
@@ -482,6 +485,8 @@ void ShowScreen(const ScreenModel& screen, int scrolledRows, bool cleared) {
   sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
+// Reads raw key bytes, waiting up to timeoutMilliseconds (-1: no limit).  Returns the
+// number read, 0 when the time ran out, -1 when a signal interrupted the wait.
 int ReadTerminalBytes(unsigned char* buffer, int size, int timeoutMilliseconds) {
   if (ResizeNoted && LastModel != nullptr) ShowScreen(*LastModel, 0, false);
   pollfd keyboard{STDIN_FILENO, POLLIN, 0};
@@ -494,6 +499,39 @@ int ReadTerminalBytes(unsigned char* buffer, int size, int timeoutMilliseconds) 
     if (received < 0 && (errno == EINTR || errno == EAGAIN)) return -1;
   }
   EndOnLostTerminal();
+}
+
+// Bytes received and not yet decoded: the start of a sequence, or keys typed ahead.
+std::string ReceivedBytes;
+
+bool DecodeReceivedKey(bool moreMayFollow, std::string& keys) {
+  if (ReceivedBytes.empty()) return false;
+  const int taken = DecodeKey(ReceivedBytes, moreMayFollow, keys);
+  ReceivedBytes.erase(0, static_cast<std::size_t>(taken));
+  return taken > 0;
+}
+
+// Waits for bytes and keeps them; false only when the time ran out.  A signal ends
+// the wait too: it may have been Ctrl-C.
+bool ReceiveBytes(int timeoutMilliseconds) {
+  unsigned char buffer[256];
+  const int received = ReadTerminalBytes(buffer, sizeof buffer, timeoutMilliseconds);
+  if (received > 0)
+    ReceivedBytes.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(received));
+  return received != 0;
+}
+
+// After an Esc, the rest of a key's sequence follows within this time; an Esc alone
+// is the Esc key once it has passed.
+constexpr int SequenceWaitMilliseconds = 100;
+
+void ReadTerminalKeys(std::string& keys) {
+  const std::size_t before = keys.size();
+  while (keys.size() == before && BreakNoted == 0) {
+    if (DecodeReceivedKey(true, keys)) continue;
+    const bool partial = !ReceivedBytes.empty();
+    if (!ReceiveBytes(partial ? SequenceWaitMilliseconds : -1)) DecodeReceivedKey(false, keys);
+  }
 }
 
 bool BreakRequested() { return BreakNoted != 0; }
@@ -512,4 +550,23 @@ void SoundTone(int hertz) {
 void SilenceTone() {
   if (Speaker == ToneSpeaker) ioctl(STDOUT_FILENO, KIOCSOUND, 0);
   ToneSounding = false;
+}
+
+void PauseMilliseconds(int milliseconds) {
+  timespec left{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  while (nanosleep(&left, &left) != 0) {
+  }
+}
+
+constexpr ConsoleBackend TerminalBackend = {
+    ShowScreen, ReadTerminalKeys, BreakRequested, SoundTone,
+    PauseMilliseconds, SilenceTone, nullptr, CloseTerminal,
+};
+
+}  // namespace
+
+ConsoleOpening OpenMachineConsole(const ConsoleBackend*& backend) {
+  const ConsoleOpening opening = OpenTerminal();
+  if (opening == ConsoleOpened) backend = &TerminalBackend;
+  return opening;
 }

@@ -1,6 +1,6 @@
-#include "shell/keys.h"
+#include "platform/keys.h"
 
-#include "shell/code_page.h"
+#include "platform/code_page.h"
 
 // What a terminal sends, and what becomes of it:
 //   CSI  ESC [ params final   cursor and editing keys, F1-F12 ("ESC [ 11 ~", "ESC [ A",

@@ -1,4 +1,4 @@
-#include "shell/files.h"
+#include "platform/files.h"
 
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "shell/test_support.h"
+#include "testing/working_directory.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/files.h"
+#include "platform/files.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -21,11 +21,11 @@ int DirectoryClaim = -1;
 // Text reaches the disk in pieces of this size, and whole when the file is closed.
 constexpr std::size_t TextFlushSize = 16 * 1024;
 
-[[noreturn]] void ReportSystemError(int error, Where where) {
+[[noreturn]] void ReportSystemError(int error, std::source_location where) {
   RunTimeErrorReport(ErrorNumberOfSystemError(error), where);
 }
 
-void RequireOpen(int descriptor, Where where) {
+void RequireOpen(int descriptor, std::source_location where) {
   if (descriptor < 0) RunTimeErrorReport(FileNotOpen, where);
 }
 
@@ -73,7 +73,7 @@ int OpenDescriptor(const std::string& name, int flags, bool regularOnly, int& er
   return descriptor;
 }
 
-void OpenRecordDescriptor(RecordFile& file, int flags, Where where) {
+void OpenRecordDescriptor(RecordFile& file, int flags, std::source_location where) {
   CloseQuietly(file.Descriptor);
   int error;
   file.Descriptor = OpenDescriptor(file.Name, flags, false, error);
@@ -82,7 +82,7 @@ void OpenRecordDescriptor(RecordFile& file, int flags, Where where) {
   ForgetReadAhead(file);
 }
 
-bool FillReadAhead(RecordFile& file, Where where) {
+bool FillReadAhead(RecordFile& file, std::source_location where) {
   ssize_t got;
   do {
     got = pread(file.Descriptor, file.ReadAhead, sizeof file.ReadAhead, file.Position);
@@ -93,14 +93,14 @@ bool FillReadAhead(RecordFile& file, Where where) {
   return got > 0;
 }
 
-std::int64_t FileLength(RecordFile& file, Where where) {
+std::int64_t FileLength(RecordFile& file, std::source_location where) {
   RequireOpen(file.Descriptor, where);
   struct stat status;
   if (fstat(file.Descriptor, &status) != 0) ReportSystemError(errno, where);
   return status.st_size;
 }
 
-void WriteAll(int descriptor, const char* data, std::size_t size, Where where) {
+void WriteAll(int descriptor, const char* data, std::size_t size, std::source_location where) {
   while (size > 0) {
     const ssize_t written = write(descriptor, data, size);
     if (written < 0 && errno == EINTR) continue;
@@ -110,12 +110,12 @@ void WriteAll(int descriptor, const char* data, std::size_t size, Where where) {
   }
 }
 
-void FlushText(TextFile& file, Where where) {
+void FlushText(TextFile& file, std::source_location where) {
   WriteAll(file.Descriptor, file.Pending.data(), file.Pending.size(), where);
   file.Pending.clear();
 }
 
-void OpenTextDescriptor(TextFile& file, int flags, Where where) {
+void OpenTextDescriptor(TextFile& file, int flags, std::source_location where) {
   if (file.Descriptor >= 0) CloseTextFile(file, where);
   int error;
   file.Descriptor = OpenDescriptor(file.Name, flags, false, error);
@@ -169,13 +169,13 @@ int TryOpenTextFileForReading(TextFile& file) {
   return file.Descriptor < 0 ? ErrorNumberOfSystemError(error) : 0;
 }
 
-void OpenRecordFile(RecordFile& file, Where where) { OpenRecordDescriptor(file, O_RDWR, where); }
+void OpenRecordFile(RecordFile& file, std::source_location where) { OpenRecordDescriptor(file, O_RDWR, where); }
 
-void CreateRecordFile(RecordFile& file, Where where) {
+void CreateRecordFile(RecordFile& file, std::source_location where) {
   OpenRecordDescriptor(file, O_RDWR | O_CREAT | O_TRUNC, where);
 }
 
-void ReadRecord(RecordFile& file, unsigned char* record, Where where) {
+void ReadRecord(RecordFile& file, unsigned char* record, std::source_location where) {
   RequireOpen(file.Descriptor, where);
   if (file.ReadAheadEnd - file.ReadAheadStart < file.RecordSize) {
     FillReadAhead(file, where);
@@ -186,7 +186,7 @@ void ReadRecord(RecordFile& file, unsigned char* record, Where where) {
   file.Position += file.RecordSize;
 }
 
-void WriteRecord(RecordFile& file, const unsigned char* record, Where where) {
+void WriteRecord(RecordFile& file, const unsigned char* record, std::source_location where) {
   RequireOpen(file.Descriptor, where);
   ForgetReadAhead(file);
   // Straight through to the file, so that a full disk is found at the record that did
@@ -200,25 +200,25 @@ void WriteRecord(RecordFile& file, const unsigned char* record, Where where) {
   file.Position += file.RecordSize;
 }
 
-std::int32_t RecordCount(RecordFile& file, Where where) {
+std::int32_t RecordCount(RecordFile& file, std::source_location where) {
   return static_cast<std::int32_t>(FileLength(file, where) / file.RecordSize);
 }
 
-bool AtEndOfFile(RecordFile& file, Where where) {
+bool AtEndOfFile(RecordFile& file, std::source_location where) {
   RequireOpen(file.Descriptor, where);
   // Records still read ahead lie before the end.
   if (file.ReadAheadEnd - file.ReadAheadStart > 0) return false;
   return file.Position >= FileLength(file, where);
 }
 
-void SeekRecord(RecordFile& file, std::int32_t record, Where where) {
+void SeekRecord(RecordFile& file, std::int32_t record, std::source_location where) {
   RequireOpen(file.Descriptor, where);
   if (record < 0) RunTimeErrorReport(DiskReadError, where);
   file.Position = static_cast<std::int64_t>(record) * file.RecordSize;
   ForgetReadAhead(file);
 }
 
-void CloseRecordFile(RecordFile& file, Where where) {
+void CloseRecordFile(RecordFile& file, std::source_location where) {
   RequireOpen(file.Descriptor, where);
   const int result = close(file.Descriptor);
   file.Descriptor = -1;
@@ -226,7 +226,7 @@ void CloseRecordFile(RecordFile& file, Where where) {
   if (result != 0 && errno != EINTR) ReportSystemError(errno, where);
 }
 
-void EraseFile(RecordFile& file, Where where) {
+void EraseFile(RecordFile& file, std::source_location where) {
   if (file.Descriptor >= 0) RunTimeErrorReport(AccessDenied, where);
   // Unix lets a read-only file be unlinked from a writable directory; a file the user
   // may not write counts as read-only here and is not erased.
@@ -234,27 +234,23 @@ void EraseFile(RecordFile& file, Where where) {
   if (unlink(file.Name.c_str()) != 0) ReportSystemError(errno, where);
 }
 
-void CreateTextFile(TextFile& file, Where where) {
-  int error;
-  if (file.Descriptor >= 0) CloseTextFile(file, where);
-  file.Descriptor = OpenDescriptor(file.Name, O_WRONLY | O_CREAT | O_TRUNC, false, error);
-  if (file.Descriptor < 0) ReportSystemError(error, where);
-  file.Pending.clear();
+void CreateTextFile(TextFile& file, std::source_location where) {
+  OpenTextDescriptor(file, O_WRONLY | O_CREAT | O_TRUNC, where);
 }
 
-void AppendToTextFile(TextFile& file, Where where) {
+void AppendToTextFile(TextFile& file, std::source_location where) {
   OpenTextDescriptor(file, O_WRONLY | O_APPEND, where);
 }
 
-void WriteFileText(TextFile& file, std::string_view text, Where where) {
+void WriteFileText(TextFile& file, std::string_view text, std::source_location where) {
   RequireOpen(file.Descriptor, where);
   file.Pending.append(text);
   if (file.Pending.size() >= TextFlushSize) FlushText(file, where);
 }
 
-void WriteFileLineEnd(TextFile& file, Where where) { WriteFileText(file, "\r\n", where); }
+void WriteFileLineEnd(TextFile& file, std::source_location where) { WriteFileText(file, "\r\n", where); }
 
-void CloseTextFile(TextFile& file, Where where) {
+void CloseTextFile(TextFile& file, std::source_location where) {
   RequireOpen(file.Descriptor, where);
   FlushText(file, where);
   const int result = close(file.Descriptor);
@@ -262,7 +258,7 @@ void CloseTextFile(TextFile& file, Where where) {
   if (result != 0 && errno != EINTR) ReportSystemError(errno, where);
 }
 
-void ClaimWorkingDirectory(Where where) {
+void ClaimWorkingDirectory(std::source_location where) {
   if (DirectoryClaim >= 0) close(DirectoryClaim);
   DirectoryClaim = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   // A folder that cannot be opened cannot be claimed; the run goes on unguarded.

@@ -1,4 +1,4 @@
-#include "shell/code_page.h"
+#include "platform/code_page.h"
 
 namespace {
 
@@ -35,22 +35,33 @@ unsigned char Cp852OfCodePoint(char32_t codePoint) {
   return UnknownCharacter;
 }
 
-void AppendUtf8(char32_t codePoint, std::string& utf8) {
+int EncodeUtf8(char32_t codePoint, char (&bytes)[4]) {
+  const auto byte = [](char32_t bits) { return static_cast<char>(bits); };
   if (codePoint < 0x80) {
-    utf8 += static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    utf8 += static_cast<char>(0xC0 | (codePoint >> 6));
-    utf8 += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else if (codePoint < 0x10000) {
-    utf8 += static_cast<char>(0xE0 | (codePoint >> 12));
-    utf8 += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    utf8 += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    utf8 += static_cast<char>(0xF0 | (codePoint >> 18));
-    utf8 += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-    utf8 += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    utf8 += static_cast<char>(0x80 | (codePoint & 0x3F));
+    bytes[0] = byte(codePoint);
+    return 1;
   }
+  if (codePoint < 0x800) {
+    bytes[0] = byte(0xC0 | (codePoint >> 6));
+    bytes[1] = byte(0x80 | (codePoint & 0x3F));
+    return 2;
+  }
+  if (codePoint < 0x10000) {
+    bytes[0] = byte(0xE0 | (codePoint >> 12));
+    bytes[1] = byte(0x80 | ((codePoint >> 6) & 0x3F));
+    bytes[2] = byte(0x80 | (codePoint & 0x3F));
+    return 3;
+  }
+  bytes[0] = byte(0xF0 | (codePoint >> 18));
+  bytes[1] = byte(0x80 | ((codePoint >> 12) & 0x3F));
+  bytes[2] = byte(0x80 | ((codePoint >> 6) & 0x3F));
+  bytes[3] = byte(0x80 | (codePoint & 0x3F));
+  return 4;
+}
+
+void AppendUtf8(char32_t codePoint, std::string& utf8) {
+  char bytes[4];
+  utf8.append(bytes, static_cast<std::size_t>(EncodeUtf8(codePoint, bytes)));
 }
 
 std::string Utf8FromCp852(std::string_view cp852) {

@@ -1,0 +1,65 @@
+#include "testing/scripted_console.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+
+#include "platform/console_backend.h"
+#include "platform/keys.h"
+
+std::vector<ToneEvent> ToneLog;
+std::vector<std::string> WrittenTexts;
+
+namespace {
+
+std::string ArrivedBytes;             // not yet decoded
+std::deque<std::string> LaterArrivals;  // each a moment after the one before
+
+bool DecodeArrivedKey(bool moreMayFollow, std::string& keys) {
+  if (ArrivedBytes.empty()) return false;
+  const int taken = DecodeKey(ArrivedBytes, moreMayFollow, keys);
+  ArrivedBytes.erase(0, static_cast<std::size_t>(taken));
+  return taken > 0;
+}
+
+// The wait for the rest of a sequence runs out before the next arrival comes.
+void ReadScriptedKeys(std::string& keys) {
+  const std::size_t before = keys.size();
+  while (keys.size() == before) {
+    if (DecodeArrivedKey(true, keys) || DecodeArrivedKey(false, keys)) continue;
+    if (LaterArrivals.empty()) {
+      std::fputs("scripted console: no keys left\n", stderr);
+      std::abort();
+    }
+    ArrivedBytes = LaterArrivals.front();
+    LaterArrivals.pop_front();
+  }
+}
+
+void ShowNothing(const ScreenModel&, int, bool) {}
+bool NoBreak() { return false; }
+void NoteStart(int hertz) { ToneLog.push_back({ToneEvent::Start, hertz}); }
+void NoteWait(int milliseconds) { ToneLog.push_back({ToneEvent::Wait, milliseconds}); }
+void NoteStop() { ToneLog.push_back({ToneEvent::Stop, 0}); }
+void NoteText(std::string_view text) { WrittenTexts.emplace_back(text); }
+void CloseNothing() {}
+
+constexpr ConsoleBackend ScriptedBackend = {
+    ShowNothing, ReadScriptedKeys, NoBreak, NoteStart, NoteWait, NoteStop, NoteText, CloseNothing,
+};
+
+}  // namespace
+
+void SetUpScriptedConsole() {
+  ArrivedBytes.clear();
+  LaterArrivals.clear();
+  ToneLog.clear();
+  WrittenTexts.clear();
+  UseConsoleBackend(ScriptedBackend);
+}
+
+void QueueKeyBytes(std::string_view bytes) { LaterArrivals.emplace_back(bytes); }
+
+bool ScriptedKeysLeft() {
+  return !ArrivedBytes.empty() || !LaterArrivals.empty() || ReceivedKeysLeft();
+}
