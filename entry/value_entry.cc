@@ -13,7 +13,6 @@ constexpr int RefusalRow = 5;
 // The typed number is reduced until it is no more than this (the extended value
 // nearest to one ten-thousandth, a little above it).
 constexpr Extended NormalisationLimit = 0.0001L;
-constexpr Extended BandWidth = 0.001L;
 
 bool IsPrefixCharacter(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 

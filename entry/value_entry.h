@@ -13,11 +13,15 @@
 
 enum : std::uint8_t { Resistor = 0, Capacitor = 1 };
 
+// The tolerance: the band is the value times 1 -+ BandWidth / sqrt(DigitCount), so the
+// more digits typed, the narrower it is.
+inline constexpr Extended BandWidth = 0.001L;
+
 // Everything an accepted entry gives the search and the report.
 struct Entry {
   Real6 EnteredValue;           // ohms or microfarads
-  Real6 LowerBound;             // EnteredValue * (1 - 0.001 / sqrt(DigitCount))
-  Real6 UpperBound;             // EnteredValue * (1 + 0.001 / sqrt(DigitCount))
+  Real6 LowerBound;             // EnteredValue * (1 - BandWidth / sqrt(DigitCount))
+  Real6 UpperBound;             // EnteredValue * (1 + BandWidth / sqrt(DigitCount))
   std::int16_t LowestDecade;    // the decades the search tries; the range may be
   std::int16_t HighestDecade;   //   empty (LowestDecade > HighestDecade)
   std::int16_t DigitCount;      // characters of the numeric prefix, at least 1

@@ -11,7 +11,7 @@
 // - an accepted line leaves DigitCount >= 1, the kind of its unit letter, a value
 //   within rounding of the typed number times its unit (zero only when that is below
 //   the six-byte range), LowerBound < EnteredValue < UpperBound with the band's width
-//   0.001 / sqrt(DigitCount), and the decades and decimals of the value's exponent,
+//   BandWidth / sqrt(DigitCount), and the decades and decimals of the value's exponent,
 //   each bound of the range clamped by the component kind.
 // The expected values are worked out here with the C library's own reading of the
 // number, not with the program's.
@@ -147,7 +147,7 @@ void CheckValue(const std::string& line, const TypedNumber& typed, const Entry& 
           "EnteredValue is not the typed number in its base unit");
   const long double lower = LoadReal6(entry.LowerBound), upper = LoadReal6(entry.UpperBound);
   Require(lower < value && value < upper, line, "the band does not enclose EnteredValue");
-  const long double t = 0.001L / std::sqrt(static_cast<long double>(entry.DigitCount));
+  const long double t = BandWidth / std::sqrt(static_cast<long double>(entry.DigitCount));
   Require(std::fabs(upper / value - 1 - t) <= BandTolerance, line, "wrong upper bound");
   if (lower > 0)
     Require(std::fabs(1 - lower / value - t) <= BandTolerance, line, "wrong lower bound");
