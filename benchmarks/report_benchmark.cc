@@ -14,15 +14,15 @@
 #include <string>
 
 #include "entry/value_entry.h"
+#include "platform/console.h"
+#include "platform/files.h"
 #include "report/duplicates.h"
 #include "report/report_page.h"
 #include "search/combination_record.h"
 #include "search/generator.h"
-#include "platform/console.h"
-#include "platform/files.h"
 #include "testing/rereading_duplicates.h"
-#include "testing/test_support.h"
 #include "testing/scripted_console.h"
+#include "testing/test_support.h"
 
 namespace {
 

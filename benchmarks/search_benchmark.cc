@@ -15,13 +15,13 @@
 
 #include "entry/value_entry.h"
 #include "numbers/numeric_environment.h"
-#include "report/report_page.h"
-#include "search/generator.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "report/report_page.h"
+#include "search/generator.h"
 #include "testing/literal_search.h"
-#include "testing/test_support.h"
 #include "testing/scripted_console.h"
+#include "testing/test_support.h"
 
 namespace {
 

@@ -64,9 +64,9 @@ void WriteScreenSetUp() {
   WriteText("Hodnota a jednotka: ");
   WriteLineEnd();
   SetTextColour(DarkGrey);
-  for (const char* help : {"ve tvaru např. 12 kOhm, 1.0100n, 0.55, 0.15 J",
-                           "jednotky: p,n,u,m pro C, cokoliv jiného,k,M pro R",
-                           "program sám rozpozná C nebo R"}) {
+  for (const char* help :
+       {"ve tvaru např. 12 kOhm, 1.0100n, 0.55, 0.15 J",
+        "jednotky: p,n,u,m pro C, cokoliv jiného,k,M pro R", "program sám rozpozná C nebo R"}) {
     WriteText(Cp852(help));
     WriteLineEnd();
   }
@@ -155,9 +155,9 @@ void WriteSummary(const Entry& entry) {
   const std::int16_t digits = entry.DigitCount;
   SetTextColour(resistor ? LightGreen : LightBlue);
   const std::string unitWord = Cp852(resistor ? " Ohmů" : " mikroFarrad");
-  WriteSummaryLine(Cp852(resistor ? "Generují se kombinace REZISTORů:"
-                                  : "Generují se kombinace KONDENZáTORů:"),
-                   20);
+  WriteSummaryLine(
+      Cp852(resistor ? "Generují se kombinace REZISTORů:" : "Generují se kombinace KONDENZáTORů:"),
+      20);
   WriteSummaryLine(
       Cp852("  povolená odchylka:+- ") + FormatReal(1.0L / digits, 1, AddInt16(digits, 2)) + " %",
       20);

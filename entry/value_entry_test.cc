@@ -8,8 +8,8 @@
 #include "numbers/number_text.h"
 #include "platform/code_page.h"
 #include "platform/console.h"
-#include "testing/test_support.h"
 #include "testing/scripted_console.h"
+#include "testing/test_support.h"
 
 namespace {
 
@@ -53,19 +53,19 @@ TEST(AcceptInputLine, Entries) {
       {"1.0100n", 6, 'n', Capacitor, 0, -3, -6, 0, 7},
       {"0.55", 4, 0, Resistor, -1, -1, -3, 1, 3},
       {"0.15 J", 4, 'J', Resistor, -1, -1, -3, 1, 3},
-      {"2M2", 1, 'M', Resistor, 0, 6, 6, 6, 0},          // 2 megaohm, not 2.2
-      {"1,5k", 1, 'k', Resistor, 0, 3, 3, 3, 0},         // the comma ends the prefix
-      {"12 mOhm", 2, 'm', Capacitor, 1, 4, 3, 5, 0},     // 12 millifarad
+      {"2M2", 1, 'M', Resistor, 0, 6, 6, 6, 0},       // 2 megaohm, not 2.2
+      {"1,5k", 1, 'k', Resistor, 0, 3, 3, 3, 0},      // the comma ends the prefix
+      {"12 mOhm", 2, 'm', Capacitor, 1, 4, 3, 5, 0},  // 12 millifarad
       {"12 MOhm", 2, 'M', Resistor, 1, 7, 6, 7, 0},
-      {"12 [k]", 2, '[', Resistor, 1, 1, 0, 2, 0},       // "[" is code 91: plain ohms
+      {"12 [k]", 2, '[', Resistor, 1, 1, 0, 2, 0},  // "[" is code 91: plain ohms
       {"12.", 3, 0, Resistor, 1, 1, 0, 2, 0},
       {".5", 2, 0, Resistor, -1, -1, -2, 0, 1},
       {"1p", 1, 'p', Capacitor, 0, -6, -6, -6, 5},
-      {"100M", 3, 'M', Resistor, 2, 8, 7, 7, 0},          // 7..9 clamped
-      {"10000M", 5, 'M', Resistor, 4, 10, 8, 7, 0},       // empty after the clamp
-      {"1000000m", 7, 'm', Capacitor, 6, 9, 6, 5, 0},     // empty after the clamp
-      {"0.001", 5, 0, Resistor, -4, -4, -3, -2, 7},       // -6..-2 raised
-      {"0.01p", 4, 'p', Capacitor, -2, -8, -7, -6, 10},   // -10..-6 raised
+      {"100M", 3, 'M', Resistor, 2, 8, 7, 7, 0},         // 7..9 clamped
+      {"10000M", 5, 'M', Resistor, 4, 10, 8, 7, 0},      // empty after the clamp
+      {"1000000m", 7, 'm', Capacitor, 6, 9, 6, 5, 0},    // empty after the clamp
+      {"0.001", 5, 0, Resistor, -4, -4, -3, -2, 7},      // -6..-2 raised
+      {"0.01p", 4, 'p', Capacitor, -2, -8, -7, -6, 10},  // -10..-6 raised
       // Exact powers of ten: the stepwise rounding of the normalisation decides.
       {"1", 1, 0, Resistor, 0, 0, 0, 0, 0},
       {"10", 2, 0, Resistor, 1, 1, 0, 2, 0},
@@ -175,8 +175,7 @@ TEST(WriteSummary, Lines) {
       // 12 MOhm: 12e6 * (1 -+ 0.000707107) = 11991514.72 and 12008485.28.
       {"12 MOhm",
        {"Generují se kombinace REZISTORů:", "  povolená odchylka:+- 0.5000 %",
-        "  tedy od 11991514.72 do 12008485.28 Ohmů",
-        "  rozsah hodnot od 10 na 6 do 10 na 7 Ohmů"},
+        "  tedy od 11991514.72 do 12008485.28 Ohmů", "  rozsah hodnot od 10 na 6 do 10 na 7 Ohmů"},
        LightGreen},
       // 12.: three characters, 12 * (1 -+ 0.000577350) = 11.993072 and 12.006928.
       {"12.",

@@ -263,8 +263,9 @@ void SetUpConsole() {
       std::fputs("kombinace: standardní vstup i výstup musí být terminál\n", stderr);
       std::exit(1);
     case TerminalCannotShowScreen:
-      std::fputs("kombinace: terminál neumí zobrazit obrazovku programu (TERM chybí nebo je dumb)\n",
-                 stderr);
+      std::fputs(
+          "kombinace: terminál neumí zobrazit obrazovku programu (TERM chybí nebo je dumb)\n",
+          stderr);
       std::exit(1);
   }
   UseConsoleBackend(*machine);
@@ -293,6 +294,7 @@ bool ReceivedKeysLeft() { return !DecodedKeys.empty(); }
 
 std::string ScreenRowText(int row) {
   std::string utf8;
-  for (const ScreenCell& cell : Screen.Cells[row - 1]) AppendUtf8(CodePointOfCp852(cell.Character), utf8);
+  for (const ScreenCell& cell : Screen.Cells[row - 1])
+    AppendUtf8(CodePointOfCp852(cell.Character), utf8);
   return utf8;
 }

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/code_page.h"
-#include "testing/working_directory.h"
 #include "testing/scripted_console.h"
+#include "testing/working_directory.h"
 
 namespace {
 
@@ -189,7 +189,9 @@ TEST_F(ConsoleTest, EchoInTheCurrentColourAndEnterMovesToTheNextRow) {
 TEST_F(ConsoleTest, BackspaceAcrossTheRowBoundary) {
   MoveCursor(30, 1);
   // 51 characters reach column 80; the 52nd goes to column 1 of row 2.
-  QueueKeyBytes(std::string(52, '1') + "\x7f\x7f" "9\r");
+  QueueKeyBytes(std::string(52, '1') +
+                "\x7f\x7f"
+                "9\r");
   EXPECT_EQ(ReadInputLine(), std::string(50, '1') + "9");
   EXPECT_EQ(ScreenRowText(1).substr(79), "9");
   EXPECT_EQ(Trimmed(ScreenRowText(2)), "");

@@ -169,7 +169,9 @@ int TryOpenTextFileForReading(TextFile& file) {
   return file.Descriptor < 0 ? ErrorNumberOfSystemError(error) : 0;
 }
 
-void OpenRecordFile(RecordFile& file, std::source_location where) { OpenRecordDescriptor(file, O_RDWR, where); }
+void OpenRecordFile(RecordFile& file, std::source_location where) {
+  OpenRecordDescriptor(file, O_RDWR, where);
+}
 
 void CreateRecordFile(RecordFile& file, std::source_location where) {
   OpenRecordDescriptor(file, O_RDWR | O_CREAT | O_TRUNC, where);
@@ -248,7 +250,9 @@ void WriteFileText(TextFile& file, std::string_view text, std::source_location w
   if (file.Pending.size() >= TextFlushSize) FlushText(file, where);
 }
 
-void WriteFileLineEnd(TextFile& file, std::source_location where) { WriteFileText(file, "\r\n", where); }
+void WriteFileLineEnd(TextFile& file, std::source_location where) {
+  WriteFileText(file, "\r\n", where);
+}
 
 void CloseTextFile(TextFile& file, std::source_location where) {
   RequireOpen(file.Descriptor, where);

@@ -38,7 +38,6 @@ struct TextFile {
 extern RecordFile ScratchFile;  // "primar"
 extern TextFile ReportFile;     // "hodnoty.html"
 
-
 // Binds the record file to its name and record size; nothing is opened.
 void BindRecordFile(RecordFile& file, std::string_view name, int recordSize);
 // Binds the text file to its name; nothing is opened.
@@ -61,20 +60,26 @@ int TryOpenTextFileForReading(TextFile& file);
 // Opens an existing file for reading and writing at record 0.
 void OpenRecordFile(RecordFile& file, std::source_location where = std::source_location::current());
 // Makes the file empty (creating it), open for reading and writing at record 0.
-void CreateRecordFile(RecordFile& file, std::source_location where = std::source_location::current());
+void CreateRecordFile(RecordFile& file,
+                      std::source_location where = std::source_location::current());
 // Reads the record at the position and moves past it; 100 when less than a whole
 // record is left.
-void ReadRecord(RecordFile& file, unsigned char* record, std::source_location where = std::source_location::current());
+void ReadRecord(RecordFile& file, unsigned char* record,
+                std::source_location where = std::source_location::current());
 // Writes the record at the position, straight through to the file, and moves past it.
-void WriteRecord(RecordFile& file, const unsigned char* record, std::source_location where = std::source_location::current());
+void WriteRecord(RecordFile& file, const unsigned char* record,
+                 std::source_location where = std::source_location::current());
 // File length divided by the record size; the position does not move.
-std::int32_t RecordCount(RecordFile& file, std::source_location where = std::source_location::current());
+std::int32_t RecordCount(RecordFile& file,
+                         std::source_location where = std::source_location::current());
 // True when the position is at or past the end of the file.
 bool AtEndOfFile(RecordFile& file, std::source_location where = std::source_location::current());
 // Moves the position to the start of record number record (from 0).
-void SeekRecord(RecordFile& file, std::int32_t record, std::source_location where = std::source_location::current());
+void SeekRecord(RecordFile& file, std::int32_t record,
+                std::source_location where = std::source_location::current());
 // Closes the file; it stays bound to its name.
-void CloseRecordFile(RecordFile& file, std::source_location where = std::source_location::current());
+void CloseRecordFile(RecordFile& file,
+                     std::source_location where = std::source_location::current());
 // Erases the closed file: 2 when it is gone, 5 when it is still open or the user may
 // not write it (a read-only file is not erased).
 void EraseFile(RecordFile& file, std::source_location where = std::source_location::current());
@@ -84,7 +89,8 @@ void CreateTextFile(TextFile& file, std::source_location where = std::source_loc
 // Opens an existing text file for writing at its end.
 void AppendToTextFile(TextFile& file, std::source_location where = std::source_location::current());
 // Adds the text to the file; it reaches the disk in pieces, whole when the file closes.
-void WriteFileText(TextFile& file, std::string_view text, std::source_location where = std::source_location::current());
+void WriteFileText(TextFile& file, std::string_view text,
+                   std::source_location where = std::source_location::current());
 // Adds CR LF.
 void WriteFileLineEnd(TextFile& file, std::source_location where = std::source_location::current());
 // Writes out what is pending and closes the file; it stays bound to its name.

@@ -17,11 +17,13 @@
 #include <string>
 #include <string_view>
 
+// clang-format off
 enum KeyCode : unsigned char {
   KeyF1 = 59, KeyF10 = 68, KeyF11 = 133, KeyF12 = 134,
   KeyHome = 71, KeyUp = 72, KeyPageUp = 73, KeyLeft = 75, KeyRight = 77,
   KeyEnd = 79, KeyDown = 80, KeyPageDown = 81, KeyInsert = 82, KeyDelete = 83,
 };
+// clang-format on
 
 // Decodes the first key at the start of bytes and appends it to keys (one byte, or 0
 // and a key code).  Returns the number of bytes it took; 0 when bytes is empty or

@@ -559,8 +559,8 @@ void PauseMilliseconds(int milliseconds) {
 }
 
 constexpr ConsoleBackend TerminalBackend = {
-    ShowScreen, ReadTerminalKeys, BreakRequested, SoundTone,
-    PauseMilliseconds, SilenceTone, nullptr, CloseTerminal,
+    ShowScreen,        ReadTerminalKeys, BreakRequested, SoundTone,
+    PauseMilliseconds, SilenceTone,      nullptr,        CloseTerminal,
 };
 
 }  // namespace

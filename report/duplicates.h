@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "numbers/real6.h"
-#include "search/combination_record.h"
 #include "platform/files.h"
+#include "search/combination_record.h"
 
 // One index entry: a stored Deviation as a key, the 1-based position of a record that
 // holds it, and that record's part values as stored.  Reading them back from the file

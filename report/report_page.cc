@@ -8,13 +8,13 @@
 #include "entry/value_entry.h"
 #include "numbers/checked_integer.h"
 #include "numbers/number_text.h"
+#include "platform/code_page.h"
+#include "platform/console.h"
+#include "platform/files.h"
 #include "report/duplicates.h"
 #include "report/result_rows.h"
 #include "search/combination_record.h"
 #include "search/generator.h"
-#include "platform/code_page.h"
-#include "platform/console.h"
-#include "platform/files.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "entry/value_entry.h"
+#include "platform/files.h"
 #include "report/duplicates.h"
 #include "search/combination_record.h"
-#include "platform/files.h"
 
 // The address of the page's contact link.
 inline constexpr std::string_view ContactAddress = "autor@example.com";

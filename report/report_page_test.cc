@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "report/report_test_fixture.h"
 #include "platform/code_page.h"
+#include "report/report_test_fixture.h"
 #include "testing/scripted_console.h"
 
 namespace {

@@ -11,12 +11,12 @@
 
 #include "entry/value_entry.h"
 #include "numbers/number_text.h"
-#include "search/combination_record.h"
-#include "search/generator.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "testing/test_support.h"
+#include "search/combination_record.h"
+#include "search/generator.h"
 #include "testing/scripted_console.h"
+#include "testing/test_support.h"
 
 // A part of a combination: its value as typed in a test (12.0L, 2.2L) and its decade.
 struct Part {
@@ -43,9 +43,9 @@ inline CombinationRecord Row(int topology, Part a, Part b, Part c, Extended devi
 inline CombinationRecord RecordFor(const Entry& entry, int topology, Part first, Part second,
                                    Part third = {}) {
   if (topology <= 1) third = {PowerOfTen(entry.LowestDecade), entry.HighestDecade};
-  const Extended total = LoadReal6(StoreReal6(CombinationTotal(
-      topology, LoadReal6(StoreReal6(first.Value)), LoadReal6(StoreReal6(second.Value)),
-      LoadReal6(StoreReal6(third.Value)))));
+  const Extended total = LoadReal6(StoreReal6(
+      CombinationTotal(topology, LoadReal6(StoreReal6(first.Value)),
+                       LoadReal6(StoreReal6(second.Value)), LoadReal6(StoreReal6(third.Value)))));
   const Extended entered = LoadReal6(entry.EnteredValue);
   return Row(topology, first, second, third, ((entered - total) * 100.0L) / entered);
 }

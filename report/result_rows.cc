@@ -2,8 +2,8 @@
 
 #include "numbers/checked_integer.h"
 #include "numbers/number_text.h"
-#include "search/combination_record.h"
 #include "platform/files.h"
+#include "search/combination_record.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "search/combination_record.h"
 #include "platform/files.h"
+#include "search/combination_record.h"
 
 // The pieces CellSeparator gives, each the text between two cells.
 enum SeparatorKind : std::int16_t {

@@ -15,9 +15,9 @@
 
 #include "entry/value_entry.h"
 #include "numbers/real6.h"
+#include "platform/files.h"
 #include "search/combination_record.h"
 #include "search/e12_series.h"
-#include "platform/files.h"
 
 inline constexpr int TopologyCount = 6;
 

@@ -13,14 +13,14 @@
 
 #include "entry/value_entry.h"
 #include "numbers/numeric_environment.h"
+#include "platform/console.h"
+#include "platform/files.h"
 #include "search/combination_record.h"
 #include "search/e12_series.h"
 #include "search/generator.h"
-#include "platform/console.h"
-#include "platform/files.h"
 #include "testing/literal_search.h"
-#include "testing/test_support.h"
 #include "testing/scripted_console.h"
+#include "testing/test_support.h"
 
 namespace {
 

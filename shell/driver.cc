@@ -1,11 +1,11 @@
 #include "shell/driver.h"
 
 #include "entry/value_entry.h"
-#include "report/report_page.h"
-#include "search/generator.h"
 #include "platform/code_page.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "report/report_page.h"
+#include "search/generator.h"
 
 namespace {
 

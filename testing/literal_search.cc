@@ -3,12 +3,12 @@
 #include "entry/value_entry.h"
 #include "numbers/checked_integer.h"
 #include "numbers/number_text.h"
-#include "search/combination_record.h"
-#include "search/e12_series.h"
-#include "search/generator.h"
 #include "platform/code_page.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "search/combination_record.h"
+#include "search/e12_series.h"
+#include "search/generator.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "entry/value_entry.h"
-#include "search/generator.h"
 #include "platform/files.h"
+#include "search/generator.h"
 
 // Same effects as GenerateCombinations, the state it leaves behind included.
 void GenerateCombinationsLiterally(const Entry& entry, RecordFile& scratch, SearchState& state);

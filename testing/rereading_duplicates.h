@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
+#include "platform/files.h"
 #include "report/duplicates.h"
 #include "search/combination_record.h"
-#include "platform/files.h"
 
 // REQUIRES the candidate in `currentRecord`, its position in state.CandidatePosition,
 // `scratch` positioned just after it, and `topologyIndex` its scheme (0 and 1 have two

@@ -12,7 +12,7 @@ std::vector<std::string> WrittenTexts;
 
 namespace {
 
-std::string ArrivedBytes;             // not yet decoded
+std::string ArrivedBytes;               // not yet decoded
 std::deque<std::string> LaterArrivals;  // each a moment after the one before
 
 bool DecodeArrivedKey(bool moreMayFollow, std::string& keys) {
