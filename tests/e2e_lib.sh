@@ -207,13 +207,14 @@ PassStartScreen() {
   WaitForRow 1 "Hodnota a jednotka:"
 }
 
-# ExpectRunTimeError NNN: the program stops with "Runtime error NNN at LLLL:LLLL." on
-# the screen and exit code NNN.
+# ExpectRunTimeError NNN [ROW]: the program stops with "Runtime error NNN at LLLL:LLLL."
+# on the screen, on row ROW when given, and exit code NNN.
 ExpectRunTimeError() {
   WaitForText "Runtime error $1 at "
   ExpectExit $((10#$1))
   Screen | grep -qE "^Runtime error $1 at [0-9A-F]{4}:[0-9A-F]{4}\.\$" ||
     Fail "the report line is not \"Runtime error $1 at LLLL:LLLL.\""
+  [ -z "${2:-}" ] || ExpectRow "$2" "$(Screen | grep '^Runtime error')"
 }
 
 # Ends the pane's server and empties WorkDir, so that the next StartProgram runs as

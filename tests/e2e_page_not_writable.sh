@@ -14,12 +14,11 @@ rm "$WorkDir/hodnoty.html"
 mkdir "$WorkDir/hodnoty.html"
 PassStartScreen
 EnterValue "12 kOhm"
-ExpectRunTimeError 005
+ExpectRunTimeError 005 9
 # The whole way up to the report stage's first message, and nothing after it.
 ExpectRow 5 "  rozsah hodnot od 10 na 3 do 10 na 5 Ohmů"
 ExpectRow 7 "Generování dokončeno, vygenerováno 48 kombinací"
 ExpectRow 8 "Probíhá filtrace a třídění nalezených výsledků"
-ExpectRow 9 "$(Screen | grep '^Runtime error')"
 ! ScreenHas "stiskem K" || Fail "the closing prompt was shown"
 [ -d "$WorkDir/hodnoty.html" ] && [ -z "$(ls -A "$WorkDir/hodnoty.html")" ] ||
   Fail "the directory hodnoty.html was touched"

@@ -21,8 +21,7 @@ ExpectCompletePage "$ProgramDir/hodnoty.html"
 cp "$ProgramDir/hodnoty.html" "$WorkDir/page"
 rm "$ProgramDir/primar"
 Tmux send-keys K
-ExpectRunTimeError 002
-ExpectRow 11 "$(Screen | grep '^Runtime error')"
+ExpectRunTimeError 002 11
 [ ! -e "$ProgramDir/primar" ] || Fail "primar was made again"
 cmp -s "$ProgramDir/hodnoty.html" "$WorkDir/page" || Fail "the page was changed"
 After=$(ListDirectory "$ProgramDir" primar hodnoty.html)
