@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstddef>
 #include <string>
 
 namespace {
@@ -17,6 +18,13 @@ struct FormatCase {
   int Decimals;
   const char* Text;
 };
+
+template <std::size_t N>
+void ExpectFormatted(const FormatCase (&cases)[N]) {
+  for (const FormatCase& c : cases)
+    EXPECT_EQ(FormatReal(c.Value, c.Width, c.Decimals), c.Text)
+        << (double)c.Value << " width " << c.Width << " decimals " << c.Decimals;
+}
 
 TEST(FormatReal, Table) {
   const FormatCase cases[] = {
@@ -36,9 +44,7 @@ TEST(FormatReal, Table) {
       {-1.5L, 6, 2, " -1.50"},
       {Stored(0.0000012L), 1, 8, "0.00000120"},
   };
-  for (const FormatCase& c : cases)
-    EXPECT_EQ(FormatReal(c.Value, c.Width, c.Decimals), c.Text)
-        << (double)c.Value << " width " << c.Width << " decimals " << c.Decimals;
+  ExpectFormatted(cases);
 }
 
 // The values the program writes: summaries, band tables, progress figures, rows.
@@ -65,9 +71,7 @@ TEST(FormatReal, ProgramFigures) {
       // 1e38 is stored as 99999999999991818610061493230523908096: 18 digits, then zeros.
       {Stored(1e38L), 1, 0, "99999999999991818600000000000000000000"},
   };
-  for (const FormatCase& c : cases)
-    EXPECT_EQ(FormatReal(c.Value, c.Width, c.Decimals), c.Text)
-        << (double)c.Value << " width " << c.Width << " decimals " << c.Decimals;
+  ExpectFormatted(cases);
 }
 
 TEST(FormatInteger, SignAndWidth) {

@@ -113,19 +113,22 @@ TEST(StoreReal6, SmallestAndLargestMagnitudes) {
 }
 
 TEST(StoreReal6DeathTest, ValueRoundingUpTo2To127IsOverflow205) {
-  const Extended roundsUp = FromBits(~0ULL, 126);
-  EXPECT_EXIT(
-      {
-        dup2(STDERR_FILENO, STDOUT_FILENO);
-        StoreReal6(roundsUp);
-      },
-      testing::ExitedWithCode(205), "Runtime error 205 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n");
-  EXPECT_EXIT(
-      {
-        dup2(STDERR_FILENO, STDOUT_FILENO);
-        StoreReal6(-std::ldexp(1.0L, 127));
-      },
-      testing::ExitedWithCode(205), "Runtime error 205 at ");
+  const struct {
+    const char* What;
+    Extended Value;
+  } overflows[] = {
+      {"rounding up to 2^127", FromBits(~0ULL, 126)},
+      {"-2^127", -std::ldexp(1.0L, 127)},
+  };
+  for (const auto& overflow : overflows) {
+    SCOPED_TRACE(overflow.What);
+    EXPECT_EXIT(
+        {
+          dup2(STDERR_FILENO, STDOUT_FILENO);
+          StoreReal6(overflow.Value);
+        },
+        testing::ExitedWithCode(205), "Runtime error 205 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n");
+  }
 }
 
 TEST(StoreReal6, EqualStoredFormsCompareEqualThoughExtendedDiffered) {
@@ -252,18 +255,23 @@ std::string ReportAtLine(int line) {
 }
 
 TEST(Real6ConversionsDeathTest, OverflowIsReportedAtTheCallersPlace) {
-  EXPECT_EXIT(
-      {
-        dup2(STDERR_FILENO, STDOUT_FILENO);
-        StoreTooLarge();
-      },
-      testing::ExitedWithCode(205), ReportAtLine(StoreTooLargeLine));
-  EXPECT_EXIT(
-      {
-        dup2(STDERR_FILENO, STDOUT_FILENO);
-        StoreTooLargeByThePlainForm();
-      },
-      testing::ExitedWithCode(205), ReportAtLine(StoreTooLargeByThePlainFormLine));
+  const struct {
+    const char* What;
+    void (*Store)();
+    int Line;
+  } callers[] = {
+      {"StoreReal6", StoreTooLarge, StoreTooLargeLine},
+      {"the plain form", StoreTooLargeByThePlainForm, StoreTooLargeByThePlainFormLine},
+  };
+  for (const auto& caller : callers) {
+    SCOPED_TRACE(caller.What);
+    EXPECT_EXIT(
+        {
+          dup2(STDERR_FILENO, STDOUT_FILENO);
+          caller.Store();
+        },
+        testing::ExitedWithCode(205), ReportAtLine(caller.Line));
+  }
 }
 
 }  // namespace

@@ -85,31 +85,48 @@ volatile Extended Huge = 1e4000L;
 volatile Extended MinusOne = -1.0L;
 
 TEST(NumericEnvironmentDeathTest, TrapsBecomeRunTimeErrors) {
-  const auto trapped = [](auto step) {
-    dup2(STDERR_FILENO, STDOUT_FILENO);
-    SetUpNumericEnvironment();
-    step();
+  // The place of a trap is an offset into the program, so any four hex digits do.
+  const struct {
+    const char* What;
+    void (*Step)();
+    int Code;
+    const char* Report;
+  } traps[] = {
+      {"1 / 0",
+       [] {
+         volatile Extended x = 1.0L / Zero;
+         (void)x;
+       },
+       200, "^Runtime error 200 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$"},
+      {"huge * huge",
+       [] {
+         volatile Extended x = Huge * Huge;
+         (void)x;
+       },
+       205, "^Runtime error 205 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$"},
+      {"sqrt(-1)",
+       [] {
+         volatile Extended x = SquareRoot(MinusOne);
+         (void)x;
+       },
+       207, "^Runtime error 207 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$"},
+      {"0 / 0",
+       [] {
+         volatile Extended x = Zero / Zero;
+         (void)x;
+       },
+       207, "^Runtime error 207 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$"},
   };
-  EXPECT_EXIT(trapped([] {
-                volatile Extended x = 1.0L / Zero;
-                (void)x;
-              }),
-              testing::ExitedWithCode(200), "^Runtime error 200 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$");
-  EXPECT_EXIT(trapped([] {
-                volatile Extended x = Huge * Huge;
-                (void)x;
-              }),
-              testing::ExitedWithCode(205), "^Runtime error 205 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$");
-  EXPECT_EXIT(trapped([] {
-                volatile Extended x = SquareRoot(MinusOne);
-                (void)x;
-              }),
-              testing::ExitedWithCode(207), "^Runtime error 207 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$");
-  EXPECT_EXIT(trapped([] {
-                volatile Extended x = Zero / Zero;
-                (void)x;
-              }),
-              testing::ExitedWithCode(207), "^Runtime error 207 at ");
+  for (const auto& trap : traps) {
+    SCOPED_TRACE(trap.What);
+    EXPECT_EXIT(
+        {
+          dup2(STDERR_FILENO, STDOUT_FILENO);
+          SetUpNumericEnvironment();
+          trap.Step();
+        },
+        testing::ExitedWithCode(trap.Code), trap.Report);
+  }
 }
 
 TEST(NumericEnvironment, UnderflowAndInexactAreNotTrapped) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "testing/working_directory.h"
@@ -174,20 +175,23 @@ TEST_F(FilesTest, TentativeOpeningsTakeOnlyRegularFilesAndNeverWait) {
 // A creation over a directory or a FIFO stops with 5 at once.  (A character device
 // takes what is written, so /dev/full stands in for a full disk below.)
 TEST_F(FilesTest, CreatingOverWhatCannotHoldAFileStopsWith5) {
+  const struct {
+    const char* Name;
+    std::function<void()> Create;
+  } creations[] = {
+      {"records", [this] { CreateRecordFile(Records); }},
+      {"page.html", [this] { CreateTextFile(Text); }},
+  };
   for (NameHolder holder : {NameHolder::Directory, NameHolder::Fifo}) {
-    SCOPED_TRACE(static_cast<int>(holder));
-    EXPECT_EXIT(Reported([&] {
-                  alarm(60);
-                  Make(holder, "records");
-                  CreateRecordFile(Records);
-                }),
-                testing::ExitedWithCode(5), "Runtime error 005 at ");
-    EXPECT_EXIT(Reported([&] {
-                  alarm(60);
-                  Make(holder, "page.html");
-                  CreateTextFile(Text);
-                }),
-                testing::ExitedWithCode(5), "Runtime error 005 at ");
+    for (const auto& creation : creations) {
+      SCOPED_TRACE(testing::Message() << creation.Name << " over " << static_cast<int>(holder));
+      EXPECT_EXIT(Reported([&] {
+                    alarm(60);
+                    Make(holder, creation.Name);
+                    creation.Create();
+                  }),
+                  testing::ExitedWithCode(5), "Runtime error 005 at ");
+    }
   }
 }
 
@@ -227,51 +231,62 @@ TEST_F(FilesTest, SystemErrorsMapToTheirNumbers) {
 }
 
 TEST_F(FilesTest, FailuresStopWithTheirErrorNumbers) {
-  // Not found, and a path through something that is not a directory.
-  EXPECT_EXIT(Reported([&] { OpenRecordFile(Records); }), testing::ExitedWithCode(2),
-              "Runtime error 002 at ");
-  EXPECT_EXIT(Reported([&] {
-                CreateTextFile(Text);
-                CloseTextFile(Text);
-                BindRecordFile(Records, "page.html/x", 4);
-                CreateRecordFile(Records);
-              }),
-              testing::ExitedWithCode(3), "Runtime error 003 at ");
-  // A record cut short by the end of the file.
-  EXPECT_EXIT(Reported([&] {
-                CreateRecordFile(Records);
-                WriteNumbers(1);
-                BindRecordFile(Records, "records", 3);
-                OpenRecordFile(Records);
-                unsigned char record[4];
-                ReadRecord(Records, record);
-                ReadRecord(Records, record);
-              }),
-              testing::ExitedWithCode(100), "Runtime error 100 at ");
-  // A full disk.
-  EXPECT_EXIT(Reported([&] {
-                symlink("/dev/full", "records");
-                CreateRecordFile(Records);
-                WriteNumbers(1);
-              }),
-              testing::ExitedWithCode(101), "Runtime error 101 at ");
-  EXPECT_EXIT(Reported([&] {
-                symlink("/dev/full", "page.html");
-                CreateTextFile(Text);
-                WriteFileText(Text, "x");
-                CloseTextFile(Text);
-              }),
-              testing::ExitedWithCode(101), "Runtime error 101 at ");
-  // Operations on a file that is not open.
-  EXPECT_EXIT(Reported([&] { RecordCount(Records); }), testing::ExitedWithCode(103),
-              "Runtime error 103 at ");
-  EXPECT_EXIT(Reported([&] { WriteFileText(Text, "x"); }), testing::ExitedWithCode(103),
-              "Runtime error 103 at ");
-  EXPECT_EXIT(Reported([&] { CloseRecordFile(Records); }), testing::ExitedWithCode(103),
-              "Runtime error 103 at ");
-  // Erasing a file that is gone.
-  EXPECT_EXIT(Reported([&] { EraseFile(Records); }), testing::ExitedWithCode(2),
-              "Runtime error 002 at ");
+  const struct {
+    const char* What;
+    std::function<void()> Step;
+    int Code;
+    const char* Report;
+  } failures[] = {
+      // Not found, and a path through something that is not a directory.
+      {"opening a missing file", [this] { OpenRecordFile(Records); }, 2, "Runtime error 002 at "},
+      {"creating under a file",
+       [this] {
+         CreateTextFile(Text);
+         CloseTextFile(Text);
+         BindRecordFile(Records, "page.html/x", 4);
+         CreateRecordFile(Records);
+       },
+       3, "Runtime error 003 at "},
+      // A record cut short by the end of the file.
+      {"reading a short record",
+       [this] {
+         CreateRecordFile(Records);
+         WriteNumbers(1);
+         BindRecordFile(Records, "records", 3);
+         OpenRecordFile(Records);
+         unsigned char record[4];
+         ReadRecord(Records, record);
+         ReadRecord(Records, record);
+       },
+       100, "Runtime error 100 at "},
+      // A full disk.
+      {"writing a record to a full disk",
+       [this] {
+         symlink("/dev/full", "records");
+         CreateRecordFile(Records);
+         WriteNumbers(1);
+       },
+       101, "Runtime error 101 at "},
+      {"writing text to a full disk",
+       [this] {
+         symlink("/dev/full", "page.html");
+         CreateTextFile(Text);
+         WriteFileText(Text, "x");
+         CloseTextFile(Text);
+       },
+       101, "Runtime error 101 at "},
+      // Operations on a file that is not open.
+      {"counting records unopened", [this] { RecordCount(Records); }, 103, "Runtime error 103 at "},
+      {"writing text unopened", [this] { WriteFileText(Text, "x"); }, 103, "Runtime error 103 at "},
+      {"closing records unopened", [this] { CloseRecordFile(Records); }, 103,
+       "Runtime error 103 at "},
+      // Erasing a file that is gone.
+      {"erasing a missing file", [this] { EraseFile(Records); }, 2, "Runtime error 002 at "},
+  };
+  for (const auto& failure : failures) {
+    SCOPED_TRACE(failure.What);
+    EXPECT_EXIT(Reported(failure.Step), testing::ExitedWithCode(failure.Code), failure.Report);
+  }
 }
 
 }  // namespace

@@ -7,8 +7,7 @@ StartProgram
 RunOnePass
 for key in M-k M-K; do
   Tmux send-keys "$key"
-  WaitFor "a cleared screen for the next pass after $key" sh -c \
-    "! tmux -S '$Socket' capture-pane -p | grep -q 'stiskem K'"
+  WaitFor "a cleared screen for the next pass after $key" ScreenLacks "stiskem K"
   EnterValue "94"
   WaitForText "stiskem K program ukončíte"
   ExpectRow 1 "Hodnota a jednotka:          94"

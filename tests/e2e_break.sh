@@ -15,14 +15,11 @@ ExpectExit 255
 ExpectRow 7 "^C"
 [ -e "$WorkDir/primar" ] || Fail "primar was erased"
 ExpectTerminalGivenBack
-Tmux kill-server
-rm -f "$WorkDir"/*
+ClearForNextRun
 
 # In the middle of the value entry's line.
 StartProgram
-WaitForText "stiskni libovlnou"
-Tmux send-keys x
-WaitForText "Hodnota a jednotka:"
+PassStartScreen
 Tmux send-keys -l "12 k"
 WaitForText "12 k"
 Tmux send-keys C-c

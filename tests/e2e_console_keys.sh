@@ -15,8 +15,7 @@ ExpectKey() {
   for shown in "$@"; do
     Count=$((Count + 1))
     local row=$((Count < 24 ? Count : 24))
-    WaitFor "\"$shown\" for $key" sh -c \
-      "[ \"\$(tmux -S '$Socket' capture-pane -p | sed -n ${row}p)\" = '$Count: $shown' ]"
+    WaitFor "\"$shown\" for $key" RowIs "$row" "$Count: $shown"
   done
 }
 

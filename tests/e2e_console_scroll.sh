@@ -24,8 +24,7 @@ ExpectAttributes 11 "line 22" 90
 ExpectAttributes 18 "line 29" 97
 ExpectAttributes 21 "bbbb" 96
 ExpectAttributes 24 "wrapped" 97+blink
-Cursor=$(Tmux display-message -p '#{cursor_x},#{cursor_y}')
-[ "$Cursor" = "0,24" ] || Fail "the cursor is at $Cursor (0-based), expected column 1 of row 25"
+ExpectCursor "1,25"
 Tmux send-keys x
 ExpectExit 0
 ExpectTerminalGivenBack

@@ -4,21 +4,15 @@
 # shellcheck source=tests/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
+# The line goes to a file, so that the screen shows whether anything else was sent.
+ProgramRedirects="2> err"
 for term in dumb empty unset; do
   case $term in
-    dumb) setting="TERM=dumb" ;;
-    empty) setting="TERM=" ;;
-    unset) setting="-u TERM" ;;
+    dumb) ProgramPrefix="env TERM=dumb" ;;
+    empty) ProgramPrefix="env TERM=" ;;
+    unset) ProgramPrefix="env -u TERM" ;;
   esac
-  cat >"$WorkDir/run.sh" <<INNER
-cd '$WorkDir'
-stty -a > before
-env $setting '$Program' 2> err
-echo "exit=\$?" > status
-stty -a > after
-PS1='$ ' exec sh
-INNER
-  Tmux -u -f /dev/null new-session -d -x 80 -y 25 "sh '$WorkDir/run.sh'"
+  StartProgram
   ExpectExit 1
   [ "$(wc -l <"$WorkDir/err")" -eq 1 ] || Fail "TERM $term: standard error holds $(wc -l <"$WorkDir/err") lines"
   grep -q "TERM" "$WorkDir/err" || Fail "TERM $term: the line does not name TERM: $(cat "$WorkDir/err")"
@@ -27,6 +21,5 @@ INNER
   ! ScreenHas "Lomary" || Fail "TERM $term: the start screen was sent to the terminal"
   [ ! -e "$WorkDir/primar" ] || Fail "TERM $term: the working files were opened"
   ExpectTerminalGivenBack
-  Tmux kill-server
-  rm -f "$WorkDir"/*
+  ClearForNextRun
 done

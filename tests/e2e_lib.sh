@@ -9,7 +9,8 @@
 # interactive shell in the pane, so the terminal can be tried afterwards.  The program
 # runs in ProgramDir, which is DIR itself unless a test sets it before StartProgram
 # (a test that compares the program's directory before and after keeps the notes above
-# out of it that way), and the program is run after ProgramPrefix when a test sets it.
+# out of it that way), the program is run after ProgramPrefix when a test sets it, and
+# with the redirections of ProgramRedirects ("2> err", relative to ProgramDir).
 set -euo pipefail
 
 Program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -24,6 +25,8 @@ ProgramDir=$WorkDir
 Socket="$WorkDir/tmux-socket"
 # Put before the program in the pane, for example to run it as another user.
 ProgramPrefix=""
+# Put after the program in the pane, for example to keep its standard error off the screen.
+ProgramRedirects=""
 unset TMUX
 # Generous, for a loaded machine and a build with sanitizers.
 WaitSeconds=${E2E_WAIT_SECONDS:-30}
@@ -62,7 +65,7 @@ stty -a > before
 $gate
 cd '$ProgramDir'
 sh -c 'echo \$\$ > "\$0/pid"; date +%s%N > "\$0/started"; exec $ProgramPrefix "\$1" \$2' \
-  '$WorkDir' '$Program' '$Argument'
+  '$WorkDir' '$Program' '$Argument' $ProgramRedirects
 echo "exit=\$?" > '$WorkDir/status'
 cd '$WorkDir'
 stty -a > after
@@ -91,7 +94,12 @@ WaitFor() {
 }
 
 ScreenHas() { Screen | grep -qF -- "$1"; }
+ScreenLacks() { ! ScreenHas "$1"; }
 WaitForText() { WaitFor "\"$1\" on the screen" ScreenHas "$1"; }
+WaitForTextGone() { WaitFor "\"$1\" gone from the screen" ScreenLacks "$1"; }
+ScreenIs() { [ "$(Screen)" = "$1" ]; }
+# WaitForScreen DESCRIPTION SCREEN: polls until the whole screen reads SCREEN.
+WaitForScreen() { WaitFor "$1" ScreenIs "$2"; }
 WaitForExit() { WaitFor "the program to end" test -s "$WorkDir/status"; }
 
 ExpectExit() {
@@ -191,21 +199,40 @@ EnterValue() {
   Tmux send-keys Enter
 }
 
-# Any key at the start screen, then the value entry's prompt.
+# PassStartScreen [KEY]: a key (a tmux key name, x unless given) at the start screen,
+# then the value entry's prompt.
 PassStartScreen() {
   WaitForText "stiskni libovlnou"
-  Tmux send-keys x
+  Tmux send-keys "${1:-x}"
   WaitForRow 1 "Hodnota a jednotka:"
 }
 
+# ExpectRunTimeError NNN [ROW]: the program stops with "Runtime error NNN at LLLL:LLLL."
+# on the screen, on row ROW when given, and exit code NNN.
+ExpectRunTimeError() {
+  WaitForText "Runtime error $1 at "
+  ExpectExit $((10#$1))
+  Screen | grep -qE "^Runtime error $1 at [0-9A-F]{4}:[0-9A-F]{4}\.\$" ||
+    Fail "the report line is not \"Runtime error $1 at LLLL:LLLL.\""
+  [ -z "${2:-}" ] || ExpectRow "$2" "$(Screen | grep '^Runtime error')"
+}
+
+# Ends the pane's server and empties WorkDir, so that the next StartProgram runs as
+# the first did.
+ClearForNextRun() {
+  Tmux kill-server
+  rm -rf "${WorkDir:?}"/*
+}
+
 # A whole page with results: the closing piece at the very end, with no line end after
-# it, and every line before it ended by CR LF.
+# it, every line before it ended by CR LF, and nothing but ASCII.
 ExpectCompletePage() {
   local page=$1
   [ -f "$page" ] || Fail "no page at $page"
   [ "$(tail -c 32 "$page")" = "</td></tr></table></body></html>" ] ||
     Fail "the page does not end with the closing piece: ...$(tail -c 40 "$page" | od -c | head -n 3)"
   ExpectLinesEndInCrLf "$page"
+  ! LC_ALL=C grep -q '[^ -~[:cntrl:]]' "$page" || Fail "$page is not ASCII"
 }
 
 # The page starts with its head, and every LF in it has a CR before it and every CR an
@@ -227,12 +254,10 @@ ListDirectory() {
   (cd "$dir" && find . -type f "${prune[@]}" -exec sha256sum {} + | LC_ALL=C sort -k 2)
 }
 
-# Goes from the start screen through one pass to the closing prompt.
+# RunOnePass [ENTRY]: goes from the start screen through one pass of ENTRY ("12 kOhm"
+# unless given) to the closing prompt.
 RunOnePass() {
-  WaitForText "stiskni libovlnou"
-  Tmux send-keys x
-  WaitForText "Hodnota a jednotka:"
-  Tmux send-keys -l "12 kOhm"
-  Tmux send-keys Enter
+  PassStartScreen
+  EnterValue "${1:-12 kOhm}"
   WaitForText "stiskem K program ukončíte"
 }

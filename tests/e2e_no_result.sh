@@ -7,9 +7,7 @@ source "$(dirname "$0")/e2e_lib.sh"
 Page=$WorkDir/hodnoty.html
 
 StartProgram
-PassStartScreen
-EnterValue "10000M"
-WaitForText "stiskem K program ukončíte"
+RunOnePass "10000M"
 
 # The band line with its 30 trailing blanks is longer than a row, so the blanks wrap
 # onto row 5 and the range line stands on row 6.

@@ -17,12 +17,8 @@ status=0
 ExpectRefusal "$status"
 
 # Input from a terminal, output into a file.
-cat > "$WorkDir/redirected.sh" <<INNER
-cd '$WorkDir'
-'$Program' > out 2> err
-echo "exit=\$?" > status
-INNER
-Tmux -u -f /dev/null new-session -d -x 80 -y 25 "sh '$WorkDir/redirected.sh'; sleep 30"
+ProgramRedirects="> out 2> err"
+StartProgram
 WaitForExit
 status=$(sed 's/exit=//' "$WorkDir/status")
 ExpectRefusal "$status"

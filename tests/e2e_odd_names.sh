@@ -14,15 +14,12 @@ for setting in "fifo hodnoty.html, primar" "fifo hodnoty.html" "fifo primar, hod
   [ "$rest" = "$name" ] || other=${rest#*, }
   if [ "$kind" = fifo ]; then mkfifo "$WorkDir/$name"; else mkdir "$WorkDir/$name"; fi
   [ -z "$other" ] || : >"$WorkDir/$other"
+  echo "== $setting"
   StartProgram
-  WaitForText "Runtime error 005 at "
-  ExpectExit 5
-  Screen | grep -qE '^Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\.$' ||
-    Fail "$setting: the report line is not \"Runtime error 005 at LLLL:LLLL.\""
+  ExpectRunTimeError 005
   ExpectRow 1 " Lomary  a  Zorbiky  verze 2.2"
   ! ScreenHas "stiskni" || Fail "$setting: the prompt was shown"
   [ -p "$WorkDir/$name" ] || [ -d "$WorkDir/$name" ] || Fail "$setting: $name was replaced"
   ExpectTerminalGivenBack
-  Tmux kill-server
-  rm -rf "${WorkDir:?}"/*
+  ClearForNextRun
 done

@@ -9,11 +9,7 @@ Count() { LC_ALL=C tr -cd "$1" < "$WorkDir/output" | wc -c; }
 StartProgram 80 25 recorded
 WaitForText "stiskni libovlnou"
 [ "$(Count '\a')" -eq 1 ] || Fail "the rising signal rang the bell $(Count '\a') times"
-Tmux send-keys x
-WaitForText "Hodnota a jednotka:"
-Tmux send-keys -l "12 kOhm"
-Tmux send-keys Enter
-WaitForText "stiskem K program ukončíte"
+RunOnePass
 [ "$(Count '\a')" -eq 3 ] || Fail "the bell rang $(Count '\a') times in all, expected 3"
 Tmux send-keys K
 ExpectExit 0

@@ -1,7 +1,8 @@
 # A "hodnoty.html" that cannot be written, replaced by a directory while the start
 # screen waits with both files opened as found: the value entry and the search go
-# through and only the first report stage finds the fault, stopping with run-time
-# error 5 and leaving the files as they are.
+# through, and the first report stage, the first to create the page, finds the fault
+# after its opening message, stopping with run-time error 5 and leaving the files as
+# they are.
 # shellcheck source=tests/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
@@ -13,15 +14,11 @@ rm "$WorkDir/hodnoty.html"
 mkdir "$WorkDir/hodnoty.html"
 PassStartScreen
 EnterValue "12 kOhm"
-WaitForText "Runtime error 005 at "
-ExpectExit 5
-Screen | grep -qE '^Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\.$' ||
-  Fail "the report line is not \"Runtime error 005 at LLLL:LLLL.\""
+ExpectRunTimeError 005 9
 # The whole way up to the report stage's first message, and nothing after it.
 ExpectRow 5 "  rozsah hodnot od 10 na 3 do 10 na 5 Ohmů"
 ExpectRow 7 "Generování dokončeno, vygenerováno 48 kombinací"
 ExpectRow 8 "Probíhá filtrace a třídění nalezených výsledků"
-ExpectRow 9 "$(Screen | grep '^Runtime error')"
 ! ScreenHas "stiskem K" || Fail "the closing prompt was shown"
 [ -d "$WorkDir/hodnoty.html" ] && [ -z "$(ls -A "$WorkDir/hodnoty.html")" ] ||
   Fail "the directory hodnoty.html was touched"

@@ -19,10 +19,7 @@ StartProgram
 RunOnePass
 chmod 444 "$ProgramDir/primar"
 Tmux send-keys K
-WaitForText "Runtime error 005 at "
-ExpectExit 5
-Screen | grep -qE '^Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\.$' ||
-  Fail "the report line is not \"Runtime error 005 at LLLL:LLLL.\""
+ExpectRunTimeError 005
 [ -f "$ProgramDir/primar" ] || Fail "the read-only primar was erased"
 ExpectCompletePage "$ProgramDir/hodnoty.html"
 ExpectTerminalGivenBack

@@ -10,12 +10,10 @@ for size in 100x30 50x12 20x5 80x25; do
   Tmux resize-window -x "${size%x*}" -y "${size#*x}"
   WaitFor "the banner at $size" ScreenHas " Lomary "
 done
-WaitFor "the start screen redrawn whole" sh -c "[ \"\$(tmux -S '$Socket' capture-pane -p)\" = '$Before' ]"
+WaitForScreen "the start screen redrawn whole" "$Before"
 
-Tmux send-keys x
-WaitForText "Hodnota a jednotka:"
-Tmux send-keys -l "12 kOhm"
-Tmux send-keys Enter
+PassStartScreen
+EnterValue "12 kOhm"
 for size in 70x20 90x28 80x25; do Tmux resize-window -x "${size%x*}" -y "${size#*x}"; done
 WaitForText "stiskem K program ukončíte"
 ExpectRow 1 "Hodnota a jednotka:          12 kOhm"

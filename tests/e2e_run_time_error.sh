@@ -5,10 +5,7 @@ source "$(dirname "$0")/e2e_lib.sh"
 
 mkdir "$WorkDir/primar"
 StartProgram
-WaitForText "Runtime error 005 at "
-ExpectExit 5
-Screen | grep -qE '^Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\.$' ||
-  Fail "the report line is not \"Runtime error 005 at LLLL:LLLL.\""
+ExpectRunTimeError 005
 ExpectRow 1 " Lomary  a  Zorbiky  verze 2.2"
 ExpectRow 4 "    made by Zbrindl"
 ! ScreenHas "stiskni" || Fail "the prompt was shown"

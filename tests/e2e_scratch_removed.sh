@@ -21,11 +21,7 @@ ExpectCompletePage "$ProgramDir/hodnoty.html"
 cp "$ProgramDir/hodnoty.html" "$WorkDir/page"
 rm "$ProgramDir/primar"
 Tmux send-keys K
-WaitForText "Runtime error 002 at "
-ExpectExit 2
-Screen | grep -qE '^Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\.$' ||
-  Fail "the report line is not \"Runtime error 002 at LLLL:LLLL.\""
-ExpectRow 11 "$(Screen | grep '^Runtime error')"
+ExpectRunTimeError 002 11
 [ ! -e "$ProgramDir/primar" ] || Fail "primar was made again"
 cmp -s "$ProgramDir/hodnoty.html" "$WorkDir/page" || Fail "the page was changed"
 After=$(ListDirectory "$ProgramDir" primar hodnoty.html)

@@ -5,12 +5,9 @@ source "$(dirname "$0")/e2e_lib.sh"
 
 for signal in TERM:143 HUP:129 QUIT:131; do
   StartProgram
-  WaitForText "stiskni libovlnou"
-  Tmux send-keys x
-  WaitForText "Hodnota a jednotka:"
+  PassStartScreen
   kill -s "${signal%:*}" "$(ProgramPid)"
   ExpectExit "${signal#*:}"
   ExpectTerminalGivenBack
-  Tmux kill-server
-  rm -f "$WorkDir"/*
+  ClearForNextRun
 done

@@ -10,17 +10,14 @@ ExpectRow 1 "Hodnota a jednotka:          12 kOhm"
 Tmux send-keys K
 ExpectExit 0
 ExpectTerminalGivenBack
-Tmux kill-server
-rm -f "$WorkDir"/*
+ClearForNextRun
 
 # 24 x 6: the banner is cut, the prompt is on the last row.
 StartProgram 24 6
 WaitForText "stiskni libovlnou"
 ExpectRow 1 " Lomary  a  Zorbiky  ver"
-Tmux send-keys x
-WaitForText "Hodnota a jednotka:"
-Tmux send-keys -l "12 kOhm"
-Tmux send-keys Enter
+PassStartScreen
+EnterValue "12 kOhm"
 WaitFor "the report" grep -q "</html>" "$WorkDir/hodnoty.html"
 Tmux resize-window -x 80 -y 25
 WaitForText "stiskem K program ukončíte"

@@ -36,8 +36,7 @@ ExpectAttributes 3 "zkompilováno 25.12.2009" 90
 ExpectAttributes 4 "made by Zbrindl" 90
 ExpectAttributes 6 "stiskni libovlnou klávesu" 97+blink
 
-Cursor=$(Tmux display-message -p '#{cursor_x},#{cursor_y}')
-[ "$Cursor" = "0,6" ] || Fail "the cursor is at $Cursor (0-based), expected column 1 of row 7"
+ExpectCursor "1,7"
 
 # Both working files exist, empty, by the time the prompt is shown.
 [ -f "$WorkDir/primar" ] && [ ! -s "$WorkDir/primar" ] || Fail "no empty primar"

@@ -16,6 +16,8 @@ Type "cd '$WorkDir' && stty -a > before && clear"
 WaitFor "the modes before the start" test -s "$WorkDir/before"
 Type "sh -c 'echo \$\$ > pid; exec \"\$0\"' '$Program'"
 
+ShellPromptBelowRow1() { Screen | tail -n +2 | grep -q '^\$ *$'; }
+
 # StopAndContinue: the program stops and the shell takes over below its text; fg
 # brings back exactly the screen the program had.
 StopAndContinue() {
@@ -23,10 +25,9 @@ StopAndContinue() {
   before=$(Screen)
   kill -s TSTP "$(ProgramPid)"
   WaitForText "Stopped"
-  WaitFor "the shell's prompt below the program's text" sh -c \
-    "tmux -S '$Socket' capture-pane -p | tail -n +2 | grep -q '^\\$ *$'"
+  WaitFor "the shell's prompt below the program's text" ShellPromptBelowRow1
   Type "fg"
-  WaitFor "the program's screen drawn anew" sh -c "[ \"\$(tmux -S '$Socket' capture-pane -p)\" = '$before' ]"
+  WaitForScreen "the program's screen drawn anew" "$before"
 }
 
 PassStartScreen

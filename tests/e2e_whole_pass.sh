@@ -1,7 +1,8 @@
 # A whole pass for "12 kOhm" and what it leaves: the search's and the report's closing
 # messages on rows 7 and 8, the closing prompt on rows 9 and 10, the scratch file and a
-# complete page on disk while the program waits; a second pass leaves only its own
-# page, and K ends with exit code 0, "primar" erased and that page kept.
+# complete page on disk while the program waits; each further pass, started by Enter or
+# by any other key but K, leaves only its own page, and K ends with exit code 0,
+# "primar" erased and the last page kept.
 # shellcheck source=tests/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
@@ -44,8 +45,7 @@ ExpectWaitingAfterPass() {
 }
 
 StartProgram
-PassStartScreen
-EnterValue "12 kOhm"
+RunOnePass "12 kOhm"
 ExpectWaitingAfterPass "12 kOhm" "REZISTORU 12000.0 Ohmu,"
 [ "$(CountOnScreen)" = 48 ] || Fail "the search found $(CountOnScreen) combinations, expected 48"
 ExpectRow 6 ""
@@ -59,6 +59,13 @@ EnterValue "22"
 ExpectWaitingAfterPass "22" "REZISTORU 22.0 Ohmu,"
 [ "$(stat -c %s "$Page")" -lt "$FirstSize" ] || Fail "the second page is not the shorter one"
 ! grep -q "12000" "$Page" || Fail "the page holds figures of the first pass"
+
+# A key other than K or Enter starts the next pass too.
+Tmux send-keys x
+WaitForRow 1 "Hodnota a jednotka:"
+EnterValue "94"
+ExpectWaitingAfterPass "94" "REZISTORU 94.0 Ohmu,"
+! grep -qF "REZISTORU 22.0" "$Page" || Fail "the page holds the heading of the second pass"
 cp "$Page" "$WorkDir/kept.html"
 
 Tmux send-keys K
