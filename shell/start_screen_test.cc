@@ -11,8 +11,8 @@
 
 #include "platform/console.h"
 #include "platform/files.h"
-#include "testing/working_directory.h"
 #include "testing/scripted_console.h"
+#include "testing/test_support.h"
 
 namespace {
 
@@ -99,15 +99,7 @@ TEST_F(StartScreenTest, ScreenBannerCreditsAndBlinkingPrompt) {
 TEST_F(StartScreenTest, RisingSignalOf300Milliseconds) {
   QueueKeyBytes("\r");
   ShowStartScreen();
-  const ToneEvent expected[] = {{ToneEvent::Start, 440}, {ToneEvent::Wait, 100},
-                                {ToneEvent::Start, 600}, {ToneEvent::Wait, 100},
-                                {ToneEvent::Start, 800}, {ToneEvent::Wait, 100},
-                                {ToneEvent::Stop, 0}};
-  ASSERT_EQ(ToneLog.size(), std::size(expected));
-  for (std::size_t i = 0; i < ToneLog.size(); ++i) {
-    EXPECT_EQ(ToneLog[i].What, expected[i].What) << i;
-    EXPECT_EQ(ToneLog[i].Value, expected[i].Value) << i;
-  }
+  EXPECT_EQ(TonesHeard(), "440 Hz, 100 ms, 600 Hz, 100 ms, 800 Hz, 100 ms, off");
 }
 
 // A function key continues too; its key code never reaches the next line read.
