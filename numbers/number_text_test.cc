@@ -1,7 +1,6 @@
 #include "numbers/number_text.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cmath>
@@ -90,9 +89,9 @@ struct ParseCase {
 
 TEST(ParseReal, Table) {
   const ParseCase cases[] = {
-      {"12", 12.0L, 0},    {"1.0100", 1.01L, 0}, {".5", 0.5L, 0}, {"5.", 5.0L, 0},
-      {".", 0.0L, 0},      {"1.2.3", 0.0L, 4},   {"", 0.0L, 1},   {"0.000", 0.0L, 0},
-      {"12a", 0.0L, 3},    {"007", 7.0L, 0},
+      {"12", 12.0L, 0}, {"1.0100", 1.01L, 0}, {".5", 0.5L, 0}, {"5.", 5.0L, 0},
+      {".", 0.0L, 0},   {"1.2.3", 0.0L, 4},   {"", 0.0L, 1},   {"0.000", 0.0L, 0},
+      {"12a", 0.0L, 3}, {"007", 7.0L, 0},
   };
   for (const ParseCase& c : cases) {
     int position = -1;
@@ -116,8 +115,8 @@ TEST(RoundToInteger, TiesToEven) {
   const struct {
     Extended Value;
     std::int32_t Result;
-  } cases[] = {{0.5L, 0}, {1.5L, 2}, {2.5L, 2}, {-0.5L, 0}, {-1.5L, -2},
-               {0.49999L, 0}, {-2.6L, -3}, {2147483647.0L, 2147483647}};
+  } cases[] = {{0.5L, 0},   {1.5L, 2},     {2.5L, 2},   {-0.5L, 0},
+               {-1.5L, -2}, {0.49999L, 0}, {-2.6L, -3}, {2147483647.0L, 2147483647}};
   for (const auto& c : cases) EXPECT_EQ(RoundToInteger(c.Value), c.Result) << (double)c.Value;
   // FormatReal rounds the other way at a tie.
   EXPECT_EQ(FormatReal(2.5L, 1, 0), "3");

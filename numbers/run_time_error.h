@@ -8,9 +8,9 @@
 // line in it, both in hexadecimal: 0203:0041 is line 65 of file 0203.  The build
 // numbers every file of the program (cmake/SourceFileNumbers.cmake) and lists them in
 // BUILD/generated/numbers/source_file_numbers.inc; the high byte is the folder (1 platform,
-// 2 numbers, 3 entry, 4 search, 5 report, 6 shell), the low byte the file.  For a floating-point trap it is
-// the offset of the faulting instruction in the program, high and low halves: `addr2line -e
-// kombinace 0x...`.
+// 2 numbers, 3 entry, 4 search, 5 report, 6 shell), the low byte the file.  For a
+// floating-point trap it is the offset of the faulting instruction in the program, high
+// and low halves: `addr2line -e kombinace 0x...`.
 #pragma once
 
 #include <cstdint>

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "entry/value_entry.h"
-#include "report/report_page.h"
-#include "search/generator.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "report/report_page.h"
+#include "search/generator.h"
 #include "shell/start_screen.h"
-#include "testing/working_directory.h"
 #include "testing/scripted_console.h"
+#include "testing/working_directory.h"
 
 namespace {
 
@@ -58,8 +58,10 @@ TEST_F(DriverTest, ClosingPromptOnRows10And11AfterNothingFound) {
 // Any key but K starts another pass, function and arrow keys too, and their key codes
 // never reach the next entry.  Only the last pass's page is left.
 TEST_F(DriverTest, OtherKeysStartTheNextPass) {
+  // clang-format off
   Run("5\r" "\r" "12 kOhm\r" "\x1bOP" "0.55\r" "\x1b[A" "1p\r" " " "2.2\r" "7" "3.3\r"
       "\xc3\xa1" "47\r" "K");
+  // clang-format on
   EXPECT_FALSE(ScriptedKeysLeft());
   // The last entry's two characters give the tolerance 1/2.
   EXPECT_NE(Page().find("<table><tr><td> + 0.5000 %"), std::string::npos);
