@@ -10,6 +10,10 @@
 #include "shell/code_page.h"
 #include "shell/keys.h"
 #include "shell/terminal.h"
+#ifdef _WIN32
+// The Windows console reports keys already decoded, and sounds tones during waits.
+#include "shell/windows_console.h"
+#endif
 
 ScreenModel Screen;
 std::vector<ToneEvent> ToneLog;
@@ -102,8 +106,8 @@ bool DecodeQueuedKey(bool moreMayFollow) {
 }
 
 // Waits for bytes from the terminal; false when the short wait after a partial
-// sequence ran out.
-bool ReceiveKeyBytes(int timeoutMilliseconds) {
+// sequence ran out.  (Not used with the Windows console, which gives decoded keys.)
+[[maybe_unused]] bool ReceiveKeyBytes(int timeoutMilliseconds) {
   unsigned char buffer[256];
   for (;;) {
     NoticeBreak();
@@ -126,8 +130,13 @@ void WaitForDecodedKey() {
       }
       continue;
     }
+#ifdef _WIN32
+    NoticeBreak();
+    ReadConsoleKeys(DecodedKeys);
+#else
     const bool partial = !RawKeyBytes.empty();
     if (!ReceiveKeyBytes(partial ? SequenceWaitMilliseconds : -1)) DecodeQueuedKey(false);
+#endif
   }
 }
 
@@ -290,9 +299,13 @@ void WaitMilliseconds(int milliseconds) {
   ShowPendingOutput();
   if (Scripted) ToneLog.push_back({ToneEvent::Wait, milliseconds});
   if (!TerminalOpen) return;
+#ifdef _WIN32
+  PauseMilliseconds(milliseconds);
+#else
   timespec left{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
   while (nanosleep(&left, &left) != 0) {
   }
+#endif
 }
 
 void StopTone() {
