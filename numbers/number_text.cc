@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr Extended BinaryPowersOfTen[] = {1e8L, 1e16L, 1e32L, 1e64L, 1e128L, 1e256L, 1e512L,
-                                          1e1024L, 1e2048L, 1e4096L};
+constexpr Extended BinaryPowersOfTen[] = {1e8L,   1e16L,  1e32L,   1e64L,   1e128L,
+                                          1e256L, 1e512L, 1e1024L, 1e2048L, 1e4096L};
 constexpr Extended SmallPowersOfTen[] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L};
 
 Extended PowerOfTenFactor(int k) {
@@ -146,7 +146,12 @@ Extended PowerOfTen(std::int16_t n) {
   return std::exp(exponent);
 }
 
-Extended SquareRoot(Extended x) { return std::sqrt(x); }
+// The x87's own square root, correctly rounded, and an invalid operation for a negative
+// value everywhere (some C libraries answer that with a NaN and no exception).
+Extended SquareRoot(Extended x) {
+  asm("fsqrt" : "+t"(x));
+  return x;
+}
 
 std::int32_t RoundToInteger(Extended x) {
   const Extended nearest = std::nearbyint(x);

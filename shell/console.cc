@@ -105,9 +105,10 @@ bool DecodeQueuedKey(bool moreMayFollow) {
   return taken > 0;
 }
 
+#ifndef _WIN32
 // Waits for bytes from the terminal; false when the short wait after a partial
-// sequence ran out.  (Not used with the Windows console, which gives decoded keys.)
-[[maybe_unused]] bool ReceiveKeyBytes(int timeoutMilliseconds) {
+// sequence ran out.
+bool ReceiveKeyBytes(int timeoutMilliseconds) {
   unsigned char buffer[256];
   for (;;) {
     NoticeBreak();
@@ -119,6 +120,7 @@ bool DecodeQueuedKey(bool moreMayFollow) {
     if (received == 0) return false;
   }
 }
+#endif
 
 void WaitForDecodedKey() {
   while (DecodedKeys.empty()) {
