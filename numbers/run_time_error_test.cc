@@ -75,45 +75,21 @@ TEST(NumericEnvironmentDeathTest, TrapsBecomeRunTimeErrors) {
     SetUpNumericEnvironment();
     step();
   };
-  EXPECT_EXIT(trapped([] {
-                Extended x = 1.0L / Zero;
-                (void)x;
-              }),
+  EXPECT_EXIT(trapped([] { Extended x = 1.0L / Zero; (void)x; }),
               testing::ExitedWithCode(200), "^Runtime error 200 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$");
-  EXPECT_EXIT(trapped([] {
-                Extended x = Huge * Huge;
-                (void)x;
-              }),
+  EXPECT_EXIT(trapped([] { Extended x = Huge * Huge; (void)x; }),
               testing::ExitedWithCode(205), "^Runtime error 205 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$");
-  EXPECT_EXIT(trapped([] {
-                Extended x = SquareRoot(MinusOne);
-                (void)x;
-              }),
+  EXPECT_EXIT(trapped([] { Extended x = SquareRoot(MinusOne); (void)x; }),
               testing::ExitedWithCode(207), "^Runtime error 207 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$");
-  EXPECT_EXIT(trapped([] {
-                Extended x = Zero / Zero;
-                (void)x;
-              }),
+  EXPECT_EXIT(trapped([] { Extended x = Zero / Zero; (void)x; }),
               testing::ExitedWithCode(207), "^Runtime error 207 at ");
-  EXPECT_EXIT(trapped([] {
-                double x = 1.0 / DoubleZero;
-                (void)x;
-              }),
+  EXPECT_EXIT(trapped([] { double x = 1.0 / DoubleZero; (void)x; }),
               testing::ExitedWithCode(200), "^Runtime error 200 at ");
-  EXPECT_EXIT(trapped([] {
-                double x = DoubleHuge * DoubleHuge;
-                (void)x;
-              }),
+  EXPECT_EXIT(trapped([] { double x = DoubleHuge * DoubleHuge; (void)x; }),
               testing::ExitedWithCode(205), "^Runtime error 205 at ");
-  EXPECT_EXIT(trapped([] {
-                double x = DoubleZero / DoubleZero;
-                (void)x;
-              }),
+  EXPECT_EXIT(trapped([] { double x = DoubleZero / DoubleZero; (void)x; }),
               testing::ExitedWithCode(207), "^Runtime error 207 at ");
-  EXPECT_EXIT(trapped([] {
-                int x = 7 / IntegerZero;
-                (void)x;
-              }),
+  EXPECT_EXIT(trapped([] { int x = 7 / IntegerZero; (void)x; }),
               testing::ExitedWithCode(200), "^Runtime error 200 at ");
 }
 
