@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "entry/value_entry.h"
@@ -19,7 +20,8 @@
 #include "search/generator.h"
 #include "shell/console.h"
 #include "shell/files.h"
-#include "shell/test_support.h"
+#include "testing/rereading_duplicates.h"
+#include "testing/test_support.h"
 
 namespace {
 
@@ -27,21 +29,23 @@ constexpr const char* LargestSearch = "0.1000000000u";
 
 // A fresh directory with both files bound and the entry read; the console scripted.
 // The directory is made at the first call and removed when the run ends.
-void EnterWorkingDirectory(const char* entry) {
+Entry EnterWorkingDirectory(const char* typed) {
   static const WorkingDirectory directory("/tmp/kombinace-report-benchmark-XXXXXX");
   BindRecordFile(ScratchFile, "primar", ScratchRecordSize);
   BindTextFile(ReportFile, "hodnoty.html");
   SetUpScriptedConsole();
-  if (!AcceptInputLine(entry)) std::abort();
+  const std::optional<Entry> entry = AcceptInputLine(typed);
+  if (!entry) std::abort();
+  return *entry;
 }
 
 // The search's file for the entry, made once for all benchmarks that read it.
-std::int32_t SearchOnce(const char* entry) {
+std::int32_t SearchOnce(const char* typed) {
   static std::string searched;
-  EnterWorkingDirectory(entry);
-  if (searched != entry) {
-    GenerateCombinations();
-    searched = entry;
+  const Entry entry = EnterWorkingDirectory(typed);
+  if (searched != typed) {
+    GenerateCombinations(entry, ScratchFile);
+    searched = typed;
   }
   OpenRecordFile(ScratchFile);
   const std::int32_t count = RecordCount(ScratchFile);
@@ -50,10 +54,10 @@ std::int32_t SearchOnce(const char* entry) {
 }
 
 void BM_Search(benchmark::State& state) {
-  EnterWorkingDirectory(LargestSearch);
+  const Entry entry = EnterWorkingDirectory(LargestSearch);
   for (auto _ : state) {
     SetUpScriptedConsole();
-    GenerateCombinations();
+    GenerateCombinations(entry, ScratchFile);
   }
   OpenRecordFile(ScratchFile);
   state.counters["records"] = RecordCount(ScratchFile);
@@ -62,9 +66,10 @@ void BM_Search(benchmark::State& state) {
 
 void BM_ReportStage(benchmark::State& state) {
   const std::int32_t records = SearchOnce(LargestSearch);
+  const Entry entry = EnterWorkingDirectory(LargestSearch);
   for (auto _ : state) {
     SetUpScriptedConsole();
-    WriteReport();
+    WriteReport(entry, ScratchFile, ReportFile);
   }
   state.counters["records"] = records;
   state.counters["page_bytes"] = static_cast<double>(std::filesystem::file_size("hodnoty.html"));
@@ -72,18 +77,19 @@ void BM_ReportStage(benchmark::State& state) {
 
 // The six section passes with the duplicate test alone, no page: what the two versions
 // of the test cost on the same file.
-template <void (*Test)(DuplicateTestState&)>
+template <DuplicateTestFunction Test>
 void RunSectionPasses(std::int64_t& dropped) {
   DuplicateTestState duplicates;
+  CombinationRecord currentRecord;
   OpenRecordFile(ScratchFile);
-  IndexDeviations(duplicates);
-  for (TopologyIndex = 0; TopologyIndex < TopologyCount; ++TopologyIndex) {
+  IndexDeviations(duplicates, ScratchFile);
+  for (std::uint8_t topologyIndex = 0; topologyIndex < TopologyCount; ++topologyIndex) {
     duplicates.CandidatePosition = 0;
     while (!AtEndOfFile(ScratchFile)) {
       ++duplicates.CandidatePosition;
-      ReadCurrentRecord();
-      if (CurrentRecord.Topology != TopologyIndex) continue;
-      Test(duplicates);
+      ReadCombinationRecord(ScratchFile, currentRecord);
+      if (currentRecord.Topology != topologyIndex) continue;
+      Test(duplicates, ScratchFile, currentRecord, topologyIndex);
       dropped += duplicates.DuplicateFound;
     }
     OpenRecordFile(ScratchFile);
@@ -91,7 +97,7 @@ void RunSectionPasses(std::int64_t& dropped) {
   CloseRecordFile(ScratchFile);
 }
 
-template <void (*Test)(DuplicateTestState&)>
+template <DuplicateTestFunction Test>
 void BM_DuplicateTest(benchmark::State& state) {
   const std::int32_t records = SearchOnce(LargestSearch);
   std::int64_t dropped = 0;
@@ -103,7 +109,9 @@ void BM_DuplicateTest(benchmark::State& state) {
   state.counters["dropped"] = static_cast<double>(dropped);
 }
 
-void BM_IndexedDuplicateTest(benchmark::State& state) { BM_DuplicateTest<TestForDuplicate>(state); }
+void BM_IndexedDuplicateTest(benchmark::State& state) {
+  BM_DuplicateTest<TestForDuplicateByIndex>(state);
+}
 
 void BM_RereadingDuplicateTest(benchmark::State& state) {
   BM_DuplicateTest<TestForDuplicateByRereading>(state);

@@ -1,8 +1,6 @@
-// The combination search as the pass runs it, against the same evaluations with no
-// scratch file and no console: the arithmetic alone, with one SetComponentValue per
-// change of a slot's index or decade, the six totals, the stored band test and the
-// deviation of each accepted combination.  The ratio of the two is what the file and
-// the console cost.
+// The combination search against its literal form (every part value formed afresh,
+// every total stored), and the whole pass after the entry (search and report) for the
+// largest search.
 //
 // Entries: "12 kOhm" (3 decades, 189 216 evaluations), "1.0100n" (7 decades,
 // 2 384 928) and "0.1000000000u" (13 decades, 15 234 336, the largest the entry
@@ -11,129 +9,93 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 
 #include "entry/value_entry.h"
 #include "numbers/numeric_environment.h"
-#include "search/combination_record.h"
-#include "search/e12_series.h"
+#include "report/report_page.h"
 #include "search/generator.h"
 #include "shell/console.h"
 #include "shell/files.h"
-#include "shell/test_support.h"
+#include "testing/literal_search.h"
+#include "testing/test_support.h"
 
 namespace {
 
-// A scratch directory of its own for the whole run, the file bound, the entry read.
-void EnterSearch(const char* entry) {
+// A scratch directory of its own for the whole run, the files bound, the entry read.
+Entry EnterSearch(const char* typed) {
   static const WorkingDirectory directory("/tmp/kombinace-search-benchmark-XXXXXX");
   [[maybe_unused]] static const bool numericEnvironmentSet = (SetUpNumericEnvironment(), true);
   BindRecordFile(ScratchFile, "primar", ScratchRecordSize);
+  BindTextFile(ReportFile, "hodnoty.html");
   SetUpScriptedConsole();
-  if (!AcceptInputLine(entry)) std::abort();
+  const std::optional<Entry> entry = AcceptInputLine(typed);
+  if (!entry) std::abort();
+  return *entry;
 }
 
-double Evaluations() {
-  const double n = HighestDecade - LowestDecade + 1;
+double Evaluations(const Entry& entry) {
+  const double n = entry.HighestDecade - entry.LowestDecade + 1;
   return n < 1 ? 0 : 288 * n * n + 6912 * n * n * n;
 }
 
-// --- The arithmetic alone, in the search's loop order ----------------------------
-
-std::int64_t AcceptedCount;
-CombinationRecord AcceptedRecord;
-
-Extended Total(int scheme) {
-  return CombinationTotal(scheme, LoadReal6(SlotValue[1]), LoadReal6(SlotValue[2]),
-                          LoadReal6(SlotValue[3]));
-}
-
-// The record is filled as the search fills it, then dropped.
-void Evaluate(int scheme) {
-  const Real6 total = StoreReal6(Total(scheme));
-  const Extended value = LoadReal6(total);
-  if (value < LoadReal6(LowerBound) || value > LoadReal6(UpperBound)) return;
-  const Extended entered = LoadReal6(EnteredValue);
-  AcceptedRecord.Topology = static_cast<std::uint16_t>(scheme);
-  AcceptedRecord.X1 = SlotValue[1];
-  AcceptedRecord.X2 = SlotValue[2];
-  AcceptedRecord.X3 = SlotValue[3];
-  AcceptedRecord.Deviation = StoreReal6(((entered - value) * 100.0L) / entered);
-  AcceptedRecord.Decade1 = SlotChoice[4];
-  AcceptedRecord.Decade2 = SlotChoice[5];
-  AcceptedRecord.Decade3 = SlotChoice[6];
-  ++AcceptedCount;
-  benchmark::DoNotOptimize(AcceptedRecord);
-}
-
-// Two-part schemes once per pair, slot 3 at index 1 and the lowest decade.
-void EvaluateSchemes(std::int16_t lowest, std::int16_t highest) {
-  for (int scheme = 0; scheme < TopologyCount; ++scheme) {
-    if (scheme <= 1) {
-      SlotChoice[3] = 1;
-      SlotChoice[6] = lowest;
-      SetComponentValue(3);
-      Evaluate(scheme);
-      continue;
-    }
-    for (SlotChoice[3] = 1; SlotChoice[3] <= E12Count; ++SlotChoice[3])
-      for (SlotChoice[6] = lowest; SlotChoice[6] <= highest; ++SlotChoice[6]) {
-        SetComponentValue(3);
-        Evaluate(scheme);
-      }
-  }
-}
-
-void EvaluateAll() {
-  const std::int16_t lowest = LowestDecade;
-  const std::int16_t highest = HighestDecade;
-  for (SlotChoice[1] = 1; SlotChoice[1] <= E12Count; ++SlotChoice[1])
-    for (SlotChoice[4] = lowest; SlotChoice[4] <= highest; ++SlotChoice[4]) {
-      SetComponentValue(1);
-      for (SlotChoice[2] = 1; SlotChoice[2] <= E12Count; ++SlotChoice[2])
-        for (SlotChoice[5] = lowest; SlotChoice[5] <= highest; ++SlotChoice[5]) {
-          SetComponentValue(2);
-          EvaluateSchemes(lowest, highest);
-        }
-    }
-}
-
-// --- Benchmarks ------------------------------------------------------------------
-
-void BM_GenerateCombinations(benchmark::State& state, const char* entry) {
-  EnterSearch(entry);
-  for (auto _ : state) {
-    SetUpScriptedConsole();
-    GenerateCombinations();
-  }
+void CountRecordsAndEvaluations(benchmark::State& state, const Entry& entry) {
   OpenRecordFile(ScratchFile);
   state.counters["records"] = RecordCount(ScratchFile);
   CloseRecordFile(ScratchFile);
-  state.counters["evaluations"] = Evaluations();
-  state.counters["ns_per_evaluation"] = benchmark::Counter(
-      Evaluations(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["evaluations"] = Evaluations(entry);
+  state.counters["ns_per_evaluation"] =
+      benchmark::Counter(Evaluations(entry), benchmark::Counter::kIsIterationInvariantRate |
+                                                 benchmark::Counter::kInvert);
 }
 
-void BM_ArithmeticAlone(benchmark::State& state, const char* entry) {
-  EnterSearch(entry);
+using SearchForm = void (*)(const Entry&, RecordFile&, SearchState&);
+
+void FastSearch(const Entry& entry, RecordFile& scratch, SearchState& state) {
+  GenerateCombinations(entry, scratch, state);
+}
+
+template <SearchForm Generate>
+void BM_Search(benchmark::State& state, const char* typed) {
+  const Entry entry = EnterSearch(typed);
+  SearchState search{};
   for (auto _ : state) {
-    AcceptedCount = 0;
-    EvaluateAll();
+    SetUpScriptedConsole();
+    Generate(entry, ScratchFile, search);
   }
-  state.counters["records"] = static_cast<double>(AcceptedCount);
-  state.counters["evaluations"] = Evaluations();
-  state.counters["ns_per_evaluation"] = benchmark::Counter(
-      Evaluations(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  CountRecordsAndEvaluations(state, entry);
+}
+
+void BM_FastSearch(benchmark::State& state, const char* typed) {
+  BM_Search<FastSearch>(state, typed);
+}
+
+void BM_LiteralSearch(benchmark::State& state, const char* typed) {
+  BM_Search<GenerateCombinationsLiterally>(state, typed);
+}
+
+// What a pass costs from the typed entry to the closing prompt, without the console.
+void BM_SearchAndReport(benchmark::State& state, const char* typed) {
+  const Entry entry = EnterSearch(typed);
+  for (auto _ : state) {
+    SetUpScriptedConsole();
+    GenerateCombinations(entry, ScratchFile);
+    WriteReport(entry, ScratchFile, ReportFile);
+  }
+  CountRecordsAndEvaluations(state, entry);
+  state.counters["page_bytes"] = static_cast<double>(std::filesystem::file_size("hodnoty.html"));
 }
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_GenerateCombinations, three_decades, "12 kOhm")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ArithmeticAlone, three_decades, "12 kOhm")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GenerateCombinations, seven_decades, "1.0100n")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ArithmeticAlone, seven_decades, "1.0100n")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GenerateCombinations, thirteen_decades, "0.1000000000u")
+BENCHMARK_CAPTURE(BM_FastSearch, three_decades, "12 kOhm")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LiteralSearch, three_decades, "12 kOhm")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FastSearch, seven_decades, "1.0100n")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LiteralSearch, seven_decades, "1.0100n")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FastSearch, thirteen_decades, "0.1000000000u")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LiteralSearch, thirteen_decades, "0.1000000000u")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ArithmeticAlone, thirteen_decades, "0.1000000000u")
+BENCHMARK_CAPTURE(BM_SearchAndReport, thirteen_decades, "0.1000000000u")
     ->Unit(benchmark::kMillisecond);

@@ -5,17 +5,6 @@
 #include "shell/code_page.h"
 #include "shell/console.h"
 
-std::string InputLine;
-unsigned char UnitLetter = 0;
-std::int16_t DigitCount = 0;
-std::int16_t ValueExponent = 0;
-std::uint8_t ComponentKind = Resistor;
-Real6 EnteredValue{};
-Real6 LowerBound{};
-Real6 UpperBound{};
-std::int16_t LowestDecade = 0;
-std::int16_t HighestDecade = 0;
-
 namespace {
 
 constexpr std::size_t InputLineCapacity = 255;
@@ -25,18 +14,6 @@ constexpr int RefusalRow = 5;
 // nearest to one ten-thousandth, a little above it).
 constexpr Extended NormalisationLimit = 0.0001L;
 constexpr Extended BandWidth = 0.001L;
-
-// Everything an accepted entry sets, worked out before any of it is kept.
-struct Entry {
-  std::int16_t Exponent;
-  std::uint8_t Kind;
-  Real6 Value;
-  Real6 Lower;
-  Real6 Upper;
-  std::int16_t Lowest;
-  std::int16_t Highest;
-  std::int16_t Decimals;
-};
 
 bool IsPrefixCharacter(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
@@ -56,45 +33,30 @@ unsigned char FindUnitLetter(std::string_view rest) {
   return 0;
 }
 
-void ApplyUnitLetter(unsigned char letter, Entry& entry) {
-  std::int16_t shift;
-  UnitOfLetter(letter, entry.Kind, shift);
-  entry.Exponent = AddInt16(entry.Exponent, shift);
-}
-
 // The value in ohms or microfarads and its band; false when either is too large.
-bool DeriveBand(Real6 normalised, Entry& entry) {
-  const Extended value = LoadReal6(normalised) * PowerOfTen(AddInt16(entry.Exponent, 5));
+// `exponent` is the value's decimal exponent after the unit letter's shift.
+bool DeriveBand(Real6 normalised, std::int16_t exponent, Entry& entry) {
+  const Extended value = LoadReal6(normalised) * PowerOfTen(AddInt16(exponent, 5));
   if (!FitsReal6(value)) return false;
-  entry.Value = StoreReal6(value);
-  const Extended t = BandWidth / SquareRoot(DigitCount);
-  const Extended upper = LoadReal6(entry.Value) * (t + 1);
+  entry.EnteredValue = StoreReal6(value);
+  const Extended t = BandWidth / SquareRoot(entry.DigitCount);
+  const Extended upper = LoadReal6(entry.EnteredValue) * (t + 1);
   if (!FitsReal6(upper)) return false;
-  entry.Lower = StoreReal6(LoadReal6(entry.Value) * (1 - t));
-  entry.Upper = StoreReal6(upper);
+  entry.LowerBound = StoreReal6(LoadReal6(entry.EnteredValue) * (1 - t));
+  entry.UpperBound = StoreReal6(upper);
   return true;
 }
 
-void DeriveDecades(Entry& entry) {
-  const std::int16_t half = static_cast<std::int16_t>(DigitCount / 2);
-  entry.Lowest = SubtractInt16(entry.Exponent, half);
-  entry.Highest = AddInt16(entry.Exponent, half);
-  const std::int16_t x = SubtractInt16(SubtractInt16(DigitCount, entry.Exponent), 2);
-  entry.Decimals = x > 0 ? x : 0;
-  const std::int16_t lowestAllowed = entry.Kind == Resistor ? -3 : -7;
-  const std::int16_t highestAllowed = entry.Kind == Resistor ? 7 : 5;
-  if (entry.Lowest < lowestAllowed) entry.Lowest = lowestAllowed;
-  if (entry.Highest > highestAllowed) entry.Highest = highestAllowed;
-}
-
-void KeepEntry(const Entry& entry) {
-  ValueExponent = entry.Decimals;
-  ComponentKind = entry.Kind;
-  EnteredValue = entry.Value;
-  LowerBound = entry.Lower;
-  UpperBound = entry.Upper;
-  LowestDecade = entry.Lowest;
-  HighestDecade = entry.Highest;
+void DeriveDecades(std::int16_t exponent, Entry& entry) {
+  const std::int16_t half = static_cast<std::int16_t>(entry.DigitCount / 2);
+  entry.LowestDecade = SubtractInt16(exponent, half);
+  entry.HighestDecade = AddInt16(exponent, half);
+  const std::int16_t x = SubtractInt16(SubtractInt16(entry.DigitCount, exponent), 2);
+  entry.ReportDecimals = x > 0 ? x : 0;
+  const std::int16_t lowestAllowed = entry.ComponentKind == Resistor ? -3 : -7;
+  const std::int16_t highestAllowed = entry.ComponentKind == Resistor ? 7 : 5;
+  if (entry.LowestDecade < lowestAllowed) entry.LowestDecade = lowestAllowed;
+  if (entry.HighestDecade > highestAllowed) entry.HighestDecade = highestAllowed;
 }
 
 void WriteScreenSetUp() {
@@ -160,50 +122,62 @@ void UnitOfLetter(unsigned char letter, std::uint8_t& kind, std::int16_t& shift)
     }
 }
 
-bool AcceptInputLine(std::string_view typedLine) {
-  InputLine = typedLine.substr(0, InputLineCapacity);
-  DigitCount = CountPrefix(InputLine);
-  UnitLetter = FindUnitLetter(std::string_view(InputLine).substr(DigitCount));
-  InputLine.resize(static_cast<std::size_t>(DigitCount));
-  int errorPosition;
-  const Extended typed = ParseReal(InputLine, errorPosition);
-  // A number too large for a six-byte real is refused like a zero.
-  if (!FitsReal6(typed)) return false;
-  const Real6 stored = StoreReal6(typed);
-  if (LoadReal6(stored) == 0) return false;
-  Entry entry{};
-  const Real6 normalised = NormaliseTypedNumber(stored, entry.Exponent);
-  ApplyUnitLetter(UnitLetter, entry);
-  if (!DeriveBand(normalised, entry)) return false;
-  DeriveDecades(entry);
-  KeepEntry(entry);
-  return true;
+TypedLine SplitTypedLine(std::string_view typedLine) {
+  TypedLine line;
+  line.InputLine = typedLine.substr(0, InputLineCapacity);
+  const std::int16_t prefix = CountPrefix(line.InputLine);
+  line.UnitLetter = FindUnitLetter(std::string_view(line.InputLine).substr(prefix));
+  line.InputLine.resize(static_cast<std::size_t>(prefix));
+  return line;
 }
 
-void WriteSummary() {
-  const bool resistor = ComponentKind == Resistor;
+std::optional<Entry> AcceptInputLine(std::string_view typedLine) {
+  const TypedLine line = SplitTypedLine(typedLine);
+  int errorPosition;
+  const Extended typed = ParseReal(line.InputLine, errorPosition);
+  // A number too large for a six-byte real is refused like a zero.
+  if (!FitsReal6(typed)) return std::nullopt;
+  const Real6 stored = StoreReal6(typed);
+  if (LoadReal6(stored) == 0) return std::nullopt;
+  Entry entry{};
+  entry.DigitCount = static_cast<std::int16_t>(line.InputLine.size());
+  std::int16_t exponent;
+  const Real6 normalised = NormaliseTypedNumber(stored, exponent);
+  std::int16_t shift;
+  UnitOfLetter(line.UnitLetter, entry.ComponentKind, shift);
+  exponent = AddInt16(exponent, shift);
+  if (!DeriveBand(normalised, exponent, entry)) return std::nullopt;
+  DeriveDecades(exponent, entry);
+  return entry;
+}
+
+void WriteSummary(const Entry& entry) {
+  const bool resistor = entry.ComponentKind == Resistor;
+  const std::int16_t digits = entry.DigitCount;
   SetTextColour(resistor ? LightGreen : LightBlue);
   const std::string unitWord = Cp852(resistor ? " Ohmů" : " mikroFarrad");
   WriteSummaryLine(Cp852(resistor ? "Generují se kombinace REZISTORů:"
                                   : "Generují se kombinace KONDENZáTORů:"),
                    20);
-  WriteSummaryLine(Cp852("  povolená odchylka:+- ") +
-                       FormatReal(1.0L / DigitCount, 1, AddInt16(DigitCount, 2)) + " %",
-                   20);
-  WriteSummaryLine("  tedy od " + FormatReal(LoadReal6(LowerBound), 1, DigitCount) + " do " +
-                       FormatReal(LoadReal6(UpperBound), 1, DigitCount) + unitWord,
+  WriteSummaryLine(
+      Cp852("  povolená odchylka:+- ") + FormatReal(1.0L / digits, 1, AddInt16(digits, 2)) + " %",
+      20);
+  WriteSummaryLine("  tedy od " + FormatReal(LoadReal6(entry.LowerBound), 1, digits) + " do " +
+                       FormatReal(LoadReal6(entry.UpperBound), 1, digits) + unitWord,
                    30);
-  WriteSummaryLine("  rozsah hodnot od 10 na " + FormatInteger(LowestDecade, 0) + " do 10 na " +
-                       FormatInteger(HighestDecade, 0) + unitWord,
+  WriteSummaryLine("  rozsah hodnot od 10 na " + FormatInteger(entry.LowestDecade, 0) +
+                       " do 10 na " + FormatInteger(entry.HighestDecade, 0) + unitWord,
                    20);
 }
 
-void ReadValueAndUnit() {
+Entry ReadValueAndUnit() {
   WriteScreenSetUp();
   for (;;) {
     MoveCursor(EntryColumn, 1);
-    if (AcceptInputLine(ReadInputLine())) break;
+    if (const std::optional<Entry> entry = AcceptInputLine(ReadInputLine())) {
+      WriteSummary(*entry);
+      return *entry;
+    }
     RefuseEntry();
   }
-  WriteSummary();
 }

@@ -8,9 +8,23 @@
 #include "numbers/number_text.h"
 #include "shell/code_page.h"
 #include "shell/console.h"
-#include "shell/test_support.h"
+#include "testing/test_support.h"
 
 namespace {
+
+// Lines the entry refuses: zero, unreadable, or out of a six-byte real's reach as
+// typed, in the base unit or as the band's upper bound.
+// clang-format off
+const std::string RefusedLines[] = {
+    " 12k", "-5", "+5", "abc", "", "0", "0.000", ".", "1.2.3",
+    std::string(40, '9'),                       // beyond 1.7e38
+    std::string(40, '7'),
+    "1" + std::string(33, '0') + "M",           // 34 digits: 1e39 ohms
+    std::string(34, '1') + "M",
+    "17014" + std::string(34, '0'),             // fits, but its upper bound does not
+    "0." + std::string(45, '0') + "1",          // below the smallest six-byte real
+};
+// clang-format on
 
 constexpr const char* Ohms = " Ohmů";
 constexpr const char* Microfarads = " mikroFarrad";
@@ -63,78 +77,73 @@ TEST(AcceptInputLine, Entries) {
   };
   for (const AcceptedCase& c : cases) {
     SCOPED_TRACE(c.Line);
-    ASSERT_TRUE(AcceptInputLine(c.Line));
-    EXPECT_EQ(DigitCount, c.Digits);
-    EXPECT_EQ(UnitLetter, c.Unit);
-    EXPECT_EQ(ComponentKind, c.Kind);
-    EXPECT_EQ(LowestDecade, c.Lowest);
-    EXPECT_EQ(HighestDecade, c.Highest);
-    EXPECT_EQ(ValueExponent, c.Decimals);
+    const std::optional<Entry> entry = AcceptInputLine(c.Line);
+    ASSERT_TRUE(entry);
+    const TypedLine line = SplitTypedLine(c.Line);
+    EXPECT_EQ(entry->DigitCount, c.Digits);
+    EXPECT_EQ(line.UnitLetter, c.Unit);
+    EXPECT_EQ(entry->ComponentKind, c.Kind);
+    EXPECT_EQ(entry->LowestDecade, c.Lowest);
+    EXPECT_EQ(entry->HighestDecade, c.Highest);
+    EXPECT_EQ(entry->ReportDecimals, c.Decimals);
     // DigitCount - exponent - 2 gives the decimals whenever it is positive.
     if (c.Digits - c.ShiftedExponent - 2 > 0) {
       EXPECT_EQ(c.Decimals, c.Digits - c.ShiftedExponent - 2);
     }
-    EXPECT_EQ(InputLine, std::string(c.Line).substr(0, c.Digits));
+    EXPECT_EQ(line.InputLine, std::string(c.Line).substr(0, c.Digits));
     int position;
     std::int16_t exponent;
-    NormaliseTypedNumber(StoreReal6(ParseReal(InputLine, position)), exponent);
+    NormaliseTypedNumber(StoreReal6(ParseReal(line.InputLine, position)), exponent);
     EXPECT_EQ(exponent, c.Exponent);
     std::uint8_t kind;
     std::int16_t shift;
-    UnitOfLetter(UnitLetter, kind, shift);
+    UnitOfLetter(line.UnitLetter, kind, shift);
     EXPECT_EQ(exponent + shift, c.ShiftedExponent);
   }
 }
 
-// The normalisation's exponent is seen through the value in the base unit, which is the
-// normalised value times 10^(exponent + 5): it must come out as the typed quantity.
+// The value in the base unit, its band and the rest of the entry against values
+// worked out by hand.  The stored value lies within rounding of the decimal value;
+// each stored bound within a few units in the last place (2^-40 of the value each) of
+// the decimal bound worked out from the decimal value.
 TEST(AcceptInputLine, ValueInTheBaseUnitAndItsBand) {
-  const struct {
-    const char* Line;
-    Extended Value;  // ohms or microfarads
-  } cases[] = {{"12 kOhm", 12000.0L}, {"1.0100n", 0.00101L}, {"0.55", 0.55L},
-               {"12 mOhm", 12000.0L}, {"1p", 0.000001L},     {"2M2", 2000000.0L},
-               {"0.00001", 0.00001L}, {"10000M", 1e10L}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Line);
-    ASSERT_TRUE(AcceptInputLine(c.Line));
-    const Extended value = LoadReal6(EnteredValue);
-    EXPECT_NEAR(static_cast<double>(value / c.Value), 1.0, 1e-11);
-    const Extended halfWidth = 0.001L / SquareRoot(DigitCount);
-    EXPECT_EQ(LoadReal6(LowerBound), LoadReal6(StoreReal6(value * (1 - halfWidth))));
-    EXPECT_EQ(LoadReal6(UpperBound), LoadReal6(StoreReal6(value * (halfWidth + 1))));
-    EXPECT_LT(LoadReal6(LowerBound), value);
-    EXPECT_LT(value, LoadReal6(UpperBound));
+  constexpr Extended Rounding = 1e-11L;
+  constexpr Extended BoundRounding = 4 * 0x1p-40L;
+  for (int n = 0; n < WorkedEntryCount; ++n) {
+    const WorkedEntry& worked = WorkedEntries[n];
+    SCOPED_TRACE(worked.Typed);
+    const std::optional<Entry> entry = AcceptInputLine(worked.Typed);
+    ASSERT_TRUE(entry);
+    const Extended value = LoadReal6(entry->EnteredValue);
+    EXPECT_NEAR(static_cast<double>(value / worked.Value), 1.0, static_cast<double>(Rounding));
+    EXPECT_NEAR(static_cast<double>(LoadReal6(entry->LowerBound) / worked.Lower), 1.0,
+                static_cast<double>(BoundRounding));
+    EXPECT_NEAR(static_cast<double>(LoadReal6(entry->UpperBound) / worked.Upper), 1.0,
+                static_cast<double>(BoundRounding));
+    EXPECT_LT(LoadReal6(entry->LowerBound), value);
+    EXPECT_LT(value, LoadReal6(entry->UpperBound));
+    EXPECT_EQ(entry->DigitCount, worked.DigitCount);
+    EXPECT_EQ(entry->ReportDecimals, worked.ReportDecimals);
+    EXPECT_EQ(entry->LowestDecade, worked.LowestDecade);
+    EXPECT_EQ(entry->HighestDecade, worked.HighestDecade);
+    EXPECT_EQ(entry->ComponentKind, worked.ComponentKind);
   }
 }
 
-// A zero, an unreadable number and a number too large for a six-byte real (typed, in
-// the base unit, or as the band's upper bound) are refused and change nothing kept.
-TEST(AcceptInputLine, RefusedEntriesKeepNothing) {
-  const std::string refused[] = {
-      " 12k", "-5", "+5", "abc", "", "0", "0.000", ".", "1.2.3",
-      std::string(40, '9'),                       // beyond 1.7e38
-      "1" + std::string(33, '0') + "M",           // 34 digits: 1e39 ohms
-      "17014" + std::string(34, '0'),             // fits, but its upper bound does not
-      "0." + std::string(45, '0') + "1",          // below the smallest six-byte real
-  };
-  ASSERT_TRUE(AcceptInputLine("12 kOhm"));
-  const Real6 kept = EnteredValue;
-  for (const std::string& line : refused) {
+TEST(AcceptInputLine, RefusesZeroUnreadableAndOutOfReach) {
+  for (const std::string& line : RefusedLines) {
     SCOPED_TRACE(line);
     EXPECT_FALSE(AcceptInputLine(line));
-    EXPECT_TRUE(SameReal6(EnteredValue, kept));
-    EXPECT_EQ(LowestDecade, 3);
-    EXPECT_EQ(HighestDecade, 5);
   }
 }
 
 TEST(AcceptInputLine, ValueUnderflowingInTheBaseUnitGivesAZeroBand) {
   // 0.(33 zeros)1 picofarad is 1e-40 microfarad: stored as 0, so nothing can match.
-  ASSERT_TRUE(AcceptInputLine("0." + std::string(33, '0') + "1p"));
-  EXPECT_EQ(LoadReal6(EnteredValue), 0.0L);
-  EXPECT_EQ(LoadReal6(LowerBound), 0.0L);
-  EXPECT_EQ(LoadReal6(UpperBound), 0.0L);
+  const std::optional<Entry> entry = AcceptInputLine("0." + std::string(33, '0') + "1p");
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(LoadReal6(entry->EnteredValue), 0.0L);
+  EXPECT_EQ(LoadReal6(entry->LowerBound), 0.0L);
+  EXPECT_EQ(LoadReal6(entry->UpperBound), 0.0L);
 }
 
 struct SummaryCase {
@@ -177,9 +186,10 @@ TEST(WriteSummary, Lines) {
   for (const SummaryCase& c : cases) {
     SCOPED_TRACE(c.Line);
     SetUpScriptedConsole();
-    ASSERT_TRUE(AcceptInputLine(c.Line));
+    const std::optional<Entry> entry = AcceptInputLine(c.Line);
+    ASSERT_TRUE(entry);
     MoveCursor(1, 2);
-    WriteSummary();
+    WriteSummary(*entry);
     for (int line = 0; line < 4; ++line) {
       EXPECT_EQ(Trimmed(ScreenRowText(2 + line)), c.Colourless[line]);
       EXPECT_EQ(Screen.Cells[1 + line][0].Colour, c.Colour);
@@ -191,16 +201,18 @@ TEST(WriteSummary, Lines) {
 
 TEST(WriteSummary, EmptyRangeIsShownAsItIs) {
   SetUpScriptedConsole();
-  ASSERT_TRUE(AcceptInputLine("10000M"));
-  WriteSummary();
+  const std::optional<Entry> entry = AcceptInputLine("10000M");
+  ASSERT_TRUE(entry);
+  WriteSummary(*entry);
   ASSERT_EQ(WrittenTexts.size(), 4u);
   EXPECT_EQ(WrittenTexts[3], Cp852("  rozsah hodnot od 10 na 8 do 10 na 7 Ohmů"));
 }
 
 TEST(WriteSummary, TrailingBlanksAre20And30) {
   SetUpScriptedConsole();
-  ASSERT_TRUE(AcceptInputLine("12 kOhm"));
-  WriteSummary();
+  const std::optional<Entry> entry = AcceptInputLine("12 kOhm");
+  ASSERT_TRUE(entry);
+  WriteSummary(*entry);
   const int texts[4] = {32, 31, 35, 42};  // characters of each line before its blanks
   const int blanks[4] = {20, 20, 30, 20};
   for (int line = 0; line < 4; ++line) {
@@ -220,8 +232,9 @@ TEST(WriteSummary, AtMost18Decimals) {
   } cases[] = {{"1.000000000000000", 18, 17}, {"1.00000000000000000", 18, 18}};
   for (const auto& c : cases) {
     SetUpScriptedConsole();
-    ASSERT_TRUE(AcceptInputLine(c.Line));
-    WriteSummary();
+    const std::optional<Entry> entry = AcceptInputLine(c.Line);
+    ASSERT_TRUE(entry);
+    WriteSummary(*entry);
     const std::string tolerance = Trimmed(ScreenRowText(2));
     const std::size_t point = tolerance.find('.');
     EXPECT_EQ(tolerance.size() - point - 1 - 2, c.ToleranceDecimals) << tolerance;
@@ -251,16 +264,15 @@ TEST_F(ReadValueAndUnitTest, AcceptedAtTheFirstAttempt) {
 }
 
 TEST_F(ReadValueAndUnitTest, EachRefusedEntryIsAskedAgainInTheSamePass) {
-  const std::string refused[] = {" 12k", "-5", "+5", "abc", "", "0", "0.000", ".", "1.2.3",
-                                 std::string(40, '7'), std::string(34, '1') + "M"};
-  for (const std::string& line : refused) {
+  for (const std::string& line : RefusedLines) {
     SCOPED_TRACE(line);
     SetUpScriptedConsole();
     QueueKeyBytes(line + "\r0.55\r");
-    ReadValueAndUnit();
-    EXPECT_EQ(DigitCount, 4);
-    EXPECT_EQ(LowestDecade, -3);
-    EXPECT_EQ(HighestDecade, 1);
+    const Entry entry = ReadValueAndUnit();
+    EXPECT_FALSE(ScriptedKeysLeft());
+    EXPECT_EQ(entry.DigitCount, 4);
+    EXPECT_EQ(entry.LowestDecade, -3);
+    EXPECT_EQ(entry.HighestDecade, 1);
   }
 }
 

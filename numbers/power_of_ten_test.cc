@@ -6,35 +6,9 @@
 #include <cstdint>
 
 #include "numbers/number_text.h"
+#include "testing/test_support.h"
 
 namespace {
-
-__extension__ typedef unsigned __int128 Wide;
-
-// A positive six-byte real as the 40-bit integer significand and a power of two.
-struct Binary {
-  std::uint64_t Significand;  // 2^39 <= Significand < 2^40
-  int Exponent;               // value = Significand * 2^Exponent
-};
-
-Binary ToBinary(Real6 r) {
-  std::uint64_t fraction = 0;
-  for (int byte = 5; byte >= 1; --byte) fraction = (fraction << 8) | r.Bytes[byte];
-  fraction &= (std::uint64_t{1} << 39) - 1;
-  return {fraction | (std::uint64_t{1} << 39), r.Bytes[0] - 129 - 39};
-}
-
-Wide PowerOfTenInteger(int n) {
-  Wide p = 1;
-  for (int i = 0; i < n; ++i) p *= 10;
-  return p;
-}
-
-int BitLength(Wide v) {
-  int bits = 0;
-  for (; v != 0; v >>= 1) ++bits;
-  return bits;
-}
 
 // Rounds numerator / denominator * 2^exponent to 40 bits, halves away from zero (the
 // rule of StoreReal6; an exact half never arises for n < 0).
@@ -66,16 +40,15 @@ Binary RoundQuotient(Wide numerator, Wide denominator, int exponent) {
 }
 
 Binary NearestToExactProduct(Binary mantissa, int n) {
-  if (n >= 0) return RoundQuotient(Wide{mantissa.Significand} * PowerOfTenInteger(n), 1, mantissa.Exponent);
-  return RoundQuotient(mantissa.Significand, PowerOfTenInteger(-n), mantissa.Exponent);
+  if (n >= 0)
+    return RoundQuotient(Wide{mantissa.Significand} * WidePowerOfTen(n), 1, mantissa.Exponent);
+  return RoundQuotient(mantissa.Significand, WidePowerOfTen(-n), mantissa.Exponent);
 }
-
-// The twelve mantissas as decimal digit pairs, 10 meaning 1.0.
-constexpr int MantissaDigits[12] = {10, 12, 15, 18, 22, 27, 33, 39, 47, 56, 68, 82};
 
 TEST(PowerOfTen, StoredProductIsNearestToTheExactProduct) {
   int mismatches = 0;
-  for (int digits : MantissaDigits) {
+  for (int index = 1; index <= 12; ++index) {
+    const int digits = MantissaTenths[index];
     const Real6 mantissa = StoreReal6(digits / 10.0L);
     for (std::int16_t n = -13; n <= 13; ++n) {
       const Binary computed = ToBinary(StoreReal6(LoadReal6(mantissa) * PowerOfTen(n)));

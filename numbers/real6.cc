@@ -1,104 +1,103 @@
 #include "numbers/real6.h"
 
+#include <array>
+#include <cstddef>
 #include <cstring>
 
 #include "numbers/run_time_error.h"
 
 namespace {
 
+// The six bytes read as one little-endian number: byte 0 the exponent in bits 0-7,
+// the fraction in bits 8-46, the sign in bit 47.
+constexpr int FractionShift = 8;
+constexpr int SignShift = 47;
+constexpr std::uint64_t FractionMask = (std::uint64_t{1} << 39) - 1;
+constexpr std::uint64_t ExponentMask = 0xFF;
+constexpr std::uint64_t Significand40Leading = std::uint64_t{1} << 39;
+
 // The x87 extended format in memory: a 64-bit significand with its explicit leading
 // bit, then 15 bits of exponent biased by 16383 and the sign bit.
 constexpr int ExtendedBias = 16383;
 constexpr std::uint64_t LeadingBit = std::uint64_t{1} << 63;
-constexpr std::uint64_t Top40Carry = std::uint64_t{1} << 40;
-constexpr std::uint64_t FractionMask = (std::uint64_t{1} << 39) - 1;
-constexpr int SmallestExponent = -128;
+constexpr unsigned ExtendedExponentMask = 0x7FFF;
+constexpr unsigned ExtendedSignBit = 0x8000;
+// Extended exponents below this one are below 2^-128.
+constexpr unsigned SmallestBiasedExponent = ExtendedBias - 128;
 
-struct ExtendedParts {
-  std::uint64_t Significand;
-  int Exponent;  // unbiased
-  bool Negative;
+// 2^(e - 129 - 39) for every exponent byte e, 0 for e = 0: a 40-bit integer
+// significand times this factor is the stored value, exactly.
+constexpr std::array<Extended, 256> LoadScales = [] {
+  std::array<Extended, 256> factors{};
+  Extended factor = 0x1p-167L;
+  for (std::size_t e = 1; e < factors.size(); ++e, factor *= 2) factors[e] = factor;
+  return factors;
+}();
+
+std::uint64_t Real6Bits(Real6 stored) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, stored.Bytes, sizeof stored.Bytes);
+  return bits;
+}
+
+Real6 Real6OfBits(std::uint64_t bits) {
+  Real6 stored;
+  std::memcpy(stored.Bytes, &bits, sizeof stored.Bytes);
+  return stored;
+}
+
+// The stored form of x before the range checks: the exponent byte as a wide integer
+// (above 255 when x does not fit) and the rounded fraction and sign in their places.
+struct Rounded {
+  bool BelowSmallest;
+  unsigned Exponent;
+  std::uint64_t FractionAndSign;
 };
 
-ExtendedParts SplitExtended(Extended x) {
-  unsigned char raw[10];
-  std::memcpy(raw, &x, sizeof raw);
-  ExtendedParts parts;
-  std::memcpy(&parts.Significand, raw, 8);
-  const unsigned signAndExponent = raw[8] | (raw[9] << 8);
-  parts.Exponent = static_cast<int>(signAndExponent & 0x7FFF) - ExtendedBias;
-  parts.Negative = (signAndExponent & 0x8000) != 0;
-  return parts;
-}
-
-Extended JoinExtended(std::uint64_t significand, int exponent, bool negative) {
-  unsigned char raw[16] = {};
-  std::memcpy(raw, &significand, 8);
-  const unsigned signAndExponent =
-      static_cast<unsigned>(exponent + ExtendedBias) | (negative ? 0x8000u : 0u);
-  raw[8] = static_cast<unsigned char>(signAndExponent);
-  raw[9] = static_cast<unsigned char>(signAndExponent >> 8);
-  Extended x;
-  std::memcpy(&x, raw, sizeof x);
-  return x;
-}
-
-// The rounded top 40 bits and the exponent they belong to; the carry out of the 40
-// bits (all ones plus the rounding bit) moves the value up to the next power of two.
-struct Rounded40 {
-  std::uint64_t Top40;
-  int Exponent;
-};
-
-Rounded40 RoundTo40Bits(const ExtendedParts& parts) {
-  Rounded40 rounded{parts.Significand >> 24, parts.Exponent};
-  if ((parts.Significand >> 23) & 1) ++rounded.Top40;
-  if (rounded.Top40 == Top40Carry) {
-    rounded.Top40 = Top40Carry >> 1;
-    ++rounded.Exponent;
-  }
-  return rounded;
-}
-
-bool BelowSmallest(const ExtendedParts& parts) {
+Rounded RoundToReal6(Extended x) {
+  std::uint64_t significand;
+  std::uint16_t signAndExponent;
+  std::memcpy(&significand, &x, sizeof significand);
+  std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&x) + 8,
+              sizeof signAndExponent);
+  const unsigned exponent = signAndExponent & ExtendedExponentMask;
   // Extended denormals and zero have a zero leading bit; they are far below 2^-128.
-  return (parts.Significand & LeadingBit) == 0 || parts.Exponent < SmallestExponent;
+  if ((significand & LeadingBit) == 0 || exponent < SmallestBiasedExponent) return {true, 0, 0};
+  // Bit 23 rounds the top 40 bits, ties away from zero.  All ones plus the rounding
+  // bit carry into bit 40: the value is then the next power of two, whose fraction
+  // is zero, so the carry moves into the exponent and the fraction bits are dropped.
+  const std::uint64_t top40 = (significand >> 24) + ((significand >> 23) & 1);
+  const unsigned carry = static_cast<unsigned>(top40 >> 40);
+  const std::uint64_t sign = (signAndExponent & ExtendedSignBit) != 0;
+  return {false, exponent - SmallestBiasedExponent + 1 + carry,
+          ((top40 & FractionMask) << FractionShift) | (sign << SignShift)};
 }
 
-bool TooLarge(const Rounded40& rounded) {
-  return rounded.Exponent + Real6ExponentBias > 255;
-}
+bool TooLarge(const Rounded& rounded) { return rounded.Exponent > ExponentMask; }
 
 }  // namespace
 
 Extended LoadReal6(Real6 stored) {
-  if (stored.Bytes[0] == 0) return 0.0L;
-  std::uint64_t fraction = 0;
-  for (int byte = 5; byte >= 1; --byte) fraction = (fraction << 8) | stored.Bytes[byte];
-  fraction &= FractionMask;
-  const bool negative = (stored.Bytes[5] & Real6SignMask) != 0;
-  return JoinExtended(LeadingBit | (fraction << 24), stored.Bytes[0] - Real6ExponentBias,
-                      negative);
+  const std::uint64_t bits = Real6Bits(stored);
+  const unsigned exponent = bits & ExponentMask;
+  if (exponent == 0) return 0.0L;
+  const auto significand =
+      static_cast<std::int64_t>(Significand40Leading | ((bits >> FractionShift) & FractionMask));
+  const std::int64_t signedSignificand = (bits >> SignShift) & 1 ? -significand : significand;
+  return static_cast<Extended>(signedSignificand) * LoadScales[exponent];
 }
 
 Real6 StoreReal6(Extended x, std::source_location where) {
-  Real6 stored{};
-  const ExtendedParts parts = SplitExtended(x);
-  if (BelowSmallest(parts)) return stored;
-  const Rounded40 rounded = RoundTo40Bits(parts);
+  const Rounded rounded = RoundToReal6(x);
+  if (rounded.BelowSmallest) return Real6{};
   if (TooLarge(rounded)) RunTimeErrorReport(FloatingPointOverflow, where);
-  const std::uint64_t fraction = rounded.Top40 & FractionMask;
-  stored.Bytes[0] = static_cast<std::uint8_t>(rounded.Exponent + Real6ExponentBias);
-  for (int byte = 1; byte <= 5; ++byte)
-    stored.Bytes[byte] = static_cast<std::uint8_t>(fraction >> (8 * (byte - 1)));
-  if (parts.Negative) stored.Bytes[5] |= Real6SignMask;
-  return stored;
+  return Real6OfBits(rounded.Exponent | rounded.FractionAndSign);
 }
 
 bool FitsReal6(Extended x) {
-  const ExtendedParts parts = SplitExtended(x);
+  const Rounded rounded = RoundToReal6(x);
   // Infinity has the largest exponent, so it never fits; NaN neither.
-  return BelowSmallest(parts) || !TooLarge(RoundTo40Bits(parts));
+  return rounded.BelowSmallest || !TooLarge(rounded);
 }
 
 bool SameReal6(Real6 a, Real6 b) {

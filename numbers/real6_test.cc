@@ -4,27 +4,16 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 
+#include "numbers/run_time_error.h"
+#include "testing/reference_real6.h"
+#include "testing/test_support.h"
+
 namespace {
-
-std::string Hex(Real6 r) {
-  std::string text;
-  char pair[4];
-  for (std::uint8_t byte : r.Bytes) {
-    std::snprintf(pair, sizeof pair, "%02X ", byte);
-    text += pair;
-  }
-  text.pop_back();
-  return text;
-}
-
-Real6 FromHex(const char* text) {
-  Real6 r{};
-  for (int i = 0; i < 6; ++i) r.Bytes[i] = static_cast<std::uint8_t>(std::strtoul(text + 3 * i, nullptr, 16));
-  return r;
-}
 
 // An extended value built from its parts: significand (leading bit included) * 2^(exponent-63).
 Extended FromBits(std::uint64_t significand, int exponent, bool negative = false) {
@@ -32,30 +21,41 @@ Extended FromBits(std::uint64_t significand, int exponent, bool negative = false
   return negative ? -x : x;
 }
 
+// Bytes 0 to 5 as the scratch file and memory hold them; `Exact` where the decimal
+// value has a six-byte form of its own.
 struct StoredBytes {
   Extended Value;
   const char* Bytes;
+  bool Exact;
 };
 
-// Bytes 0 to 5 as the scratch file and memory hold them.
+// clang-format off
+const StoredBytes KnownValues[] = {
+    {1.0L,     "81 00 00 00 00 00", true},  {-1.0L,  "81 00 00 00 00 80", true},
+    {0.5L,     "80 00 00 00 00 00", true},  {10.0L,  "84 00 00 00 00 20", true},
+    {1.2L,     "81 9A 99 99 99 19", false}, {0.1L,   "7D CD CC CC CC 4C", false},
+    {12000.0L, "8E 00 00 00 80 3B", true},  {0.55L,  "80 CD CC CC CC 0C", false},
+    {0.15L,    "7E 9A 99 99 99 19", false}, {0.0L,   "00 00 00 00 00 00", true},
+    {-0.0L,    "00 00 00 00 00 00", true},
+};
+// clang-format on
+
 TEST(StoreReal6, KnownValues) {
-  const StoredBytes cases[] = {
-      {1.0L, "81 00 00 00 00 00"},   {-1.0L, "81 00 00 00 00 80"},
-      {0.5L, "80 00 00 00 00 00"},   {10.0L, "84 00 00 00 00 20"},
-      {1.2L, "81 9A 99 99 99 19"},   {0.1L, "7D CD CC CC CC 4C"},
-      {12000.0L, "8E 00 00 00 80 3B"}, {0.55L, "80 CD CC CC CC 0C"},
-      {0.15L, "7E 9A 99 99 99 19"},  {0.0L, "00 00 00 00 00 00"},
-      {-0.0L, "00 00 00 00 00 00"},
-  };
-  for (const StoredBytes& c : cases) EXPECT_EQ(Hex(StoreReal6(c.Value)), c.Bytes) << (double)c.Value;
+  for (const StoredBytes& c : KnownValues)
+    EXPECT_EQ(Hex(StoreReal6(c.Value)), c.Bytes) << (double)c.Value;
 }
 
+// Loading gives the stored value exactly: the decimal value itself where it is exact,
+// and in every case a value that stores back to the same bytes.
 TEST(StoreReal6, LoadGivesBackTheStoredValueExactly) {
-  for (const StoredBytes& c : {StoredBytes{1.0L, "81 00 00 00 00 00"},
-                               StoredBytes{-1.0L, "81 00 00 00 00 80"},
-                               StoredBytes{10.0L, "84 00 00 00 00 20"},
-                               StoredBytes{12000.0L, "8E 00 00 00 80 3B"}})
-    EXPECT_EQ(LoadReal6(FromHex(c.Bytes)), c.Value);
+  for (const StoredBytes& c : KnownValues) {
+    SCOPED_TRACE(c.Bytes);
+    const Extended loaded = LoadReal6(FromHex(c.Bytes));
+    if (c.Exact) {
+      EXPECT_EQ(loaded, c.Value);
+    }
+    EXPECT_EQ(Hex(StoreReal6(loaded)), c.Bytes);
+  }
   // 1.2 as stored: 1 + 0x199999999A / 2^39, a little above 1.2.
   EXPECT_EQ(LoadReal6(FromHex("81 9A 99 99 99 19")),
             1.0L + static_cast<Extended>(0x199999999AULL) / 549755813888.0L);
@@ -134,6 +134,136 @@ TEST(StoreReal6, EqualStoredFormsCompareEqualThoughExtendedDiffered) {
   ASSERT_NE(a, b);
   EXPECT_TRUE(SameReal6(StoreReal6(a), StoreReal6(b)));
   EXPECT_EQ(LoadReal6(StoreReal6(a)), LoadReal6(StoreReal6(b)));
+}
+
+// --- The conversions against their plain byte-by-byte form -------------------------
+
+Extended FromMemoryImage(std::uint64_t significand, std::uint16_t signAndExponent) {
+  unsigned char raw[sizeof(Extended)] = {};
+  std::memcpy(raw, &significand, 8);
+  std::memcpy(raw + 8, &signAndExponent, 2);
+  Extended x;
+  std::memcpy(&x, raw, sizeof x);
+  return x;
+}
+
+bool SameExtended(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
+
+// Both forms agree on whether x fits, and where it does, on every stored byte.
+void ExpectStoredAlike(Extended x) {
+  const bool fits = ReferenceFitsReal6(x);
+  ASSERT_EQ(FitsReal6(x), fits) << static_cast<double>(x);
+  if (!fits) return;
+  const Real6 fast = StoreReal6(x);
+  const Real6 plain = ReferenceStoreReal6(x);
+  ASSERT_EQ(std::memcmp(fast.Bytes, plain.Bytes, 6), 0)
+      << static_cast<double>(x) << ": " << Hex(fast) << " against " << Hex(plain);
+}
+
+TEST(Real6Conversions, LoadMatchesThePlainFormOnRandomBitPatterns) {
+  std::mt19937_64 random(20240611);
+  for (int n = 0; n < 2'000'000; ++n) {
+    const std::uint64_t bits = random();
+    Real6 stored;
+    std::memcpy(stored.Bytes, &bits, sizeof stored.Bytes);
+    // Bit for bit, so that a zero loaded with a sign would show.
+    ASSERT_TRUE(SameExtended(LoadReal6(stored), ReferenceLoadReal6(stored))) << Hex(stored);
+  }
+}
+
+// Exponents spread over the whole extended range, and packed around the six-byte
+// range where the rounding and the limits lie.
+TEST(Real6Conversions, StoreMatchesThePlainFormOnRandomBitPatterns) {
+  std::mt19937_64 random(19620407);
+  std::uniform_int_distribution<int> nearRange(16383 - 140, 16383 + 140);
+  for (int n = 0; n < 3'000'000; ++n) {
+    const std::uint64_t significand = random();
+    const auto sign = static_cast<std::uint16_t>(random() & 0x8000);
+    const auto exponent =
+        static_cast<std::uint16_t>(n % 3 == 0 ? random() & 0x7FFF : nearRange(random));
+    ASSERT_NO_FATAL_FAILURE(ExpectStoredAlike(FromMemoryImage(significand, sign | exponent)));
+  }
+}
+
+TEST(Real6Conversions, StoreMatchesThePlainFormOnTheLimits) {
+  const std::uint64_t one = 1ULL << 63;
+  const std::uint64_t top40AllOnes = ~0ULL << 24;
+  struct Limit {
+    const char* What;
+    std::uint64_t Significand;
+    int Exponent;
+  };
+  const Limit limits[] = {
+      {"smallest value, 2^-128", one, -128},
+      {"just below the smallest, rounding up to it", ~0ULL, -129},
+      {"far below the smallest", one, -140},
+      {"largest value", top40AllOnes, 126},
+      {"largest value with bits below the rounding bit", top40AllOnes | 0x7FFFFF, 126},
+      {"rounding up to 2^127, overflow", ~0ULL, 126},
+      {"2^127, overflow", one, 127},
+      {"carry into the next power of two", top40AllOnes | 0x800000, 3},
+      {"carry from below the smallest exponent's top", top40AllOnes | 0x800000, -128},
+      {"tie, away from zero", one | 0x800000, 0},
+      {"just below a tie", one | 0x7FFFFF, 0},
+      {"tie on an odd last bit", one | 0x1800000, 0},
+      {"one", one, 0},
+  };
+  for (const Limit& limit : limits)
+    for (const bool negative : {false, true}) {
+      SCOPED_TRACE(testing::Message() << limit.What << (negative ? ", negative" : ""));
+      ExpectStoredAlike(FromBits(limit.Significand, limit.Exponent, negative));
+    }
+  const auto infinity = std::numeric_limits<Extended>::infinity();
+  const Extended specials[] = {
+      0.0L,
+      -0.0L,
+      infinity,
+      -infinity,
+      std::numeric_limits<Extended>::quiet_NaN(),
+      std::numeric_limits<Extended>::denorm_min(),
+      -std::numeric_limits<Extended>::min(),
+      FromMemoryImage(0x4000000000000000, 0x3FFF),  // no leading bit: below everything
+  };
+  for (const Extended x : specials) {
+    SCOPED_TRACE(static_cast<double>(x));
+    ExpectStoredAlike(x);
+  }
+  EXPECT_FALSE(FitsReal6(infinity));
+  EXPECT_FALSE(FitsReal6(std::numeric_limits<Extended>::quiet_NaN()));
+}
+
+// The error is reported at the caller's line, as the plain form reports it.
+void StoreTooLarge() { StoreReal6(FromBits(~0ULL, 126)); }
+constexpr int StoreTooLargeLine = __LINE__ - 1;
+void StoreTooLargeByThePlainForm() { ReferenceStoreReal6(FromBits(~0ULL, 126)); }
+constexpr int StoreTooLargeByThePlainFormLine = __LINE__ - 1;
+
+std::string ReportAtLine(int line) {
+  char text[40];
+  FormatRunTimeError(
+      FloatingPointOverflow,
+      {PlaceOf(std::source_location::current()).High, static_cast<std::uint16_t>(line)}, text);
+  std::string pattern;
+  for (const char c : std::string(text)) {
+    if (c == '.') pattern += '\\';
+    pattern += c;
+  }
+  return pattern + "\n";
+}
+
+TEST(Real6ConversionsDeathTest, OverflowIsReportedAtTheCallersPlace) {
+  EXPECT_EXIT(
+      {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        StoreTooLarge();
+      },
+      testing::ExitedWithCode(205), ReportAtLine(StoreTooLargeLine));
+  EXPECT_EXIT(
+      {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        StoreTooLargeByThePlainForm();
+      },
+      testing::ExitedWithCode(205), ReportAtLine(StoreTooLargeByThePlainFormLine));
 }
 
 }  // namespace

@@ -8,27 +8,14 @@
 
 namespace {
 
-// Numbers of the source files, for the first half of a place: the high byte is the
-// module (1 shell, 2 numbers, 3 entry, 4 search, 5 report), the low byte the file.
-struct SourceFileNumber {
+struct SourceFileEntry {
   std::string_view Path;
   std::uint16_t Number;
 };
-constexpr SourceFileNumber SourceFiles[] = {
-    {"shell/console.cc", 0x0101},   {"shell/terminal.cc", 0x0102},
-    {"shell/files.cc", 0x0103},     {"shell/start_screen.cc", 0x0104},
-    {"shell/driver.cc", 0x0105},    {"shell/main.cc", 0x0106},
-    {"shell/keys.cc", 0x0107},      {"shell/line_editor.cc", 0x0108},
-    {"shell/tone.cc", 0x0109},      {"shell/files_windows.cc", 0x010A},
-    {"numbers/real6.cc", 0x0201},
-    {"numbers/number_text.cc", 0x0202}, {"numbers/checked_integer.cc", 0x0203},
-    {"numbers/checked_integer.h", 0x0204}, {"numbers/numeric_environment.cc", 0x0205},
-    {"entry/value_entry.cc", 0x0301}, {"entry/band.cc", 0x0302},
-    {"search/e12_series.cc", 0x0401}, {"search/combination_record.cc", 0x0402},
-    {"search/generator.cc", 0x0403}, {"report/report_page.cc", 0x0501},
-    {"report/result_rows.cc", 0x0502}, {"report/duplicates.cc", 0x0503},
+// Made by the build from the program's targets (cmake/SourceFileNumbers.cmake).
+constexpr SourceFileEntry SourceFiles[] = {
+#include "numbers/source_file_numbers.inc"
 };
-constexpr std::uint16_t UnknownSourceFile = 0xFFFF;
 
 BeforeRunTimeErrorReport PendingStep = nullptr;
 
@@ -38,12 +25,16 @@ bool EndsWith(std::string_view text, std::string_view tail) {
 
 }  // namespace
 
+std::uint16_t SourceFileNumber(std::string_view path) {
+  for (const SourceFileEntry& file : SourceFiles)
+    if (path == file.Path ||
+        (EndsWith(path, file.Path) && path[path.size() - file.Path.size() - 1] == '/'))
+      return file.Number;
+  return UnknownSourceFile;
+}
+
 ErrorPlace PlaceOf(const std::source_location& where) {
-  const std::string_view path = where.file_name();
-  std::uint16_t number = UnknownSourceFile;
-  for (const SourceFileNumber& file : SourceFiles)
-    if (EndsWith(path, file.Path)) number = file.Number;
-  return {number, static_cast<std::uint16_t>(where.line())};
+  return {SourceFileNumber(where.file_name()), static_cast<std::uint16_t>(where.line())};
 }
 
 void FormatRunTimeError(int errorNumber, ErrorPlace place, char (&text)[40]) {

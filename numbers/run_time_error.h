@@ -4,21 +4,25 @@
 // and a line end to standard output, and ends the program with exit code NNN.
 // Nothing else is cleaned up: working files stay as they are.
 //
-// The place LLLL:LLLL is, for a failed check, the number of the source file (the
-// table in run_time_error.cc) and the line in it, both in hexadecimal: 0203:0041 is
-// line 65 of file 0203.  For a floating-point trap it is the offset of the faulting
-// instruction in the program, high and low halves: `addr2line -e kombinace 0x...`.
+// The place LLLL:LLLL is, for a failed check, the number of the source file and the
+// line in it, both in hexadecimal: 0203:0041 is line 65 of file 0203.  The build
+// numbers every file of the program (cmake/SourceFileNumbers.cmake) and lists them in
+// BUILD/generated/numbers/source_file_numbers.inc; the high byte is the folder (1 shell,
+// 2 numbers, 3 entry, 4 search, 5 report), the low byte the file.  For a floating-point trap it is
+// the offset of the faulting instruction in the program, high and low halves: `addr2line -e
+// kombinace 0x...`.
 #pragma once
 
 #include <cstdint>
 #include <source_location>
+#include <string_view>
 
 enum ErrorNumber : int {
   FileNotFound = 2,
   PathNotFound = 3,
   TooManyOpenFiles = 4,
   AccessDenied = 5,
-  DiskReadError = 100,  // a record read that returns less than a whole record
+  DiskReadError = 100,   // a record read that returns less than a whole record
   DiskWriteError = 101,  // a write that stores less than it was given
   FileNotOpen = 103,
   DivisionByZero = 200,
@@ -34,6 +38,11 @@ struct ErrorPlace {
   std::uint16_t Low;
 };
 
+inline constexpr std::uint16_t UnknownSourceFile = 0xFFFF;
+
+// The number of the program's source file at path ("shell/files.cc", or a longer path
+// ending in it); UnknownSourceFile for a file that is not the program's, a test's.
+std::uint16_t SourceFileNumber(std::string_view path);
 // The place of a check: the source file's number and the line.
 ErrorPlace PlaceOf(const std::source_location& where);
 

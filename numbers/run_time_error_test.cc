@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <source_location>
+#include <string>
 
 #include "numbers/checked_integer.h"
 #include "numbers/number_text.h"
@@ -21,11 +22,22 @@ TEST(RunTimeError, TextHasThreeDigitsAndTwoHexGroups) {
 
 TEST(RunTimeError, PlaceNamesTheSourceFileAndLine) {
   const ErrorPlace place = PlaceOf(std::source_location::current());
-  EXPECT_EQ(place.High, 0xFFFF);  // a test file has no number
+  EXPECT_EQ(place.High, UnknownSourceFile);  // a test file has no number
   EXPECT_EQ(place.Low, __LINE__ - 2);
 }
 
-int PendingOutputWritten = 0;
+// The build numbers the program's files; a path is matched by whole folder names.
+TEST(RunTimeError, EveryFileOfTheProgramHasANumberOfItsOwn) {
+  const std::uint16_t console = SourceFileNumber("shell/console.cc");
+  EXPECT_NE(console, UnknownSourceFile);
+  EXPECT_EQ(console >> 8, 1);  // the shell's folder
+  EXPECT_EQ(SourceFileNumber("/home/someone/kombinace/shell/console.cc"), console);
+  EXPECT_EQ(SourceFileNumber("numbers/checked_integer.h") >> 8, 2);
+  EXPECT_EQ(SourceFileNumber("report/duplicates.cc") >> 8, 5);
+  EXPECT_NE(SourceFileNumber("search/generator.cc"), SourceFileNumber("search/e12_series.cc"));
+  EXPECT_EQ(SourceFileNumber("/tmp/myshell/console.cc"), UnknownSourceFile);
+  EXPECT_EQ(SourceFileNumber("shell/files_test.cc"), UnknownSourceFile);
+}
 
 TEST(RunTimeErrorDeathTest, PendingOutputFirstThenTheLineAndTheExitCode) {
   EXPECT_EXIT(
@@ -35,7 +47,6 @@ TEST(RunTimeErrorDeathTest, PendingOutputFirstThenTheLineAndTheExitCode) {
         RunTimeErrorReport(DiskWriteError);
       },
       testing::ExitedWithCode(101), "^pending\\|Runtime error 101 at FFFF:[0-9A-F]{4}\\.\n$");
-  EXPECT_EQ(PendingOutputWritten, 0);
 }
 
 // The checks the later stages use for 16-bit arithmetic and bounded values.
@@ -44,23 +55,31 @@ TEST(CheckedIntegerDeathTest, OverflowIs215AndRangeIs201) {
   EXPECT_EQ(SubtractInt16(-32767, 1), -32768);
   EXPECT_EQ(MultiplyInt16(11, 100), 1100);
   EXPECT_EQ(InRange(3, 1, 3), 3);
-  const auto report = [](auto step) {
-    dup2(STDERR_FILENO, STDOUT_FILENO);
-    step();
+  const struct {
+    const char* What;
+    void (*Step)();
+    int Code;
+  } failures[] = {
+      {"32767 + 1", [] { AddInt16(32767, 1); }, 215},
+      {"-32768 - 1", [] { SubtractInt16(-32768, 1); }, 215},
+      {"200 * 200", [] { MultiplyInt16(200, 200); }, 215},
+      {"0 in 1..3", [] { InRange(0, 1, 3); }, 201},
+      {"7 in 1..6", [] { InRange(7, 1, 6); }, 201},
   };
-  EXPECT_EXIT(report([] { AddInt16(32767, 1); }), testing::ExitedWithCode(215),
-              "Runtime error 215 at ");
-  EXPECT_EXIT(report([] { SubtractInt16(-32768, 1); }), testing::ExitedWithCode(215),
-              "Runtime error 215 at ");
-  EXPECT_EXIT(report([] { MultiplyInt16(200, 200); }), testing::ExitedWithCode(215),
-              "Runtime error 215 at ");
-  EXPECT_EXIT(report([] { InRange(0, 1, 3); }), testing::ExitedWithCode(201),
-              "Runtime error 201 at ");
-  EXPECT_EXIT(report([] { InRange(7, 1, 6); }), testing::ExitedWithCode(201),
-              "Runtime error 201 at ");
+  for (const auto& failure : failures) {
+    SCOPED_TRACE(failure.What);
+    EXPECT_EXIT(
+        {
+          dup2(STDERR_FILENO, STDOUT_FILENO);
+          failure.Step();
+        },
+        testing::ExitedWithCode(failure.Code),
+        "Runtime error " + std::to_string(failure.Code) + " at ");
+  }
 }
 
-// volatile keeps the compiler from working these out at build time.
+// volatile keeps the compiler from working these out at build time, and from dropping
+// the unused results (and so the traps) in an optimised build.
 volatile Extended Zero = 0.0L;
 volatile Extended Huge = 1e4000L;
 volatile Extended MinusOne = -1.0L;
@@ -69,27 +88,45 @@ volatile double DoubleZero = 0.0;
 volatile double DoubleHuge = 1e300;
 volatile int IntegerZero = 0;
 
+// The processor's own trap, which the sanitizer would otherwise report first.
+__attribute__((no_sanitize("integer-divide-by-zero"))) void DivideIntegerByZero() {
+  volatile int x = 7 / IntegerZero;
+  (void)x;
+}
+
 TEST(NumericEnvironmentDeathTest, TrapsBecomeRunTimeErrors) {
   const auto trapped = [](auto step) {
     dup2(STDERR_FILENO, STDOUT_FILENO);
     SetUpNumericEnvironment();
     step();
   };
-  EXPECT_EXIT(trapped([] { Extended x = 1.0L / Zero; (void)x; }),
+  EXPECT_EXIT(trapped([] {
+                volatile Extended x = 1.0L / Zero;
+                (void)x;
+              }),
               testing::ExitedWithCode(200), "^Runtime error 200 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$");
-  EXPECT_EXIT(trapped([] { Extended x = Huge * Huge; (void)x; }),
+  EXPECT_EXIT(trapped([] {
+                volatile Extended x = Huge * Huge;
+                (void)x;
+              }),
               testing::ExitedWithCode(205), "^Runtime error 205 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$");
-  EXPECT_EXIT(trapped([] { Extended x = SquareRoot(MinusOne); (void)x; }),
+  EXPECT_EXIT(trapped([] {
+                volatile Extended x = SquareRoot(MinusOne);
+                (void)x;
+              }),
               testing::ExitedWithCode(207), "^Runtime error 207 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$");
-  EXPECT_EXIT(trapped([] { Extended x = Zero / Zero; (void)x; }),
+  EXPECT_EXIT(trapped([] {
+                volatile Extended x = Zero / Zero;
+                (void)x;
+              }),
               testing::ExitedWithCode(207), "^Runtime error 207 at ");
-  EXPECT_EXIT(trapped([] { double x = 1.0 / DoubleZero; (void)x; }),
+  EXPECT_EXIT(trapped([] { volatile double x = 1.0 / DoubleZero; (void)x; }),
               testing::ExitedWithCode(200), "^Runtime error 200 at ");
-  EXPECT_EXIT(trapped([] { double x = DoubleHuge * DoubleHuge; (void)x; }),
+  EXPECT_EXIT(trapped([] { volatile double x = DoubleHuge * DoubleHuge; (void)x; }),
               testing::ExitedWithCode(205), "^Runtime error 205 at ");
-  EXPECT_EXIT(trapped([] { double x = DoubleZero / DoubleZero; (void)x; }),
+  EXPECT_EXIT(trapped([] { volatile double x = DoubleZero / DoubleZero; (void)x; }),
               testing::ExitedWithCode(207), "^Runtime error 207 at ");
-  EXPECT_EXIT(trapped([] { int x = 7 / IntegerZero; (void)x; }),
+  EXPECT_EXIT(trapped(DivideIntegerByZero),
               testing::ExitedWithCode(200), "^Runtime error 200 at ");
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "search/generator.h"
 #include "shell/files.h"
 
 namespace {
@@ -23,26 +22,14 @@ int FirstMatchingIndex(const Real6 (&candidate)[4], Real6 value, int taken) {
   return NoIndex;
 }
 
-void HoldCandidate(DuplicateTestState& state) {
+bool CandidateHasTwoParts(std::uint8_t topologyIndex) { return topologyIndex <= 1; }
+
+void HoldCandidate(DuplicateTestState& state, const CombinationRecord& candidate) {
   state.DuplicateFound = false;
-  state.CandidateValues[0] = CurrentRecord.X1;
-  state.CandidateValues[1] = CurrentRecord.X2;
-  state.CandidateValues[2] = CurrentRecord.X3;
-  state.CandidateValues[CandidateDeviation] = CurrentRecord.Deviation;
-}
-
-bool CandidateHasTwoParts() { return TopologyIndex <= 1; }
-
-// Rereads the candidate, so that the section's sequential reading goes on behind it.
-void ReturnToCandidate(const DuplicateTestState& state) {
-  SeekRecord(ScratchFile, state.CandidatePosition - 1);
-  ReadCurrentRecord();
-}
-
-bool EarlierRecordMatches(const DuplicateTestState& state) {
-  const Real6 earlier[3] = {CurrentRecord.X1, CurrentRecord.X2, CurrentRecord.X3};
-  return SameReal6(CurrentRecord.Deviation, state.CandidateValues[CandidateDeviation]) &&
-         MatchesEarlierCombination(state.CandidateValues, earlier, CandidateHasTwoParts());
+  state.CandidateValues[0] = candidate.X1;
+  state.CandidateValues[1] = candidate.X2;
+  state.CandidateValues[2] = candidate.X3;
+  state.CandidateValues[CandidateDeviation] = candidate.Deviation;
 }
 
 }  // namespace
@@ -67,43 +54,31 @@ bool MatchesEarlierCombination(const Real6 (&candidate)[4], const Real6 (&earlie
   return SameReal6(candidate[3 - first - second], earlier[2]);
 }
 
-void IndexDeviations(DuplicateTestState& state) {
+void IndexDeviations(DuplicateTestState& state, RecordFile& scratch) {
   state.DeviationIndex.clear();
+  CombinationRecord record;
   std::int32_t position = 0;
-  while (!AtEndOfFile(ScratchFile)) {
-    ReadCurrentRecord();
+  while (!AtEndOfFile(scratch)) {
+    ReadCombinationRecord(scratch, record);
     ++position;
-    state.DeviationIndex.push_back({DeviationKey(CurrentRecord.Deviation),
-                                    position,
-                                    {CurrentRecord.X1, CurrentRecord.X2, CurrentRecord.X3}});
+    state.DeviationIndex.push_back(
+        {DeviationKey(record.Deviation), position, {record.X1, record.X2, record.X3}});
   }
   std::sort(state.DeviationIndex.begin(), state.DeviationIndex.end(), KeyThenPositionBefore);
-  OpenRecordFile(ScratchFile);
+  OpenRecordFile(scratch);
 }
 
-void TestForDuplicate(DuplicateTestState& state) {
-  HoldCandidate(state);
+void TestForDuplicate(DuplicateTestState& state, const CombinationRecord& candidate,
+                      std::uint8_t topologyIndex) {
+  HoldCandidate(state, candidate);
   const DeviationEntry first{DeviationKey(state.CandidateValues[CandidateDeviation]), 0, {}};
   auto entry = std::lower_bound(state.DeviationIndex.begin(), state.DeviationIndex.end(), first,
                                 KeyThenPositionBefore);
   // Equal keys are equal stored deviations, so only the parts are left to compare.
-  // The file is not touched: the candidate stays in CurrentRecord and the file just
-  // after it.
   for (; entry != state.DeviationIndex.end() && entry->Key == first.Key &&
          entry->Position < state.CandidatePosition && !state.DuplicateFound;
        ++entry) {
-    state.DuplicateFound =
-        MatchesEarlierCombination(state.CandidateValues, entry->Parts, CandidateHasTwoParts());
+    state.DuplicateFound = MatchesEarlierCombination(state.CandidateValues, entry->Parts,
+                                                     CandidateHasTwoParts(topologyIndex));
   }
-}
-
-void TestForDuplicateByRereading(DuplicateTestState& state) {
-  HoldCandidate(state);
-  OpenRecordFile(ScratchFile);
-  for (std::int32_t position = 1; position < state.CandidatePosition && !state.DuplicateFound;
-       ++position) {
-    ReadCurrentRecord();
-    state.DuplicateFound = EarlierRecordMatches(state);
-  }
-  ReturnToCandidate(state);
 }

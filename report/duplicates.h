@@ -2,19 +2,17 @@
 // so the same parts in another order come back as further records; of each such group
 // only the record that stands first in the scratch file gets a row.
 //
-// A candidate (the record of the section's scheme just read into CurrentRecord) is a
+// A candidate (the record of the section's scheme just read, the record in hand) is a
 // repeat when some record before it in the file, of any scheme, has a bit-identical
 // stored Deviation and MatchesEarlierCombination holds for it.  Every equality is
 // exact equality of stored six-byte values; there is no tolerance.
 //
-// Two versions give this same outcome.  TestForDuplicate looks only at the earlier
-// records that share the candidate's Deviation, found in an index built once per
-// report stage that keeps beside each position the part values stored there; it never
-// moves the file, and its cost grows with the number of records times the size of a
-// group.  TestForDuplicateByRereading rereads every earlier record for every
-// candidate, whose cost grows with the square of the number of records; it is kept as
-// the reference the tests and benchmarks hold the fast one to, and the program does
-// not use it.
+// TestForDuplicate looks only at the earlier records that share the candidate's
+// Deviation, found in an index built once per report stage that keeps beside each
+// position the part values stored there; it never moves the file, and its cost grows
+// with the number of records times the size of a group.  The test support keeps the
+// plain form, which rereads every earlier record for every candidate, as the
+// reference this one is held to.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +20,7 @@
 
 #include "numbers/real6.h"
 #include "search/combination_record.h"
+#include "shell/files.h"
 
 // One index entry: a stored Deviation as a key, the 1-based position of a record that
 // holds it, and that record's part values as stored.  Reading them back from the file
@@ -58,15 +57,14 @@ std::uint64_t DeviationKey(Real6 deviation);
 bool MatchesEarlierCombination(const Real6 (&candidate)[4], const Real6 (&earlier)[3],
                                bool twoParts);
 
-// Reads ScratchFile from its first record to its end into state.DeviationIndex and
-// leaves the file reopened at its first record.  REQUIRES: ScratchFile open.  Holds
+// Reads `scratch` from its first record to its end into state.DeviationIndex and
+// leaves the file reopened at its first record.  REQUIRES: `scratch` open.  Holds
 // 32 bytes per record (about 1 MiB for the largest search).
-void IndexDeviations(DuplicateTestState& state);
+void IndexDeviations(DuplicateTestState& state, RecordFile& scratch);
 
-// Both tests: REQUIRES the candidate in CurrentRecord, its position in
-// state.CandidatePosition, ScratchFile positioned just after it, and TopologyIndex the
-// candidate's scheme (0 and 1 have two parts).  Set state.DuplicateFound; on return
-// CurrentRecord holds the candidate again and the next sequential read gives the
-// record after it.  TestForDuplicate also REQUIRES IndexDeviations on this file.
-void TestForDuplicate(DuplicateTestState& state);
-void TestForDuplicateByRereading(DuplicateTestState& state);
+// REQUIRES `candidate` the record at state.CandidatePosition, `topologyIndex` its
+// scheme (0 and 1 have two parts), and IndexDeviations on this file.  Sets
+// state.DuplicateFound; the file is not touched, so the next sequential read still
+// gives the record after the candidate.
+void TestForDuplicate(DuplicateTestState& state, const CombinationRecord& candidate,
+                      std::uint8_t topologyIndex);

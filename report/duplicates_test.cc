@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "report/report_test_fixture.h"
+#include "testing/rereading_duplicates.h"
 
 namespace {
 
@@ -102,8 +104,6 @@ TEST(DeviationKeyTest, EqualExactlyForTheSameStoredNumber) {
 
 // --- The test over a scratch file, the fast version and the literal one ------------
 
-using DuplicateTestFunction = void (*)(DuplicateTestState&);
-
 struct DuplicateTestVersion {
   const char* Name;
   DuplicateTestFunction Test;
@@ -111,7 +111,7 @@ struct DuplicateTestVersion {
 
 void PrintTo(const DuplicateTestVersion& version, std::ostream* out) { *out << version.Name; }
 
-const DuplicateTestVersion Versions[] = {{"Indexed", TestForDuplicate},
+const DuplicateTestVersion Versions[] = {{"Indexed", TestForDuplicateByIndex},
                                          {"Rereading", TestForDuplicateByRereading}};
 
 // Runs the six section passes as the report does, with `test` for each candidate, and
@@ -121,18 +121,19 @@ std::vector<bool> DroppedRecords(const std::vector<CombinationRecord>& records,
                                  DuplicateTestFunction test) {
   std::vector<bool> dropped(records.size(), false);
   DuplicateTestState state;
+  CombinationRecord currentRecord;
   OpenRecordFile(ScratchFile);
-  IndexDeviations(state);
-  for (TopologyIndex = 0; TopologyIndex < TopologyCount; ++TopologyIndex) {
+  IndexDeviations(state, ScratchFile);
+  for (std::uint8_t topologyIndex = 0; topologyIndex < TopologyCount; ++topologyIndex) {
     state.CandidatePosition = 0;
     while (!AtEndOfFile(ScratchFile)) {
       ++state.CandidatePosition;
-      ReadCurrentRecord();
+      ReadCombinationRecord(ScratchFile, currentRecord);
       const std::size_t at = static_cast<std::size_t>(state.CandidatePosition - 1);
-      EXPECT_TRUE(SameRecord(CurrentRecord, records[at])) << "sequential read at " << at;
-      if (CurrentRecord.Topology != TopologyIndex) continue;
-      test(state);
-      EXPECT_TRUE(SameRecord(CurrentRecord, records[at])) << "candidate back at " << at;
+      EXPECT_TRUE(SameRecord(currentRecord, records[at])) << "sequential read at " << at;
+      if (currentRecord.Topology != topologyIndex) continue;
+      test(state, ScratchFile, currentRecord, topologyIndex);
+      EXPECT_TRUE(SameRecord(currentRecord, records[at])) << "candidate back at " << at;
       dropped[at] = state.DuplicateFound;
     }
     OpenRecordFile(ScratchFile);
@@ -144,10 +145,6 @@ std::vector<bool> DroppedRecords(const std::vector<CombinationRecord>& records,
 class DuplicateFileTest : public ReportTest,
                           public testing::WithParamInterface<DuplicateTestVersion> {
  protected:
-  void SetUp() override {
-    ReportTest::SetUp();
-    SetEntry(Resistor, 94.0L, 2, 0, 0, 2);
-  }
   std::vector<bool> Dropped(const std::vector<CombinationRecord>& records) {
     WriteScratchFile(records);
     return DroppedRecords(records, GetParam().Test);
@@ -211,7 +208,7 @@ class DuplicateAgreementTest : public ReportTest {
   void ExpectAgreement(const std::vector<CombinationRecord>& records, const std::string& name) {
     WriteScratchFile(records);
     const std::vector<bool> literal = DroppedRecords(records, TestForDuplicateByRereading);
-    const std::vector<bool> indexed = DroppedRecords(records, TestForDuplicate);
+    const std::vector<bool> indexed = DroppedRecords(records, TestForDuplicateByIndex);
     EXPECT_EQ(indexed, literal) << name;
     DroppedSeen += std::count(literal.begin(), literal.end(), true);
     KeptSeen += std::count(literal.begin(), literal.end(), false);
@@ -248,7 +245,6 @@ TEST_F(DuplicateAgreementTest, OnRandomFiles) {
 }
 
 TEST_F(DuplicateAgreementTest, OnCraftedFiles) {
-  SetEntry(Resistor, 94.0L, 2, 0, 0, 2);
   // Totals away from the entered value, so that the deviations have a last bit.
   const CombinationRecord pair = RecordOf(0, {12, 1}, {47, 1});
   const CombinationRecord triple = RecordOf(2, {22, 1}, {33, 1}, {47, 1});
@@ -296,17 +292,15 @@ TEST_F(DuplicateAgreementTest, OnCraftedFiles) {
 
 // Files as the search writes them, read back from the file itself.
 TEST_F(DuplicateAgreementTest, OnTheSearchesOwnFiles) {
-  for (const char* entry : {"94", "12 kOhm", "0.55"}) {
-    ASSERT_TRUE(AcceptInputLine(entry)) << entry;
-    GenerateCombinations();
+  for (const char* typed : {"94", "12 kOhm", "0.55"}) {
+    const std::optional<Entry> entry = AcceptInputLine(typed);
+    ASSERT_TRUE(entry) << typed;
+    GenerateCombinations(*entry, ScratchFile);
     OpenRecordFile(ScratchFile);
     std::vector<CombinationRecord> records(static_cast<std::size_t>(RecordCount(ScratchFile)));
-    for (CombinationRecord& record : records) {
-      ReadCurrentRecord();
-      record = CurrentRecord;
-    }
+    for (CombinationRecord& record : records) ReadCombinationRecord(ScratchFile, record);
     CloseRecordFile(ScratchFile);
-    ExpectAgreement(records, entry);
+    ExpectAgreement(records, typed);
   }
 }
 

@@ -31,24 +31,28 @@ constexpr int ColourSpread = 55;
 
 constexpr std::string_view MdashRun = "&mdash;&mdash;&mdash;";
 
-// What lives for one report stage and no longer.
-struct ReportStage {
-  // True from the start and after each section rule until a record of the section's
-  // scheme is read, kept or not.
-  bool NoRowsYet = true;
-  DuplicateTestState Duplicates;
+// What one report stage works with.
+struct ReportPass {
+  const Entry& Entered;
+  RecordFile& Scratch;
+  TextFile& Page;
+  ReportState& State;
 };
 
-void Put(std::string_view text) { WriteFileText(ReportFile, text); }
-void EndLine() { WriteFileLineEnd(ReportFile); }
+void Put(ReportPass& pass, std::string_view text) { WriteFileText(pass.Page, text); }
+void EndLine(ReportPass& pass) { WriteFileLineEnd(pass.Page); }
 
-std::string_view UnitWord() { return ComponentKind == Resistor ? " Ohmu" : " mikroFarradu"; }
+std::string_view UnitWord(const Entry& entry) {
+  return entry.ComponentKind == Resistor ? " Ohmu" : " mikroFarradu";
+}
 
 std::string FormatStored(Real6 value, int decimals) {
   return FormatReal(LoadReal6(value), 1, decimals);
 }
 
-std::string FormatTolerance() { return FormatReal(1.0L / DigitCount, 1, AddInt16(DigitCount, 2)); }
+std::string FormatTolerance(const Entry& entry) {
+  return FormatReal(1.0L / entry.DigitCount, 1, AddInt16(entry.DigitCount, 2));
+}
 
 std::string FormatBackgroundColour() {
   std::mt19937 generator(static_cast<std::mt19937::result_type>(
@@ -64,131 +68,144 @@ std::string FormatBackgroundColour() {
   return colour;
 }
 
-void WriteHeading() {
-  Put("<html><head><title>Hodnoty</title></head><body>");
-  EndLine();
-  const std::string value = FormatStored(EnteredValue, AddInt16(ValueExponent, 1));
-  if (ComponentKind == Resistor) {
-    Put("<h3>Generovany kombinace REZISTORU ");
-    Put(value);
-    Put(" Ohmu,</h3> nalezici intervalu tohoto tolerancniho pole:<br> ");
+void WriteHeading(ReportPass& pass) {
+  const Entry& entry = pass.Entered;
+  Put(pass, "<html><head><title>Hodnoty</title></head><body>");
+  EndLine(pass);
+  const std::string value = FormatStored(entry.EnteredValue, AddInt16(entry.ReportDecimals, 1));
+  if (entry.ComponentKind == Resistor) {
+    Put(pass, "<h3>Generovany kombinace REZISTORU ");
+    Put(pass, value);
+    Put(pass, " Ohmu,</h3> nalezici intervalu tohoto tolerancniho pole:<br> ");
   } else {
-    Put("<h3>Generovany kombinace KONDENZATORU ");
-    Put(value);
-    Put(" mikroFarradu,</h3>");
-    Put(" nalezici intervalu tohoto tolerancniho pole:<br>");
+    Put(pass, "<h3>Generovany kombinace KONDENZATORU ");
+    Put(pass, value);
+    Put(pass, " mikroFarradu,</h3>");
+    Put(pass, " nalezici intervalu tohoto tolerancniho pole:<br>");
   }
-  EndLine();
+  EndLine(pass);
 }
 
 // The end of one band row: the dashes between two blank gaps, then the value.
-void PutBandValue(Real6 value, const ReportStage& stage) {
-  Put(" %");
-  Put(CellSeparator(BlankSeparator, stage.NoRowsYet));
-  Put(MdashRun);
-  Put(CellSeparator(BlankSeparator, stage.NoRowsYet));
-  Put(FormatStored(value, AddInt16(ValueExponent, 3)));
-  Put(UnitWord());
+void PutBandValue(ReportPass& pass, Real6 value) {
+  const ReportState& state = pass.State;
+  Put(pass, " %");
+  Put(pass, CellSeparator(BlankSeparator, state.CurrentRecord, state.NoRowsYet));
+  Put(pass, MdashRun);
+  Put(pass, CellSeparator(BlankSeparator, state.CurrentRecord, state.NoRowsYet));
+  Put(pass, FormatStored(value, AddInt16(pass.Entered.ReportDecimals, 3)));
+  Put(pass, UnitWord(pass.Entered));
 }
 
-void WriteBandTable(const ReportStage& stage) {
-  const std::string tolerance = FormatTolerance();
-  Put("<table><tr><td> + ");
-  Put(tolerance);
-  PutBandValue(UpperBound, stage);
-  EndLine();
-  Put(CellSeparator(RowStartSeparator, stage.NoRowsYet));
-  Put(FormatInteger(0, AddInt16(DigitCount, 2)));
-  PutBandValue(EnteredValue, stage);
-  EndLine();
-  Put(CellSeparator(RowStartSeparator, stage.NoRowsYet));
-  Put(" - ");
-  Put(tolerance);
-  PutBandValue(LowerBound, stage);
-  Put("</td></tr></table>");
-  EndLine();
+void WriteBandTable(ReportPass& pass) {
+  const Entry& entry = pass.Entered;
+  const ReportState& state = pass.State;
+  const std::string tolerance = FormatTolerance(entry);
+  Put(pass, "<table><tr><td> + ");
+  Put(pass, tolerance);
+  PutBandValue(pass, entry.UpperBound);
+  EndLine(pass);
+  Put(pass, CellSeparator(RowStartSeparator, state.CurrentRecord, state.NoRowsYet));
+  Put(pass, FormatInteger(0, AddInt16(entry.DigitCount, 2)));
+  PutBandValue(pass, entry.EnteredValue);
+  EndLine(pass);
+  Put(pass, CellSeparator(RowStartSeparator, state.CurrentRecord, state.NoRowsYet));
+  Put(pass, " - ");
+  Put(pass, tolerance);
+  PutBandValue(pass, entry.LowerBound);
+  Put(pass, "</td></tr></table>");
+  EndLine(pass);
 }
 
-void WriteNotes(std::int32_t recordCount) {
-  Put("<p>Program vygeneroval celkem ");
-  Put(FormatInteger(recordCount, 0));
-  Put(" kombinaci, z niz vyradil shodne (napr. 12+82 a 82+12),");
-  Put(" roztridil je podle zapojeni (zapojeni jsou znazornena nize nebo v souboru "
+void WriteNotes(ReportPass& pass, std::int32_t recordCount) {
+  Put(pass, "<p>Program vygeneroval celkem ");
+  Put(pass, FormatInteger(recordCount, 0));
+  Put(pass, " kombinaci, z niz vyradil shodne (napr. 12+82 a 82+12),");
+  Put(pass,
+      " roztridil je podle zapojeni (zapojeni jsou znazornena nize nebo v souboru "
       "zapojeni.png),");
-  Put(" vypsal do tabulky a cervene vybarvil ty kombinace, jejiz hodnota je totozna se "
+  Put(pass,
+      " vypsal do tabulky a cervene vybarvil ty kombinace, jejiz hodnota je totozna se "
       "zadanou.");
-  Put("Jednotky v tabulce jsou standartne pouzity ohmy nebo mikroFarrady.</p>");
-  EndLine();
+  Put(pass, "Jednotky v tabulce jsou standartne pouzity ohmy nebo mikroFarrady.</p>");
+  EndLine(pass);
 }
 
-void WriteAdviceAndTableHead(const ReportStage& stage) {
-  Put("<p>Pokud nevyhovuji vysledky, zkuste zmenit zadani zvysenim (dopsanim nevyznamnych "
+void WriteAdviceAndTableHead(ReportPass& pass) {
+  Put(pass,
+      "<p>Pokud nevyhovuji vysledky, zkuste zmenit zadani zvysenim (dopsanim nevyznamnych "
       "nul) nebo ");
-  Put(" snizenim (zaokrouhlenim) poctu cislic. Pokud je kombinaci moc,");
-  Put(" pouzijte Ctrl+F pro nalezeni nejnizsi odchylky. Hlaska, ze pro dane zapojeni "
+  Put(pass, " snizenim (zaokrouhlenim) poctu cislic. Pokud je kombinaci moc,");
+  Put(pass,
+      " pouzijte Ctrl+F pro nalezeni nejnizsi odchylky. Hlaska, ze pro dane zapojeni "
       "nenalezena ");
-  Put("zadna kombinace neni zpusobena chybou programu. Pokud dane zapojeni vyzadujete, "
+  Put(pass,
+      "zadna kombinace neni zpusobena chybou programu. Pokud dane zapojeni vyzadujete, "
       "poupravte zadani.</p>");
-  Put("Kdyby jste meli nejake dalsi problemy s programem,");
-  Put(" <a href=\"mailto:");
-  Put(ContactAddress);
-  Put("\"> kontaktujte autora</a>!<table><tr><td bgcolor=\"");
-  Put(FormatBackgroundColour());
-  Put("\"><table><tr><th>zapojeni</th><th></th><th>X<sub>1</sub></th><th></th><th>X<sub>2</"
+  Put(pass, "Kdyby jste meli nejake dalsi problemy s programem,");
+  Put(pass, " <a href=\"mailto:");
+  Put(pass, ContactAddress);
+  Put(pass, "\"> kontaktujte autora</a>!<table><tr><td bgcolor=\"");
+  Put(pass, FormatBackgroundColour());
+  Put(pass,
+      "\"><table><tr><th>zapojeni</th><th></th><th>X<sub>1</sub></th><th></th><th>X<sub>2</"
       "sub></th>");
-  Put("<th></th><th>X<sub>3</sub></th><th></th><th>odchylka</th></tr><tr><td>");
-  Put(CellSeparator(RowStartSeparator, stage.NoRowsYet));
-  EndLine();
+  Put(pass, "<th></th><th>X<sub>3</sub></th><th></th><th>odchylka</th></tr><tr><td>");
+  Put(pass, CellSeparator(RowStartSeparator, pass.State.CurrentRecord, pass.State.NoRowsYet));
+  EndLine(pass);
 }
 
-void ShowProgress() {
-  const Extended percent = MultiplyInt16(TopologyIndex, 100) / 5.0L;
+void ShowProgress(std::uint8_t topologyIndex) {
+  const Extended percent = MultiplyInt16(topologyIndex, 100) / 5.0L;
   WriteText(FormatReal(percent, 2, 0));
   WriteText(" %");
   MoveCursor(1, ProgressRow);
 }
 
-void ReadSectionRecord(ReportStage& stage) {
-  ++stage.Duplicates.CandidatePosition;
-  ReadCurrentRecord();
-  if (CurrentRecord.Topology != TopologyIndex) return;
-  stage.NoRowsYet = false;
-  TestForDuplicate(stage.Duplicates);
-  if (!stage.Duplicates.DuplicateFound) WriteResultRow(stage.NoRowsYet);
+void ReadSectionRecord(ReportPass& pass) {
+  ReportState& state = pass.State;
+  ++state.Duplicates.CandidatePosition;
+  ReadCombinationRecord(pass.Scratch, state.CurrentRecord);
+  if (state.CurrentRecord.Topology != state.TopologyIndex) return;
+  state.NoRowsYet = false;
+  TestForDuplicate(state.Duplicates, state.CurrentRecord, state.TopologyIndex);
+  if (!state.Duplicates.DuplicateFound)
+    WriteResultRow(pass.Page, state.CurrentRecord, pass.Entered.ComponentKind, state.NoRowsYet);
 }
 
-void WriteNoneFoundLine() {
-  Put("</td></tr><tr><td colspan=\"9\"> pro toto zapojeni (");
-  Put(FormatInteger(TopologyIndex, 0));
-  Put(") neni zadna odpovidajici kombinace");
-  EndLine();
+void WriteNoneFoundLine(ReportPass& pass) {
+  Put(pass, "</td></tr><tr><td colspan=\"9\"> pro toto zapojeni (");
+  Put(pass, FormatInteger(pass.State.TopologyIndex, 0));
+  Put(pass, ") neni zadna odpovidajici kombinace");
+  EndLine(pass);
 }
 
 // One section: the rule, then every kept record of the scheme in file order.  The file
 // is not empty here, so the loop reads at least one record.
-void WriteSection(ReportStage& stage) {
-  stage.Duplicates.CandidatePosition = 0;
-  ShowProgress();
-  Put("</td></tr><tr><td colspan=\"9\"><hr>");
-  EndLine();
-  stage.NoRowsYet = true;
+void WriteSection(ReportPass& pass) {
+  ReportState& state = pass.State;
+  state.Duplicates.CandidatePosition = 0;
+  ShowProgress(state.TopologyIndex);
+  Put(pass, "</td></tr><tr><td colspan=\"9\"><hr>");
+  EndLine(pass);
+  state.NoRowsYet = true;
   do {
-    ReadSectionRecord(stage);
-  } while (!AtEndOfFile(ScratchFile));
-  OpenRecordFile(ScratchFile);
-  if (stage.NoRowsYet) WriteNoneFoundLine();
+    ReadSectionRecord(pass);
+  } while (!AtEndOfFile(pass.Scratch));
+  OpenRecordFile(pass.Scratch);
+  if (state.NoRowsYet) WriteNoneFoundLine(pass);
 }
 
 // The page so far is put on disk before the tail and again before the closing piece.
-void WriteTail() {
-  CloseTextFile(ReportFile);
-  AppendToTextFile(ReportFile);
-  Put("</tr></table></td><td><i>Zde jsou vyobrazeny jednotliva zapojeni:</i>");
-  EndLine();
-  Put("<br><img src=\"zapojeni.bmp\" alt=\"obrazek_nenalezen\">");
-  CloseTextFile(ReportFile);
-  AppendToTextFile(ReportFile);
-  Put("</td></tr></table></body></html>");
+void WriteTail(ReportPass& pass) {
+  CloseTextFile(pass.Page);
+  AppendToTextFile(pass.Page);
+  Put(pass, "</tr></table></td><td><i>Zde jsou vyobrazeny jednotliva zapojeni:</i>");
+  EndLine(pass);
+  Put(pass, "<br><img src=\"zapojeni.bmp\" alt=\"obrazek_nenalezen\">");
+  CloseTextFile(pass.Page);
+  AppendToTextFile(pass.Page);
+  Put(pass, "</td></tr></table></body></html>");
 }
 
 void ShowClosingMessage() {
@@ -202,37 +219,49 @@ void ShowClosingMessage() {
   WriteLineEnd();
 }
 
-void CloseBothFiles() {
-  CloseRecordFile(ScratchFile);
-  CloseTextFile(ReportFile);
+void CloseBothFiles(ReportPass& pass) {
+  CloseRecordFile(pass.Scratch);
+  CloseTextFile(pass.Page);
+}
+
+void WriteSections(ReportPass& pass) {
+  ReportState& state = pass.State;
+  IndexDeviations(state.Duplicates, pass.Scratch);
+  for (state.TopologyIndex = 0; state.TopologyIndex < TopologyCount; ++state.TopologyIndex)
+    WriteSection(pass);
+  // TopologyIndex is left at the last section, 5, not one past it.
+  state.TopologyIndex = TopologyCount - 1;
 }
 
 }  // namespace
 
-void WriteReport() {
-  ReportStage stage;
+void WriteReport(const Entry& entry, RecordFile& scratch, TextFile& page, ReportState& state) {
+  ReportPass pass{entry, scratch, page, state};
+  state.NoRowsYet = true;
   SetTextColour(LightCyan);
   WriteText(Cp852("Probíhá filtrace a třídění nalezených výsledků"));
   WriteLineEnd();
-  OpenRecordFile(ScratchFile);
-  CreateTextFile(ReportFile);
-  WriteHeading();
-  WriteBandTable(stage);
-  const std::int32_t recordCount = RecordCount(ScratchFile);
-  WriteNotes(recordCount);
-  WriteAdviceAndTableHead(stage);
+  OpenRecordFile(scratch);
+  CreateTextFile(page);
+  WriteHeading(pass);
+  WriteBandTable(pass);
+  const std::int32_t recordCount = RecordCount(scratch);
+  WriteNotes(pass, recordCount);
+  WriteAdviceAndTableHead(pass);
   SetTextColour(LightRed);
   if (recordCount == 0) {
     WriteText(Cp852("Nenalezena žadná kombinace, změnte zadání"));
     WriteLineEnd();
-    CloseBothFiles();
+    CloseBothFiles(pass);
     return;
   }
-  IndexDeviations(stage.Duplicates);
-  for (TopologyIndex = 0; TopologyIndex < TopologyCount; ++TopologyIndex) WriteSection(stage);
-  // TopologyIndex is left at the last section, 5, not one past it.
-  TopologyIndex = TopologyCount - 1;
-  WriteTail();
+  WriteSections(pass);
+  WriteTail(pass);
   ShowClosingMessage();
-  CloseBothFiles();
+  CloseBothFiles(pass);
+}
+
+void WriteReport(const Entry& entry, RecordFile& scratch, TextFile& page) {
+  ReportState state;
+  WriteReport(entry, scratch, page, state);
 }

@@ -12,15 +12,8 @@
 
 namespace {
 
-// Pieces of the page as written, to keep the expected pages below readable.
-const std::string S0 = "</td><td>&nbsp;</td><td>";
-const std::string S1 = "</td><td>   +  </td><td>";
-const std::string S2 = "</td><td>  &#124;&#124;  </td><td>";
-const std::string S3 = "</td><td> ) +  </td><td>";
-const std::string S4 = "</td><td> ) &#124;&#124 </td><td>";
-const std::string S5 = "</td><td>   (  </td><td>";
-const std::string Plain = "</td></tr><tr align=\"center\"><td>";
-const std::string Red = "</td></tr><tr bgcolor=\"red\" align=\"center\"><td>";
+// Pieces of the page as written, to keep the expected pages below readable; the
+// separators and row starts come with the test support.
 const std::string Dashes = "&mdash;&mdash;&mdash;";
 const std::string Rule = "</td></tr><tr><td colspan=\"9\"><hr>\r\n";
 const std::string Line1 = "<html><head><title>Hodnoty</title></head><body>\r\n";
@@ -47,7 +40,7 @@ std::string Notes(int count) {
          "bgcolor=\"xxxxxx\"><table><tr><th>zapojeni</th><th></th><th>X<sub>1</sub></th>"
          "<th></th><th>X<sub>2</sub></th><th></th><th>X<sub>3</sub></th><th></th>"
          "<th>odchylka</th></tr><tr><td>" +
-         Plain + "\r\n";
+         PlainRow + "\r\n";
 }
 
 const std::string Tail =
@@ -79,11 +72,10 @@ class ReportPageTest : public ReportTest {
     WriteText("92 %");
     MoveCursor(1, 8);
     WrittenTexts.clear();
-    WriteReport();
+    WriteReport(Entered, ScratchFile, ReportFile, State);
     return FileContents("hodnoty.html");
   }
-  // The entry "94": two characters, so a band of 0.0707 % and decades 0 to 2.
-  static void Enter94Ohms() { SetEntry(Resistor, 94.0L, 2, 0, 0, 2); }
+  ReportState State;
 };
 
 // The entry 94 (ohms).  The records are a choice from what the search accepts for it,
@@ -101,7 +93,6 @@ class ReportPageTest : public ReportTest {
 //  10  0: 82 + 12                            dropped behind 1
 // Schemes 1 and 5 have no record and get the none-found line.
 TEST_F(ReportPageTest, ResistorPage) {
-  Enter94Ohms();
   const std::string page = PageFor({
       RecordOf(0, {12, 1}, {82, 1}),
       RecordOf(3, {120, 2}, {180, 2}, {22, 1}),
@@ -122,20 +113,20 @@ TEST_F(ReportPageTest, ResistorPage) {
       "tolerancniho pole:<br> \r\n"
       // 94 * (1 + 0.001 / sqrt 2) = 94.06647, and 1/2 with 2 + 2 decimals.
       "<table><tr><td> + 0.5000 %" + S0 + Dashes + S0 + "94.066 Ohmu\r\n" +
-      Plain + "   0 %" + S0 + Dashes + S0 + "94.000 Ohmu\r\n" +
-      Plain + " - 0.5000 %" + S0 + Dashes + S0 + "93.934 Ohmu</td></tr></table>\r\n" +
+      PlainRow + "   0 %" + S0 + Dashes + S0 + "94.000 Ohmu\r\n" +
+      PlainRow + " - 0.5000 %" + S0 + Dashes + S0 + "93.934 Ohmu</td></tr></table>\r\n" +
       Notes(10) +
       Rule +
-      Red + "(0)" + S0 + "   12" + S1 + "   82" + S0 + S0 + "0.00000000%\r\n" +
-      Red + "(0)" + S0 + "   47" + S1 + "   47" + S0 + S0 + "0.00000000%\r\n" +
+      RedRow + "(0)" + S0 + "   12" + S1 + "   82" + S0 + S0 + "0.00000000%\r\n" +
+      RedRow + "(0)" + S0 + "   47" + S1 + "   47" + S0 + S0 + "0.00000000%\r\n" +
       Rule + NoneFound(1) +
       Rule +
-      Red + "(2)" + S0 + "   22" + S1 + "   33" + S1 + "   39" + S0 + "0.00000000%\r\n" +
+      RedRow + "(2)" + S0 + "   22" + S1 + "   33" + S1 + "   39" + S0 + "0.00000000%\r\n" +
       Rule +
-      Red + "(3)" + S5 + "  120" + S2 + "  180" + S3 + "   22" + S0 + "0.00000000%\r\n" +
-      Plain + "(3)" + S5 + "  120" + S2 + "  390" + S3 + "  2.2" + S0 + "0.03754693%\r\n" +
+      RedRow + "(3)" + S5 + "  120" + S2 + "  180" + S3 + "   22" + S0 + "0.00000000%\r\n" +
+      PlainRow + "(3)" + S5 + "  120" + S2 + "  390" + S3 + "  2.2" + S0 + "0.03754693%\r\n" +
       Rule +
-      Plain + "(4)" + S5 + "  120" + S1 + "  3.9" + S4 + "  390" + S0 + "-0.02980959%\r\n" +
+      PlainRow + "(4)" + S5 + "  120" + S1 + "  3.9" + S4 + "  390" + S0 + "-0.02980959%\r\n" +
       Rule + NoneFound(5) +
       Tail;
   // clang-format on
@@ -154,7 +145,7 @@ TEST_F(ReportPageTest, ResistorPage) {
 //   4  2: 22 + 33 + 39     red, drawn 22 || 33 || 39
 //   5  0: 82 + 12          dropped behind 1
 TEST_F(ReportPageTest, CapacitorPage) {
-  SetEntry(Capacitor, 94.0L, 4, 1, -1, 3);
+  Enter("94.0u");
   const std::string page = PageFor({
       RecordOf(0, {12, 1}, {82, 1}),
       RecordOf(4, {120, 2}, {3.9L, 0}, {390, 2}),
@@ -169,19 +160,19 @@ TEST_F(ReportPageTest, CapacitorPage) {
       "<h3>Generovany kombinace KONDENZATORU 94.00 mikroFarradu,</h3> nalezici intervalu "
       "tohoto tolerancniho pole:<br>\r\n"
       "<table><tr><td> + 0.250000 %" + S0 + Dashes + S0 + "94.0470 mikroFarradu\r\n" +
-      Plain + "     0 %" + S0 + Dashes + S0 + "94.0000 mikroFarradu\r\n" +
-      Plain + " - 0.250000 %" + S0 + Dashes + S0 +
+      PlainRow + "     0 %" + S0 + Dashes + S0 + "94.0000 mikroFarradu\r\n" +
+      PlainRow + " - 0.250000 %" + S0 + Dashes + S0 +
       "93.9530 mikroFarradu</td></tr></table>\r\n" +
       Notes(5) +
       Rule +
-      Red + "(0)" + S0 + "   12" + S2 + "   82" + S0 + S0 + "0.00000000%\r\n" +
+      RedRow + "(0)" + S0 + "   12" + S2 + "   82" + S0 + S0 + "0.00000000%\r\n" +
       Rule + NoneFound(1) +
       Rule +
-      Red + "(2)" + S0 + "   22" + S2 + "   33" + S2 + "   39" + S0 + "0.00000000%\r\n" +
+      RedRow + "(2)" + S0 + "   22" + S2 + "   33" + S2 + "   39" + S0 + "0.00000000%\r\n" +
       Rule +
-      Plain + "(3)" + S5 + "  120" + S1 + "  390" + S4 + "  2.2" + S0 + "0.03754693%\r\n" +
+      PlainRow + "(3)" + S5 + "  120" + S1 + "  390" + S4 + "  2.2" + S0 + "0.03754693%\r\n" +
       Rule +
-      Plain + "(4)" + S5 + "  120" + S2 + "  3.9" + S3 + "  390" + S0 + "-0.02980959%\r\n" +
+      PlainRow + "(4)" + S5 + "  120" + S2 + "  3.9" + S3 + "  390" + S0 + "-0.02980959%\r\n" +
       Rule + NoneFound(5) +
       Tail;
   // clang-format on
@@ -191,7 +182,7 @@ TEST_F(ReportPageTest, CapacitorPage) {
 // "12 kOhm" with nothing found: the page stops after the table head, inside the open
 // first row, and its last line keeps its line end.
 TEST_F(ReportPageTest, EmptyResultPage) {
-  SetEntry(Resistor, 12000.0L, 2, 0, 3, 5);
+  Enter("12 kOhm");
   const std::string page = PageFor({});
   // One page line to a source line.
   // clang-format off
@@ -200,8 +191,8 @@ TEST_F(ReportPageTest, EmptyResultPage) {
       "<h3>Generovany kombinace REZISTORU 12000.0 Ohmu,</h3> nalezici intervalu tohoto "
       "tolerancniho pole:<br> \r\n"
       "<table><tr><td> + 0.5000 %" + S0 + Dashes + S0 + "12008.485 Ohmu\r\n" +
-      Plain + "   0 %" + S0 + Dashes + S0 + "12000.000 Ohmu\r\n" +
-      Plain + " - 0.5000 %" + S0 + Dashes + S0 + "11991.515 Ohmu</td></tr></table>\r\n" +
+      PlainRow + "   0 %" + S0 + Dashes + S0 + "12000.000 Ohmu\r\n" +
+      PlainRow + " - 0.5000 %" + S0 + Dashes + S0 + "11991.515 Ohmu</td></tr></table>\r\n" +
       Notes(0);
   // clang-format on
   EXPECT_EQ(MaskColour(page), expected);
@@ -211,7 +202,6 @@ TEST_F(ReportPageTest, EmptyResultPage) {
 // values and the same deviation bits), so its section has the rule alone, with no row
 // and no none-found line; schemes 2 to 5 have no record and get that line.
 TEST_F(ReportPageTest, SectionsWithoutARecordAndWithEveryRecordDropped) {
-  Enter94Ohms();
   const CombinationRecord pair = RecordOf(0, {12, 1}, {82, 1});
   CombinationRecord repeat = RecordOf(1, {82, 1}, {12, 1});
   repeat.Deviation = pair.Deviation;
@@ -223,11 +213,11 @@ TEST_F(ReportPageTest, SectionsWithoutARecordAndWithEveryRecordDropped) {
       "<h3>Generovany kombinace REZISTORU 94.0 Ohmu,</h3> nalezici intervalu tohoto "
       "tolerancniho pole:<br> \r\n"
       "<table><tr><td> + 0.5000 %" + S0 + Dashes + S0 + "94.066 Ohmu\r\n" +
-      Plain + "   0 %" + S0 + Dashes + S0 + "94.000 Ohmu\r\n" +
-      Plain + " - 0.5000 %" + S0 + Dashes + S0 + "93.934 Ohmu</td></tr></table>\r\n" +
+      PlainRow + "   0 %" + S0 + Dashes + S0 + "94.000 Ohmu\r\n" +
+      PlainRow + " - 0.5000 %" + S0 + Dashes + S0 + "93.934 Ohmu</td></tr></table>\r\n" +
       Notes(2) +
       Rule +
-      Red + "(0)" + S0 + "   12" + S1 + "   82" + S0 + S0 + "0.00000000%\r\n" +
+      RedRow + "(0)" + S0 + "   12" + S1 + "   82" + S0 + S0 + "0.00000000%\r\n" +
       Rule +
       Rule + NoneFound(2) +
       Rule + NoneFound(3) +
@@ -243,7 +233,6 @@ std::string Padded(const std::string& utf8Text, int characters) {
 }
 
 TEST_F(ReportPageTest, ConsoleAfterAStageWithResults) {
-  Enter94Ohms();
   PageFor({RecordOf(0, {12, 1}, {82, 1})});
   // The closing message and its 20 blanks cover the opening one (46 characters).
   EXPECT_EQ(ScreenRowText(8), Padded("Hodnoty uspořádány a přefiltrovány", 34));
@@ -268,19 +257,14 @@ TEST_F(ReportPageTest, ConsoleAfterAStageWithResults) {
                                           " %",
                                           Cp852("Hodnoty uspořádány a přefiltrovány")};
   EXPECT_EQ(WrittenTexts, texts);
-  ASSERT_EQ(ToneLog.size(), 3u);
-  EXPECT_EQ(ToneLog[0].What, ToneEvent::Start);
-  EXPECT_EQ(ToneLog[0].Value, 800);
-  EXPECT_EQ(ToneLog[1].What, ToneEvent::Wait);
-  EXPECT_EQ(ToneLog[1].Value, 100);
-  EXPECT_EQ(ToneLog[2].What, ToneEvent::Stop);
+  EXPECT_EQ(TonesHeard(), "800 Hz, 100 ms, off");
   EXPECT_EQ(ScratchFile.Descriptor, -1);
   EXPECT_EQ(ReportFile.Descriptor, -1);
-  EXPECT_EQ(TopologyIndex, 5);
+  EXPECT_EQ(State.TopologyIndex, 5);
 }
 
 TEST_F(ReportPageTest, ConsoleAfterAnEmptyResult) {
-  SetEntry(Resistor, 12000.0L, 2, 0, 3, 5);
+  Enter("12 kOhm");
   PageFor({});
   EXPECT_EQ(ScreenRowText(8), Padded("Probíhá filtrace a třídění nalezených výsledků", 46));
   EXPECT_EQ(ScreenRowText(9), Padded("Nenalezena žadná kombinace, změnte zadání", 41));
@@ -289,7 +273,7 @@ TEST_F(ReportPageTest, ConsoleAfterAnEmptyResult) {
   EXPECT_EQ(Screen.CursorColumn, 1);
   EXPECT_EQ(Screen.CursorRow, 10);
   EXPECT_EQ(Screen.TextColour, LightRed);
-  EXPECT_TRUE(ToneLog.empty());
+  EXPECT_EQ(TonesHeard(), "");
   EXPECT_EQ(ScratchFile.Descriptor, -1);
   EXPECT_EQ(ReportFile.Descriptor, -1);
 }
@@ -301,7 +285,7 @@ int HexValue(char digit) {
 }
 
 TEST_F(ReportPageTest, BackgroundColourIsPaleUpperCaseHexWithoutNumberSign) {
-  SetEntry(Resistor, 12000.0L, 2, 0, 3, 5);
+  Enter("12 kOhm");
   for (int stage = 0; stage < 30; ++stage) {
     const std::string colour = ColourOf(PageFor({}));
     ASSERT_EQ(colour.size(), 6u);
@@ -319,9 +303,8 @@ TEST_F(ReportPageTest, BackgroundColourIsPaleUpperCaseHexWithoutNumberSign) {
 
 // A second stage on another file leaves only its own page.
 TEST_F(ReportPageTest, EachStageWritesThePageAnew) {
-  Enter94Ohms();
   PageFor({RecordOf(0, {12, 1}, {82, 1}), RecordOf(0, {47, 1}, {47, 1})});
-  SetEntry(Resistor, 12000.0L, 2, 0, 3, 5);
+  Enter("12 kOhm");
   const std::string page = PageFor({});
   EXPECT_EQ(page.find("(0)"), std::string::npos);
   EXPECT_NE(page.find("celkem 0 kombinaci"), std::string::npos);
@@ -330,7 +313,6 @@ TEST_F(ReportPageTest, EachStageWritesThePageAnew) {
 // More records than a 16-bit position can count: pairs of permutations 20,000 apart,
 // each second one a repeat found only by looking behind record 32,767.
 TEST_F(ReportPageTest, CompletesThePageBeyond32767Records) {
-  Enter94Ohms();
   constexpr int Pairs = 20000;
   std::vector<CombinationRecord> records(2 * Pairs);
   for (int i = 0; i < Pairs; ++i) {
@@ -357,13 +339,12 @@ TEST_F(ReportPageTest, CompletesThePageBeyond32767Records) {
 // A page that cannot be created stops the stage with the system's code: a directory
 // named "hodnoty.html" denies access.
 TEST_F(ReportPageTest, AnUncreatablePageIsRunTimeErrorFive) {
-  Enter94Ohms();
   WriteScratchFile({RecordOf(0, {12, 1}, {82, 1})});
   ASSERT_EQ(mkdir("hodnoty.html", 0755), 0);
   EXPECT_EXIT(
       {
         dup2(STDERR_FILENO, STDOUT_FILENO);
-        WriteReport();
+        WriteReport(Entered, ScratchFile, ReportFile);
       },
       testing::ExitedWithCode(5), "Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
 }

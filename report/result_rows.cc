@@ -1,6 +1,5 @@
 #include "report/result_rows.h"
 
-#include "entry/value_entry.h"
 #include "numbers/checked_integer.h"
 #include "numbers/number_text.h"
 #include "search/combination_record.h"
@@ -41,35 +40,36 @@ constexpr RowLayout RowLayouts[RowKindCount] = {
     {BlankSeparator, SeriesSeparator, SeriesSeparator, true},             // X1 + X2 + X3
 };
 
-bool DeviationShowsAsZero() {
-  return RoundToInteger(LoadReal6(CurrentRecord.Deviation) * RedScale) == 0;
+bool DeviationShowsAsZero(const CombinationRecord& record) {
+  return RoundToInteger(LoadReal6(record.Deviation) * RedScale) == 0;
 }
 
-void WriteSeparator(int kind) { WriteFileText(ReportFile, CellSeparator(kind, false)); }
-
-void WritePartValue(Real6 value, std::int16_t decade) {
-  WriteFileText(ReportFile,
-                FormatReal(LoadReal6(value), PartValueWidth, DecimalsForDecade(decade)));
+void WriteSeparator(TextFile& page, const CombinationRecord& record, int kind) {
+  WriteFileText(page, CellSeparator(kind, record, false));
 }
 
-void WriteConnection(const RowLayout& layout) {
-  WriteSeparator(layout.Opening);
-  WritePartValue(CurrentRecord.X1, CurrentRecord.Decade1);
-  WriteSeparator(layout.BetweenFirstAndSecond);
-  WritePartValue(CurrentRecord.X2, CurrentRecord.Decade2);
+void WritePartValue(TextFile& page, Real6 value, std::int16_t decade) {
+  WriteFileText(page, FormatReal(LoadReal6(value), PartValueWidth, DecimalsForDecade(decade)));
+}
+
+void WriteConnection(TextFile& page, const CombinationRecord& record, const RowLayout& layout) {
+  WriteSeparator(page, record, layout.Opening);
+  WritePartValue(page, record.X1, record.Decade1);
+  WriteSeparator(page, record, layout.BetweenFirstAndSecond);
+  WritePartValue(page, record.X2, record.Decade2);
   if (layout.ThreeParts) {
-    WriteSeparator(layout.BetweenSecondAndThird);
-    WritePartValue(CurrentRecord.X3, CurrentRecord.Decade3);
+    WriteSeparator(page, record, layout.BetweenSecondAndThird);
+    WritePartValue(page, record.X3, record.Decade3);
   } else {
     // Cell 6 blank and cell 7 empty: two blank gaps with nothing between them.
-    WriteSeparator(BlankSeparator);
+    WriteSeparator(page, record, BlankSeparator);
   }
-  WriteSeparator(BlankSeparator);
+  WriteSeparator(page, record, BlankSeparator);
 }
 
 }  // namespace
 
-std::string_view CellSeparator(int kind, bool noRowsYet) {
+std::string_view CellSeparator(int kind, const CombinationRecord& record, bool noRowsYet) {
   switch (kind) {
     case BlankSeparator:
       return "</td><td>&nbsp;</td><td>";
@@ -86,7 +86,7 @@ std::string_view CellSeparator(int kind, bool noRowsYet) {
     case OpeningSeparator:
       return "</td><td>   (  </td><td>";
     case RowStartSeparator:
-      return !noRowsYet && DeviationShowsAsZero() ? RedRowStart : PlainRowStart;
+      return !noRowsYet && DeviationShowsAsZero(record) ? RedRowStart : PlainRowStart;
     default:
       return {};
   }
@@ -97,15 +97,16 @@ std::int16_t DecimalsForDecade(std::int16_t decade) {
   return SubtractInt16(1, decade);
 }
 
-void WriteResultRow(bool noRowsYet) {
-  const int rowKey = ComponentKind * 6 + CurrentRecord.Topology;
+void WriteResultRow(TextFile& page, const CombinationRecord& record, std::uint8_t componentKind,
+                    bool noRowsYet) {
+  const int rowKey = componentKind * 6 + record.Topology;
   if (rowKey < 0 || rowKey >= RowKindCount) return;
-  WriteFileText(ReportFile, CellSeparator(RowStartSeparator, noRowsYet));
-  WriteFileText(ReportFile, "(");
-  WriteFileText(ReportFile, FormatInteger(CurrentRecord.Topology, 0));
-  WriteFileText(ReportFile, ")");
-  WriteConnection(RowLayouts[rowKey]);
-  WriteFileText(ReportFile, FormatReal(LoadReal6(CurrentRecord.Deviation), 1, DeviationDecimals));
-  WriteFileText(ReportFile, "%");
-  WriteFileLineEnd(ReportFile);
+  WriteFileText(page, CellSeparator(RowStartSeparator, record, noRowsYet));
+  WriteFileText(page, "(");
+  WriteFileText(page, FormatInteger(record.Topology, 0));
+  WriteFileText(page, ")");
+  WriteConnection(page, record, RowLayouts[rowKey]);
+  WriteFileText(page, FormatReal(LoadReal6(record.Deviation), 1, DeviationDecimals));
+  WriteFileText(page, "%");
+  WriteFileLineEnd(page);
 }

@@ -1,5 +1,5 @@
-// The rows of the page's results table: one line of nine cells for the combination in
-// CurrentRecord, the connection drawn as text between the part values, and the
+// The rows of the page's results table: one line of nine cells for the record in
+// hand, the connection drawn as text between the part values, and the
 // deviation.  A row whose deviation rounds to zero at the fifth decimal starts red.
 //
 // A row begins with the row start, which also closes the cell and the row of the line
@@ -9,6 +9,9 @@
 
 #include <cstdint>
 #include <string_view>
+
+#include "search/combination_record.h"
+#include "shell/files.h"
 
 // The pieces CellSeparator gives, each the text between two cells.
 enum SeparatorKind : std::int16_t {
@@ -26,16 +29,17 @@ inline constexpr std::string_view RedRowStart =
     "</td></tr><tr bgcolor=\"red\" align=\"center\"><td>";
 
 // The text for `kind`, exactly as listed above; a kind not listed gives the empty text.
-// RowStartSeparator is red when CurrentRecord's Deviation times 100000, rounded to the nearest
-// integer (ties to even), is 0 and `noRowsYet` is false; plain otherwise.  So a row is
-// red when its deviation is at most 0.000005 per cent in magnitude.
-std::string_view CellSeparator(int kind, bool noRowsYet);
+// RowStartSeparator is red when `record`'s Deviation times 100000, rounded to the
+// nearest integer (ties to even), is 0 and `noRowsYet` is false; plain otherwise.  So
+// a row is red when its deviation is at most 0.000005 per cent in magnitude.  The
+// record is read for that test alone.
+std::string_view CellSeparator(int kind, const CombinationRecord& record, bool noRowsYet);
 
 // The decimals that show both digits of an E12 mantissa in `decade`: 0 for decade 1
 // and up, otherwise 1 - decade (decade 0 -> 1, -3 -> 4, -7 -> 8).
 std::int16_t DecimalsForDecade(std::int16_t decade);
 
-// Writes CurrentRecord's row to ReportFile and ends the line:
+// Writes `record`'s row to `page` and ends the line:
 //   row start, "(" Topology ")", then by ComponentKind * 6 + Topology
 //     0, 7   X1 + X2                 3, 10  ( X1 || X2 ) + X3
 //     1, 6   X1 || X2                4, 9   ( X1 + X2 ) || X3
@@ -45,4 +49,5 @@ std::int16_t DecimalsForDecade(std::int16_t decade);
 // Part values are FormatReal(x, 5, DecimalsForDecade(decade)); two-part rows leave the
 // seventh cell empty and print neither X3 nor Decade3.  A key outside 0 to 11 writes
 // nothing at all.  `noRowsYet` is passed on to the row start.
-void WriteResultRow(bool noRowsYet);
+void WriteResultRow(TextFile& page, const CombinationRecord& record, std::uint8_t componentKind,
+                    bool noRowsYet);

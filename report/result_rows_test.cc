@@ -8,16 +8,6 @@
 
 namespace {
 
-// The separators as the page carries them, for reading the expected rows below.
-constexpr std::string_view S0 = "</td><td>&nbsp;</td><td>";
-constexpr std::string_view S1 = "</td><td>   +  </td><td>";
-constexpr std::string_view S2 = "</td><td>  &#124;&#124;  </td><td>";
-constexpr std::string_view S3 = "</td><td> ) +  </td><td>";
-constexpr std::string_view S4 = "</td><td> ) &#124;&#124 </td><td>";
-constexpr std::string_view S5 = "</td><td>   (  </td><td>";
-constexpr std::string_view Plain = "</td></tr><tr align=\"center\"><td>";
-constexpr std::string_view Red = "</td></tr><tr bgcolor=\"red\" align=\"center\"><td>";
-
 std::string Join(std::initializer_list<std::string_view> pieces) {
   std::string text;
   for (std::string_view piece : pieces) text += piece;
@@ -41,7 +31,9 @@ TEST(CellSeparatorTest, GivesEachKindsTextExactly) {
       {8, ""},
       {10, ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(CellSeparator(c.Kind, false), c.Text) << "kind " << c.Kind;
+  const CombinationRecord record{};
+  for (const auto& c : cases)
+    EXPECT_EQ(CellSeparator(c.Kind, record, false), c.Text) << "kind " << c.Kind;
 }
 
 TEST(CellSeparatorTest, RowStartIsRedWhenTheDeviationRoundsToZeroAtTheFifthDecimal) {
@@ -50,18 +42,19 @@ TEST(CellSeparatorTest, RowStartIsRedWhenTheDeviationRoundsToZeroAtTheFifthDecim
     bool NoRowsYet;
     std::string_view Start;
   } cases[] = {
-      {0.0L, false, Red},
-      {0.0L, true, Plain},       // before the first record of a section nothing is red
-      {0.00001L, false, Plain},  // 1 after scaling
-      {0.000004L, false, Red},   // 0.4 rounds to 0
-      {-0.000004L, false, Red},
-      {0.000006L, false, Plain},  // 0.6 rounds to 1
-      {-0.000006L, false, Plain},
-      {-0.00012345L, false, Plain},
+      {0.0L, false, RedRow},
+      {0.0L, true, PlainRow},       // before the first record of a section nothing is red
+      {0.00001L, false, PlainRow},  // 1 after scaling
+      {0.000004L, false, RedRow},   // 0.4 rounds to 0
+      {-0.000004L, false, RedRow},
+      {0.000006L, false, PlainRow},  // 0.6 rounds to 1
+      {-0.000006L, false, PlainRow},
+      {-0.00012345L, false, PlainRow},
   };
   for (const auto& c : cases) {
-    CurrentRecord.Deviation = StoreReal6(c.Deviation);
-    EXPECT_EQ(CellSeparator(RowStartSeparator, c.NoRowsYet), c.Start)
+    CombinationRecord record{};
+    record.Deviation = StoreReal6(c.Deviation);
+    EXPECT_EQ(CellSeparator(RowStartSeparator, record, c.NoRowsYet), c.Start)
         << "deviation " << static_cast<double>(c.Deviation) << " noRowsYet " << c.NoRowsYet;
   }
 }
@@ -78,10 +71,8 @@ class ResultRowTest : public ReportTest {
  protected:
   // The text WriteResultRow gives for `record`.
   std::string RowFor(std::uint8_t kind, const CombinationRecord& record) {
-    ComponentKind = kind;
-    CurrentRecord = record;
     CreateTextFile(ReportFile);
-    WriteResultRow(false);
+    WriteResultRow(ReportFile, record, kind, false);
     CloseTextFile(ReportFile);
     return FileContents("hodnoty.html");
   }
@@ -113,7 +104,7 @@ TEST_F(ResultRowTest, DrawsTheConnectionOfEachSchemeForEachKind) {
     const Part third = c.Topology <= 1 ? Part{1.0L, 5} : Part{47.0L, 1};
     const CombinationRecord record = Row(c.Topology, {12.0L, 1}, {82.0L, 1}, third, 0.01L);
     const std::string expected =
-        Join({Plain, "(", std::to_string(c.Topology), ")", c.Connection, "0.01000000%\r\n"});
+        Join({PlainRow, "(", std::to_string(c.Topology), ")", c.Connection, "0.01000000%\r\n"});
     EXPECT_EQ(RowFor(c.Kind, record), expected)
         << (c.Kind == Resistor ? "resistor" : "capacitor") << " scheme " << c.Topology;
   }
@@ -132,7 +123,7 @@ TEST_F(ResultRowTest, WritesPartValuesWithTheDecimalsOfTheirDecade) {
   for (const auto& c : cases) {
     const CombinationRecord record = Row(0, c.Value, {10.0L, 1}, {1.0L, 5}, 0.01L);
     EXPECT_EQ(RowFor(Resistor, record),
-              Join({Plain, "(0)", S0, c.Text, S1, "   10", S0, S0, "0.01000000%\r\n"}))
+              Join({PlainRow, "(0)", S0, c.Text, S1, "   10", S0, S0, "0.01000000%\r\n"}))
         << c.Text;
   }
 }
@@ -143,11 +134,11 @@ TEST_F(ResultRowTest, WritesTheDeviationWithEightDecimalsAndItsSign) {
     std::string_view Start;
     std::string_view Text;
   } cases[] = {
-      {0.0L, Red, "0.00000000%"},
-      {0.00001L, Plain, "0.00001000%"},
-      {-0.00012345L, Plain, "-0.00012345%"},
-      {-0.000000001L, Red, "-0.00000000%"},  // too small to show, but the sign stays
-      {0.0707L, Plain, "0.07070000%"},
+      {0.0L, RedRow, "0.00000000%"},
+      {0.00001L, PlainRow, "0.00001000%"},
+      {-0.00012345L, PlainRow, "-0.00012345%"},
+      {-0.000000001L, RedRow, "-0.00000000%"},  // too small to show, but the sign stays
+      {0.0707L, PlainRow, "0.07070000%"},
   };
   for (const auto& c : cases) {
     const CombinationRecord record = Row(0, {12.0L, 1}, {82.0L, 1}, {1.0L, 5}, c.Deviation);

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-CombinationRecord CurrentRecord;
-
 namespace {
 
 void PutUnsigned16(unsigned char* bytes, std::uint16_t value) {
@@ -50,14 +48,16 @@ CombinationRecord DecodeCombinationRecord(const unsigned char (&bytes)[Combinati
   return record;
 }
 
-void WriteCurrentRecord(Where where) {
+void WriteCombinationRecord(RecordFile& file, const CombinationRecord& record,
+                            std::source_location where) {
   unsigned char bytes[CombinationRecordSize];
-  EncodeCombinationRecord(CurrentRecord, bytes);
-  WriteRecord(ScratchFile, bytes, where);
+  EncodeCombinationRecord(record, bytes);
+  WriteRecord(file, bytes, where);
 }
 
-void ReadCurrentRecord(Where where) {
+void ReadCombinationRecord(RecordFile& file, CombinationRecord& record,
+                           std::source_location where) {
   unsigned char bytes[CombinationRecordSize];
-  ReadRecord(ScratchFile, bytes, where);
-  CurrentRecord = DecodeCombinationRecord(bytes);
+  ReadRecord(file, bytes, where);
+  record = DecodeCombinationRecord(bytes);
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <source_location>
 
 #include "numbers/real6.h"
 #include "shell/files.h"
@@ -31,12 +32,13 @@ struct CombinationRecord {
 inline constexpr int CombinationRecordSize = 32;
 static_assert(CombinationRecordSize == ScratchRecordSize);
 
-extern CombinationRecord CurrentRecord;
-
 void EncodeCombinationRecord(const CombinationRecord& record,
                              unsigned char (&bytes)[CombinationRecordSize]);
 CombinationRecord DecodeCombinationRecord(const unsigned char (&bytes)[CombinationRecordSize]);
 
-// CurrentRecord to or from the scratch file at its current position.
-void WriteCurrentRecord(Where where = Where::current());
-void ReadCurrentRecord(Where where = Where::current());
+// One record to or from `file` (the scratch file) at its current position; the
+// position advances by one record.
+void WriteCombinationRecord(RecordFile& file, const CombinationRecord& record,
+                            std::source_location where = std::source_location::current());
+void ReadCombinationRecord(RecordFile& file, CombinationRecord& record,
+                           std::source_location where = std::source_location::current());

@@ -8,29 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "shell/test_support.h"
+#include "testing/test_support.h"
 
 namespace {
-
-std::string Hex(const unsigned char* bytes, int count) {
-  std::string text;
-  char pair[4];
-  for (int i = 0; i < count; ++i) {
-    std::snprintf(pair, sizeof pair, "%02X ", bytes[i]);
-    text += pair;
-  }
-  if (!text.empty()) text.pop_back();
-  return text;
-}
-
-std::string Hex(Real6 r) { return Hex(r.Bytes, 6); }
-
-Real6 Bytes6(const char* text) {
-  Real6 r{};
-  for (int i = 0; i < 6; ++i)
-    r.Bytes[i] = static_cast<std::uint8_t>(std::strtoul(text + 3 * i, nullptr, 16));
-  return r;
-}
 
 // A record and its 32 bytes, worked out by hand from the field table: the six-byte
 // reals are the worked examples of real6.h (12000, 1.2, 0.1, -1.0, 10.0, 0.5).
@@ -40,8 +20,8 @@ struct RecordImage {
 };
 
 const RecordImage Images[] = {
-    {{5, Bytes6("8E 00 00 00 80 3B"), Bytes6("81 9A 99 99 99 19"), Bytes6("7D CD CC CC CC 4C"),
-      Bytes6("81 00 00 00 00 80"), 4, -1, -7},
+    {{5, FromHex("8E 00 00 00 80 3B"), FromHex("81 9A 99 99 99 19"), FromHex("7D CD CC CC CC 4C"),
+      FromHex("81 00 00 00 00 80"), 4, -1, -7},
      "05 00 "
      "8E 00 00 00 80 3B "
      "81 9A 99 99 99 19 "
@@ -50,8 +30,8 @@ const RecordImage Images[] = {
      "04 00 FF FF F9 FF"},
     // A two-part record: X3 and Decade3 are what the search leaves there.  A zero
     // deviation is six zero bytes.
-    {{0, Bytes6("84 00 00 00 00 20"), Bytes6("80 00 00 00 00 00"), Bytes6("81 00 00 00 00 00"),
-      Bytes6("00 00 00 00 00 00"), 1, -3, 7},
+    {{0, FromHex("84 00 00 00 00 20"), FromHex("80 00 00 00 00 00"), FromHex("81 00 00 00 00 00"),
+      FromHex("00 00 00 00 00 00"), 1, -3, 7},
      "00 00 "
      "84 00 00 00 00 20 "
      "80 00 00 00 00 00 "
@@ -71,11 +51,6 @@ void ExpectSameRecord(const CombinationRecord& got, const CombinationRecord& wan
   EXPECT_EQ(got.Decade3, want.Decade3);
 }
 
-void ParseImage(const char* text, unsigned char (&bytes)[CombinationRecordSize]) {
-  for (int i = 0; i < CombinationRecordSize; ++i)
-    bytes[i] = static_cast<unsigned char>(std::strtoul(text + 3 * i, nullptr, 16));
-}
-
 TEST(CombinationRecord, EncodesFieldByFieldLittleEndian) {
   for (const RecordImage& image : Images) {
     unsigned char bytes[CombinationRecordSize];
@@ -89,7 +64,7 @@ TEST(CombinationRecord, DecodesTheSameBytesBack) {
   for (const RecordImage& image : Images) {
     SCOPED_TRACE(image.Bytes);
     unsigned char bytes[CombinationRecordSize];
-    ParseImage(image.Bytes, bytes);
+    FromHex(image.Bytes, bytes, CombinationRecordSize);
     ExpectSameRecord(DecodeCombinationRecord(bytes), image.Record);
   }
 }
@@ -103,10 +78,7 @@ class ScratchFileTest : public testing::Test {
   }
   static void WriteBoth() {
     CreateRecordFile(ScratchFile);
-    for (const RecordImage& image : Images) {
-      CurrentRecord = image.Record;
-      WriteCurrentRecord();
-    }
+    for (const RecordImage& image : Images) WriteCombinationRecord(ScratchFile, image.Record);
     CloseRecordFile(ScratchFile);
   }
   WorkingDirectory Directory{"/tmp/kombinace-record-XXXXXX"};
@@ -122,31 +94,43 @@ TEST_F(ScratchFileTest, RecordsStandOneAfterAnotherWithNothingElse) {
               Images[n].Bytes);
 }
 
-TEST_F(ScratchFileTest, ReadsBackInOrderIntoCurrentRecord) {
+TEST_F(ScratchFileTest, ReadsBackInOrder) {
   WriteBoth();
   OpenRecordFile(ScratchFile);
   for (const RecordImage& image : Images) {
     ASSERT_FALSE(AtEndOfFile(ScratchFile));
-    ReadCurrentRecord();
-    ExpectSameRecord(CurrentRecord, image.Record);
+    CombinationRecord record;
+    ReadCombinationRecord(ScratchFile, record);
+    ExpectSameRecord(record, image.Record);
   }
   EXPECT_TRUE(AtEndOfFile(ScratchFile));
 }
 
-// A file cut inside its second record: the first still reads, the second is 100.
-TEST_F(ScratchFileTest, RecordCutShortIsReadError100) {
-  for (int extra : {1, 16, 31}) {
-    SCOPED_TRACE(extra);
+// The file cut at every length from empty to whole: each whole record before the cut
+// still reads back as written, and the read of the record the cut goes through, or of
+// one past the end, is 100.
+TEST_F(ScratchFileTest, EveryCutIsReadError100AtTheFirstRecordItReaches) {
+  for (int length = 0; length <= 2 * CombinationRecordSize; ++length) {
+    SCOPED_TRACE(length);
     WriteBoth();
-    ASSERT_EQ(truncate("primar", CombinationRecordSize + extra), 0);
+    ASSERT_EQ(truncate("primar", length), 0);
+    const int whole = length / CombinationRecordSize;
+    OpenRecordFile(ScratchFile);
+    EXPECT_EQ(RecordCount(ScratchFile), whole);
+    for (int n = 0; n < whole; ++n) {
+      CombinationRecord record;
+      ReadCombinationRecord(ScratchFile, record);
+      ExpectSameRecord(record, Images[n].Record);
+    }
+    EXPECT_EQ(AtEndOfFile(ScratchFile), length % CombinationRecordSize == 0);
     EXPECT_EXIT(
         {
           dup2(STDERR_FILENO, STDOUT_FILENO);
-          OpenRecordFile(ScratchFile);
-          ReadCurrentRecord();
-          ReadCurrentRecord();
+          CombinationRecord record;
+          ReadCombinationRecord(ScratchFile, record);
         },
         testing::ExitedWithCode(100), "Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
+    CloseRecordFile(ScratchFile);
   }
 }
 

@@ -22,9 +22,6 @@ const Real6 E12Series[E12Count + 1] = {
     {{0x84, 0x33, 0x33, 0x33, 0x33, 0x03}},  // 8.2
 };
 
-std::int16_t SlotChoice[7];
-Real6 SlotValue[4];
-
 namespace {
 
 constexpr int SlotCount = 3;
@@ -32,14 +29,37 @@ constexpr int ChoiceCount = 6;
 
 }  // namespace
 
-// The power of ten is worked out afresh on every call, never looked up: the report's
-// duplicate test compares part values bit for bit, and one way of forming them is
-// what makes equal (index, decade) pairs give equal values throughout a pass.
-void SetComponentValue(std::uint8_t slot) {
+// Equal (index, decade) pairs must give equal bits throughout a pass: the report's
+// duplicate test compares part values bit for bit.  Every value is therefore formed
+// here, one way, by SetComponentValue and by the table of the pass alike; the power of
+// ten is worked out afresh each time, so no stale or differently rounded factor can
+// get in between.
+Real6 FormPartValue(Real6 mantissa, std::int16_t decade) {
+  const Extended power = PowerOfTen(decade);
+  return StoreReal6(LoadReal6(mantissa) * power);
+}
+
+void SetComponentValue(std::uint8_t slot, SlotState& slots) {
   InRange(slot, 1, SlotCount);
   const std::int32_t decadeEntry = InRange(slot + SlotCount, 1, ChoiceCount);
-  const std::int16_t index = SlotChoice[slot];
-  if (index >= 1 && index <= E12Count) SlotValue[slot] = E12Series[index];
-  const Extended power = PowerOfTen(SlotChoice[decadeEntry]);
-  SlotValue[slot] = StoreReal6(LoadReal6(SlotValue[slot]) * power);
+  const std::int16_t index = slots.SlotChoice[slot];
+  if (index >= 1 && index <= E12Count) slots.SlotValue[slot] = E12Series[index];
+  slots.SlotValue[slot] = FormPartValue(slots.SlotValue[slot], slots.SlotChoice[decadeEntry]);
+}
+
+void FillPartValues(std::int16_t lowest, std::int16_t highest, PartValueTable& table) {
+  table.Count = 0;
+  if (lowest > highest) return;
+  InRange(lowest, LowestTableDecade, HighestTableDecade);
+  InRange(highest, LowestTableDecade, HighestTableDecade);
+  for (std::int16_t index = 1; index <= E12Count; ++index)
+    for (std::int16_t decade = lowest; decade <= highest; ++decade) {
+      PartValue& part = table.Parts[table.Count++];
+      part.Stored = FormPartValue(E12Series[index], decade);
+      const Extended value = LoadReal6(part.Stored);
+      part.Value = static_cast<double>(value);
+      part.Reciprocal = 1.0L / value;
+      part.Index = index;
+      part.Decade = decade;
+    }
 }

@@ -1,4 +1,5 @@
-// The E12 standard series and the forming of one part value of the search.
+// The E12 standard series, the forming of one part value of the search, and the table
+// of every part value of one pass.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +14,43 @@ extern const Real6 E12Series[E12Count + 1];
 // The generator's three part slots: SlotChoice[s] is the E12 index of slot s and
 // SlotChoice[s + 3] its decade (s = 1, 2, 3); SlotValue[s] the slot's value.  Entry 0
 // of each is unused, so the numbers read as the slots are numbered.
-extern std::int16_t SlotChoice[7];
-extern Real6 SlotValue[4];
+struct SlotState {
+  std::int16_t SlotChoice[7];
+  Real6 SlotValue[4];
+};
 
-// SlotValue[slot] := mantissa of SlotChoice[slot] * PowerOfTen(SlotChoice[slot + 3]),
+// slots.SlotValue[slot] := mantissa of SlotChoice[slot] * PowerOfTen(SlotChoice[slot + 3]),
 // stored.  The same index and decade always give the same bits.  A slot outside 1..3
 // is run-time error 201; an index outside 1..12 leaves the old value's mantissa.
-void SetComponentValue(std::uint8_t slot);
+void SetComponentValue(std::uint8_t slot, SlotState& slots);
+
+// The mantissa times PowerOfTen(decade), stored: the one way every part value is formed.
+Real6 FormPartValue(Real6 mantissa, std::int16_t decade);
+
+// The decades a table can hold: every decade range the value entry gives lies inside.
+inline constexpr int LowestTableDecade = -7;
+inline constexpr int HighestTableDecade = 7;
+inline constexpr int MostPartValues = E12Count * (HighestTableDecade - LowestTableDecade + 1);
+
+// One (index, decade) pair with the value SetComponentValue gives it, that value
+// widened, and its reciprocal 1.0 / Value in extended.  A six-byte real has 40
+// significant bits and an exponent well inside the range of a double, so Value holds
+// the widened value exactly, and loads faster than an extended.
+struct PartValue {
+  double Value;
+  Extended Reciprocal;
+  Real6 Stored;
+  std::int16_t Index;
+  std::int16_t Decade;
+};
+
+// Every pair of the pass's decade range in the search's loop order (index outer,
+// decade inner): Parts[(index - 1) * decades + (decade - lowest)].
+struct PartValueTable {
+  PartValue Parts[MostPartValues];
+  int Count;
+};
+
+// Fills `table` for the decades lowest..highest (empty when lowest > highest).  A
+// non-empty range reaching outside the table's decades is run-time error 201.
+void FillPartValues(std::int16_t lowest, std::int16_t highest, PartValueTable& table);

@@ -6,31 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "testing/test_support.h"
+
 namespace {
-
-__extension__ typedef unsigned __int128 Wide;
-
-// The twelve mantissas in tenths, the decimal values the series stands for.
-constexpr int MantissaTenths[E12Count + 1] = {0, 10, 12, 15, 18, 22, 27, 33, 39, 47, 56, 68, 82};
-
-// A positive six-byte real as its 40-bit significand S and exponent k: value S * 2^k.
-struct Binary {
-  std::uint64_t Significand;
-  int Exponent;
-};
-
-Binary ToBinary(Real6 r) {
-  std::uint64_t fraction = 0;
-  for (int byte = 5; byte >= 1; --byte) fraction = (fraction << 8) | r.Bytes[byte];
-  fraction &= (std::uint64_t{1} << 39) - 1;
-  return {fraction | (std::uint64_t{1} << 39), r.Bytes[0] - 129 - 39};
-}
-
-Wide WidePowerOfTen(int n) {
-  Wide p = 1;
-  for (int i = 0; i < n; ++i) p *= 10;
-  return p;
-}
 
 // The number of half units in the last place by which r lies away from tenths / 10 *
 // 10^decade, rounded down: 0 when r is the nearest six-byte real, at most 2 when it
@@ -73,10 +51,11 @@ Real6 NearestToMantissa(int tenths) {
 bool SameBytes(Real6 a, Real6 b) { return std::memcmp(a.Bytes, b.Bytes, 6) == 0; }
 
 Real6 ValueOf(std::uint8_t slot, std::int16_t index, std::int16_t decade) {
-  SlotChoice[slot] = index;
-  SlotChoice[slot + 3] = decade;
-  SetComponentValue(slot);
-  return SlotValue[slot];
+  static SlotState slots;
+  slots.SlotChoice[slot] = index;
+  slots.SlotChoice[slot + 3] = decade;
+  SetComponentValue(slot, slots);
+  return slots.SlotValue[slot];
 }
 
 TEST(E12Series, EachMantissaIsTheNearestSixByteReal) {
@@ -136,13 +115,14 @@ TEST(SetComponentValue, SameIndexAndDecadeGiveTheSameBits) {
 TEST(SetComponentValue, WorksOnItsOwnSlotOnly) {
   for (std::uint8_t slot = 1; slot <= 3; ++slot) {
     SCOPED_TRACE(static_cast<int>(slot));
-    for (int s = 1; s <= 6; ++s) SlotChoice[s] = 1;
-    for (int s = 1; s <= 3; ++s) SlotValue[s] = StoreReal6(7.0L);
-    SlotChoice[slot] = 3;
-    SlotChoice[slot + 3] = 2;
-    SetComponentValue(slot);
+    SlotState slots{};
+    for (int s = 1; s <= 6; ++s) slots.SlotChoice[s] = 1;
+    for (int s = 1; s <= 3; ++s) slots.SlotValue[s] = StoreReal6(7.0L);
+    slots.SlotChoice[slot] = 3;
+    slots.SlotChoice[slot + 3] = 2;
+    SetComponentValue(slot, slots);
     for (std::uint8_t other = 1; other <= 3; ++other)
-      EXPECT_EQ(LoadReal6(SlotValue[other]), other == slot ? 150.0L : 7.0L);
+      EXPECT_EQ(LoadReal6(slots.SlotValue[other]), other == slot ? 150.0L : 7.0L);
   }
 }
 
@@ -150,11 +130,12 @@ TEST(SetComponentValue, WorksOnItsOwnSlotOnly) {
 TEST(SetComponentValue, IndexOutsideTheSeriesKeepsTheOldValue) {
   for (std::int16_t index : {std::int16_t{0}, std::int16_t{13}, std::int16_t{-1}}) {
     SCOPED_TRACE(index);
-    SlotValue[1] = StoreReal6(1.5L);
-    SlotChoice[1] = index;
-    SlotChoice[4] = 2;
-    SetComponentValue(1);
-    EXPECT_EQ(LoadReal6(SlotValue[1]), 150.0L);
+    SlotState slots{};
+    slots.SlotValue[1] = StoreReal6(1.5L);
+    slots.SlotChoice[1] = index;
+    slots.SlotChoice[4] = 2;
+    SetComponentValue(1, slots);
+    EXPECT_EQ(LoadReal6(slots.SlotValue[1]), 150.0L);
   }
 }
 
@@ -164,7 +145,63 @@ TEST(SetComponentValue, SlotOutsideOneToThreeIsRangeError201) {
     EXPECT_EXIT(
         {
           dup2(STDERR_FILENO, STDOUT_FILENO);
-          SetComponentValue(slot);
+          SlotState slots{};
+          SetComponentValue(slot, slots);
+        },
+        testing::ExitedWithCode(201), "Runtime error 201 at 0401:[0-9A-F]{4}\\.");
+  }
+}
+
+// --- The part values of a pass ----------------------------------------------------
+
+bool SameExtended(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
+
+// The table of a pass holds what SetComponentValue gives each pair, in loop order, for
+// the whole table range and for a part of it.
+TEST(PartValues, EveryEntryIsTheValueSetComponentValueForms) {
+  struct Range {
+    std::int16_t Lowest, Highest;
+  };
+  for (const Range range : {Range{-7, 7}, Range{2, 4}, Range{-3, -3}}) {
+    SCOPED_TRACE(testing::Message() << range.Lowest << " to " << range.Highest);
+    PartValueTable table;
+    FillPartValues(range.Lowest, range.Highest, table);
+    const int decades = range.Highest - range.Lowest + 1;
+    ASSERT_EQ(table.Count, E12Count * decades);
+    for (std::int16_t index = 1; index <= E12Count; ++index)
+      for (std::int16_t decade = range.Lowest; decade <= range.Highest; ++decade) {
+        SCOPED_TRACE(testing::Message() << index << " at " << decade);
+        const PartValue& part = table.Parts[(index - 1) * decades + (decade - range.Lowest)];
+        EXPECT_EQ(part.Index, index);
+        EXPECT_EQ(part.Decade, decade);
+        EXPECT_TRUE(SameBytes(part.Stored, ValueOf(3, index, decade)));
+        EXPECT_TRUE(SameExtended(part.Value, LoadReal6(part.Stored)));
+        EXPECT_TRUE(SameExtended(part.Reciprocal, 1.0L / LoadReal6(part.Stored)));
+      }
+  }
+}
+
+TEST(PartValues, EmptyRangeGivesAnEmptyTable) {
+  PartValueTable table;
+  table.Count = -1;
+  FillPartValues(1, 0, table);
+  EXPECT_EQ(table.Count, 0);
+  table.Count = -1;
+  FillPartValues(8, -8, table);
+  EXPECT_EQ(table.Count, 0);
+}
+
+TEST(PartValues, RangeBeyondTheTableIsRangeError201) {
+  struct Range {
+    std::int16_t Lowest, Highest;
+  };
+  for (const Range range : {Range{-8, 0}, Range{0, 8}, Range{8, 8}}) {
+    SCOPED_TRACE(testing::Message() << range.Lowest << " to " << range.Highest);
+    EXPECT_EXIT(
+        {
+          dup2(STDERR_FILENO, STDOUT_FILENO);
+          PartValueTable table;
+          FillPartValues(range.Lowest, range.Highest, table);
         },
         testing::ExitedWithCode(201), "Runtime error 201 at 0401:[0-9A-F]{4}\\.");
   }

@@ -1,5 +1,7 @@
 #include "search/generator.h"
 
+#include <cmath>
+
 #include "entry/value_entry.h"
 #include "numbers/checked_integer.h"
 #include "numbers/number_text.h"
@@ -9,9 +11,6 @@
 #include "shell/console.h"
 #include "shell/files.h"
 
-std::uint8_t TopologyIndex = 0;
-Real6 CurrentValue{};
-
 namespace {
 
 constexpr int ProgressColumn = 1;
@@ -19,12 +18,6 @@ constexpr int ProgressRow = 8;
 constexpr int MessageRow = 7;
 constexpr int BeepHertz = 1000;
 constexpr int BeepMilliseconds = 100;
-
-// The decade range as it stood when the search started; a loop reads its bounds once.
-struct DecadeRange {
-  std::int16_t Lowest;
-  std::int16_t Highest;
-};
 
 void WriteHeader() {
   SetTextColour(LightMagenta);
@@ -35,17 +28,17 @@ void WriteHeader() {
 }
 
 // The figure depends only on the slot-1 index: 0, 8, 17, ... 92, never 100.
-void WriteProgress() {
-  const std::int16_t product = MultiplyInt16(SubtractInt16(SlotChoice[1], 1), 100);
+void WriteProgress(const SlotState& slots) {
+  const std::int16_t product = MultiplyInt16(SubtractInt16(slots.SlotChoice[1], 1), 100);
   WriteText(FormatReal(static_cast<Extended>(product) / 12.0L, 2, 0) + " %");
   MoveCursor(ProgressColumn, ProgressRow);
 }
 
-void WriteClosingMessage() {
+void WriteClosingMessage(RecordFile& scratch) {
   MoveCursor(1, MessageRow);
   SetTextColour(LightMagenta);
   WriteText(Cp852("Generování dokončeno, vygenerováno "));
-  WriteText(FormatInteger(RecordCount(ScratchFile), 0));
+  WriteText(FormatInteger(RecordCount(scratch), 0));
   WriteText(Cp852(" kombinací"));
   WriteLineEnd();
 }
@@ -56,97 +49,168 @@ void Beep() {
   StopTone();
 }
 
-// Both ends belong to the band; the comparison is between stored values.
-bool InsideBand(Extended storedTotal) {
-  return storedTotal >= LoadReal6(LowerBound) && storedTotal <= LoadReal6(UpperBound);
+// The band twice over: its stored bounds, on which every decision is made, and the
+// same bounds widened for the cheap first test of an unstored total.
+//
+// StoreReal6 keeps 40 significant bits and moves a total by at most half a unit in
+// the last place, at most 2^-40 of the total, so a total t whose stored value lies
+// in [Lower, Upper] satisfies Lower / (1 + 2^-40) <= t <= Upper / (1 - 2^-40).  Every
+// total is a positive normal number (each part lies between 10^-7 and 10^8), never
+// stored as zero or out of range.  Widening each bound by 2^-38 of its magnitude
+// covers both quotients with room for the roundings of the widening itself (2^-64 in
+// extended, then 2^-54 to the double that the loop loads quickly), so the first test
+// never rejects a total that the stored test would accept.
+struct Band {
+  Extended Lower;
+  Extended Upper;
+  double WideLower;
+  double WideUpper;
+};
+
+constexpr Extended RoundingMargin = 0x1p-38L;
+
+Band BandOfEntry(const Entry& entry) {
+  const Extended lower = LoadReal6(entry.LowerBound);
+  const Extended upper = LoadReal6(entry.UpperBound);
+  return {lower, upper, static_cast<double>(lower - std::fabs(lower) * RoundingMargin),
+          static_cast<double>(upper + std::fabs(upper) * RoundingMargin)};
+}
+
+bool MightLieInBand(Extended total, const Band& band) {
+  return total >= band.WideLower && total <= band.WideUpper;
+}
+
+// What one search works with: the band and the entered value of the pass, its table
+// of part values, the file it writes and the state it works on.
+struct SearchPass {
+  Band Limits;
+  Extended Entered;
+  const PartValueTable& Parts;
+  RecordFile& Scratch;
+  SearchState& State;
+};
+
+void PlaceInSlot(int slot, const PartValue& part, SlotState& slots) {
+  slots.SlotChoice[slot] = part.Index;
+  slots.SlotChoice[slot + 3] = part.Decade;
+  slots.SlotValue[slot] = part.Stored;
 }
 
 // Written straight through, so a full disk stops the search at this very record.
-void WriteAcceptedCombination(Extended storedTotal) {
-  const Extended entered = LoadReal6(EnteredValue);
-  CurrentRecord.Topology = TopologyIndex;
-  CurrentRecord.X1 = SlotValue[1];
-  CurrentRecord.X2 = SlotValue[2];
-  CurrentRecord.X3 = SlotValue[3];
-  CurrentRecord.Deviation = StoreReal6(((entered - storedTotal) * 100.0L) / entered);
-  CurrentRecord.Decade1 = SlotChoice[4];
-  CurrentRecord.Decade2 = SlotChoice[5];
-  CurrentRecord.Decade3 = SlotChoice[6];
-  WriteCurrentRecord();
+void WriteAcceptedCombination(Extended storedTotal, SearchPass& pass) {
+  SearchState& state = pass.State;
+  CombinationRecord& record = state.CurrentRecord;
+  record.Topology = state.TopologyIndex;
+  record.X1 = state.Slots.SlotValue[1];
+  record.X2 = state.Slots.SlotValue[2];
+  record.X3 = state.Slots.SlotValue[3];
+  record.Deviation = StoreReal6(((pass.Entered - storedTotal) * 100.0L) / pass.Entered);
+  record.Decade1 = state.Slots.SlotChoice[4];
+  record.Decade2 = state.Slots.SlotChoice[5];
+  record.Decade3 = state.Slots.SlotChoice[6];
+  WriteCombinationRecord(pass.Scratch, record);
 }
 
-// The step of a counting loop "for v from first to last": the loop ends after the
-// run in which v reached last, leaving v there, and a body that moves v to last ends
-// its loop after that run.  The caller makes sure first <= last before the first run.
-template <typename Counter>
-bool StepOn(Counter& variable, Counter last) {
-  if (variable >= last) return false;
-  ++variable;
-  return true;
+// The decision as written: the total stored, both ends of the band included.  The
+// slots already hold the combination.
+void TryStoredTotal(Extended total, SearchPass& pass) {
+  pass.State.CurrentValue = StoreReal6(total);
+  const Extended storedTotal = LoadReal6(pass.State.CurrentValue);
+  if (storedTotal >= pass.Limits.Lower && storedTotal <= pass.Limits.Upper)
+    WriteAcceptedCombination(storedTotal, pass);
 }
 
-// One run of the innermost loop.  A two-part scheme moves both slot-3 loop variables
-// to their last values, so it is evaluated once per pair, with slot 3 at index 1 and
-// the lowest decade; the record then carries that slot-3 value with HighestDecade.
-void TryThirdSlot(DecadeRange decades) {
-  SetComponentValue(3);
-  if (TopologyIndex <= 1) {
-    SlotChoice[3] = E12Count;
-    SlotChoice[6] = decades.Highest;
+// A two-part scheme is evaluated once per pair with slot 3 left at index 1 and the
+// lowest decade; its record carries that value with index 12 and the highest decade,
+// where the written loops leave slot 3 after their single run.
+void TryTwoPartScheme(std::uint8_t topology, const PairTerms& pair, SearchPass& pass) {
+  const Extended total = TwoPartTotal(topology, pair);
+  if (!MightLieInBand(total, pass.Limits)) return;
+  SlotState& slots = pass.State.Slots;
+  pass.State.TopologyIndex = topology;
+  const PartValue& first = pass.Parts.Parts[0];
+  const PartValue& last = pass.Parts.Parts[pass.Parts.Count - 1];
+  slots.SlotChoice[3] = last.Index;
+  slots.SlotChoice[6] = last.Decade;
+  slots.SlotValue[3] = first.Stored;
+  TryStoredTotal(total, pass);
+}
+
+// The first test runs over every slot-3 part with no call in the loop, so the pair's
+// terms and the band stay in registers; the few parts it lets through are then tried
+// in loop order, each total formed again to the same bits.
+template <int Topology>
+void SearchThirdSlot(const PairTerms& pair, SearchPass& pass) {
+  int candidates[MostPartValues];
+  int candidateCount = 0;
+  const Band band = pass.Limits;
+  const PartValue* const parts = pass.Parts.Parts;
+  const int count = pass.Parts.Count;
+  for (int third = 0; third < count; ++third) {
+    candidates[candidateCount] = third;
+    candidateCount += MightLieInBand(ThreePartTotal<Topology>(pair, parts[third]), band);
   }
-  // The total is read back from the stored copy in hand rather than from
-  // CurrentValue: the same value, without waiting for the global's bytes to land.
-  const Real6 total = StoreReal6(CombinationTotal(
-      TopologyIndex, LoadReal6(SlotValue[1]), LoadReal6(SlotValue[2]), LoadReal6(SlotValue[3])));
-  CurrentValue = total;
-  const Extended storedTotal = LoadReal6(total);
-  if (InsideBand(storedTotal)) WriteAcceptedCombination(storedTotal);
+  for (int n = 0; n < candidateCount; ++n) {
+    const PartValue& x3 = parts[candidates[n]];
+    pass.State.TopologyIndex = Topology;
+    PlaceInSlot(3, x3, pass.State.Slots);
+    TryStoredTotal(ThreePartTotal<Topology>(pair, x3), pass);
+  }
 }
 
-void SearchSchemes(DecadeRange decades) {
-  TopologyIndex = 0;
-  do {
-    SlotChoice[3] = 1;
-    do {
-      SlotChoice[6] = decades.Lowest;
-      do TryThirdSlot(decades);
-      while (StepOn(SlotChoice[6], decades.Highest));
-    } while (StepOn(SlotChoice[3], std::int16_t{E12Count}));
-  } while (StepOn(TopologyIndex, std::uint8_t{TopologyCount - 1}));
+void SearchSchemes(const PartValue& x1, const PartValue& x2, SearchPass& pass) {
+  const PairTerms pair = TermsOfPair(x1, x2);
+  TryTwoPartScheme(0, pair, pass);
+  TryTwoPartScheme(1, pair, pass);
+  SearchThirdSlot<2>(pair, pass);
+  SearchThirdSlot<3>(pair, pass);
+  SearchThirdSlot<4>(pair, pass);
+  SearchThirdSlot<5>(pair, pass);
 }
 
-void SearchSecondSlot(DecadeRange decades) {
-  SlotChoice[2] = 1;
-  do {
-    SlotChoice[5] = decades.Lowest;
-    do {
-      SetComponentValue(2);
-      SearchSchemes(decades);
-    } while (StepOn(SlotChoice[5], decades.Highest));
-  } while (StepOn(SlotChoice[2], std::int16_t{E12Count}));
+// The state as the written loops leave it: every slot at its last index and decade,
+// the last scheme, and the stored total of the last evaluation.
+void LeaveLastCombination(SearchPass& pass) {
+  const PartValue& last = pass.Parts.Parts[pass.Parts.Count - 1];
+  for (int slot = 1; slot <= 3; ++slot) PlaceInSlot(slot, last, pass.State.Slots);
+  pass.State.TopologyIndex = TopologyCount - 1;
+  pass.State.CurrentValue =
+      StoreReal6(ThreePartTotal<TopologyCount - 1>(TermsOfPair(last, last), last));
 }
 
-// Only for a range that is not empty: every loop below runs its body at least once.
-void SearchAll(DecadeRange decades) {
-  SlotChoice[1] = 1;
-  do {
-    SlotChoice[4] = decades.Lowest;
-    do {
-      SetComponentValue(1);
-      WriteProgress();
-      SearchSecondSlot(decades);
-    } while (StepOn(SlotChoice[4], decades.Highest));
-  } while (StepOn(SlotChoice[1], std::int16_t{E12Count}));
+// Only for a table that is not empty.
+void SearchAll(SearchPass& pass) {
+  const int count = pass.Parts.Count;
+  for (int first = 0; first < count; ++first) {
+    const PartValue& x1 = pass.Parts.Parts[first];
+    PlaceInSlot(1, x1, pass.State.Slots);
+    WriteProgress(pass.State.Slots);
+    for (int second = 0; second < count; ++second) {
+      const PartValue& x2 = pass.Parts.Parts[second];
+      PlaceInSlot(2, x2, pass.State.Slots);
+      SearchSchemes(x1, x2, pass);
+    }
+  }
+  LeaveLastCombination(pass);
 }
 
 }  // namespace
 
-void GenerateCombinations() {
-  CreateRecordFile(ScratchFile);
+void GenerateCombinations(const Entry& entry, RecordFile& scratch, SearchState& state) {
+  CreateRecordFile(scratch);
   WriteHeader();
-  const DecadeRange decades{LowestDecade, HighestDecade};
-  if (decades.Lowest <= decades.Highest) SearchAll(decades);
-  WriteClosingMessage();
+  PartValueTable parts;
+  FillPartValues(entry.LowestDecade, entry.HighestDecade, parts);
+  if (parts.Count > 0) {
+    SearchPass pass{BandOfEntry(entry), LoadReal6(entry.EnteredValue), parts, scratch, state};
+    SearchAll(pass);
+  }
+  WriteClosingMessage(scratch);
   Beep();
-  CloseRecordFile(ScratchFile);
+  CloseRecordFile(scratch);
+}
+
+void GenerateCombinations(const Entry& entry, RecordFile& scratch) {
+  SearchState state{};
+  GenerateCombinations(entry, scratch, state);
 }

@@ -1,6 +1,9 @@
 // The exhaustive search: every combination of two or three E12 parts over the decade
 // range in the six connection schemes; each one whose stored total lies inside the
-// band (both ends included) is appended to the scratch file in loop order.
+// band (both ends included) is appended to the scratch file in loop order.  The part
+// values come from the pass's table, what depends on slots 1 and 2 alone is worked
+// out once per pair, and only a total that can lie inside the band is stored; the
+// records are those of evaluating and storing every total as written below.
 //
 // Schemes and their totals, evaluated in extended precision in exactly this order:
 //   0  X1 + X2                        3  ((X1 * X2) / (X1 + X2)) + X3
@@ -10,12 +13,26 @@
 
 #include <cstdint>
 
+#include "entry/value_entry.h"
 #include "numbers/real6.h"
+#include "search/combination_record.h"
+#include "search/e12_series.h"
+#include "shell/files.h"
 
 inline constexpr int TopologyCount = 6;
 
-extern std::uint8_t TopologyIndex;  // the scheme under test, later the report's section
-extern Real6 CurrentValue;          // the stored total of the combination under test
+// The search's state: the three slots, the scheme under test, the stored total of the
+// combination under test and the record in hand.  When a search over a decade range
+// that is not empty returns, the slots, the scheme and the total are those of the last
+// combination of the written loops (every slot at index 12 and the highest decade,
+// scheme 5) and the record is the last one written, if any; a search over an empty
+// range leaves the state as it found it.
+struct SearchState {
+  SlotState Slots;
+  std::uint8_t TopologyIndex;
+  Real6 CurrentValue;
+  CombinationRecord CurrentRecord;
+};
 
 // The total of scheme `topology` for the part values x1, x2, x3, each operation in
 // extended precision in the order above; the caller stores it once.
@@ -36,6 +53,45 @@ inline Extended CombinationTotal(int topology, Extended x1, Extended x2, Extende
   }
 }
 
-// Re-creates the scratch file, searches, shows the progress on row 8 and the number of
-// accepted combinations on row 7 with a 1000 Hz beep, and closes the file.
-void GenerateCombinations();
+// The same totals as the search forms them: the terms of slots 1 and 2 once per pair,
+// the reciprocal of slot 3 from its table entry.  Each term is the very subexpression
+// of the formula above, in the same operations and order, so every total is bit for
+// bit the one CombinationTotal gives for the same part values.
+struct PairTerms {
+  Extended Sum;          // X1 + X2
+  Extended Parallel;     // (X1 * X2) / (X1 + X2)
+  Extended Reciprocals;  // 1.0 / X1 + 1.0 / X2
+};
+
+// The part values are widened first: every operation is an extended one.
+inline PairTerms TermsOfPair(const PartValue& x1, const PartValue& x2) {
+  const Extended v1 = x1.Value;
+  const Extended v2 = x2.Value;
+  return {v1 + v2, (v1 * v2) / (v1 + v2), x1.Reciprocal + x2.Reciprocal};
+}
+
+inline Extended TwoPartTotal(int topology, const PairTerms& pair) {
+  return topology == 0 ? pair.Sum : pair.Parallel;
+}
+
+template <int Topology>
+Extended ThreePartTotal(const PairTerms& pair, const PartValue& x3) {
+  static_assert(Topology >= 2 && Topology < TopologyCount);
+  const Extended v3 = x3.Value;
+  if constexpr (Topology == 2) {
+    return pair.Sum + v3;
+  } else if constexpr (Topology == 3) {
+    return pair.Parallel + v3;
+  } else if constexpr (Topology == 4) {
+    return (pair.Sum * v3) / (pair.Sum + v3);
+  } else {
+    return 1.0L / (pair.Reciprocals + x3.Reciprocal);
+  }
+}
+
+// Re-creates `scratch`, searches over the decades and the band of `entry`, shows the
+// progress on row 8 and the number of accepted combinations on row 7 with a 1000 Hz
+// beep, and closes the file.  REQUIRES: `scratch` bound to its name.
+void GenerateCombinations(const Entry& entry, RecordFile& scratch, SearchState& state);
+// The same with a state of its own.
+void GenerateCombinations(const Entry& entry, RecordFile& scratch);

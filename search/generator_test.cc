@@ -18,11 +18,9 @@
 #include "shell/code_page.h"
 #include "shell/console.h"
 #include "shell/files.h"
-#include "shell/test_support.h"
+#include "testing/test_support.h"
 
 namespace {
-
-constexpr int MantissaTenths[E12Count + 1] = {0, 10, 12, 15, 18, 22, 27, 33, 39, 47, 56, 68, 82};
 
 bool SameBytes(Real6 a, Real6 b) { return std::memcmp(a.Bytes, b.Bytes, 6) == 0; }
 
@@ -50,24 +48,22 @@ class GeneratorTest : public testing::Test {
     if (ScratchFile.Descriptor >= 0) CloseRecordFile(ScratchFile);
   }
 
-  // The band as the value entry derives it from the number of typed digits.
-  static void Enter(Extended value, std::int16_t digits, std::int16_t lowest,
-                    std::int16_t highest) {
-    EnteredValue = StoreReal6(value);
-    DigitCount = digits;
-    const Extended t = 0.001L / SquareRoot(digits);
-    LowerBound = StoreReal6(LoadReal6(EnteredValue) * (1 - t));
-    UpperBound = StoreReal6(LoadReal6(EnteredValue) * (t + 1));
-    LowestDecade = lowest;
-    HighestDecade = highest;
+  // A worked entry with the decades of the test in place of its own.
+  static Entry Enter(const char* typed, std::int16_t lowest, std::int16_t highest) {
+    Entry entry = EntryOf(typed);
+    entry.LowestDecade = lowest;
+    entry.HighestDecade = highest;
+    return entry;
   }
   // A band that takes every combination, so that each evaluation leaves a record.
-  static void EnterEverything(std::int16_t lowest, std::int16_t highest) {
-    EnteredValue = StoreReal6(1.0L);
-    LowerBound = StoreReal6(1e-30L);
-    UpperBound = StoreReal6(1e30L);
-    LowestDecade = lowest;
-    HighestDecade = highest;
+  static Entry EnterEverything(std::int16_t lowest, std::int16_t highest) {
+    Entry entry{};
+    entry.EnteredValue = StoreReal6(1.0L);
+    entry.LowerBound = StoreReal6(1e-30L);
+    entry.UpperBound = StoreReal6(1e30L);
+    entry.LowestDecade = lowest;
+    entry.HighestDecade = highest;
+    return entry;
   }
 
   // The file's records, read past the file layer.
@@ -103,8 +99,7 @@ class GeneratorTest : public testing::Test {
 // The entry 94 ohms, decades 0 to 2: the series pairs within 94 -+ 0.066 are 12 + 82,
 // 47 + 47 and 82 + 12 (94 minus any other part value is not a part value).
 TEST_F(GeneratorTest, NinetyFourOhmsGivesBothOrdersOfTheSeriesPair) {
-  Enter(94.0L, 2, 0, 2);
-  GenerateCombinations();
+  GenerateCombinations(Enter("94", 0, 2), ScratchFile);
   const std::vector<CombinationRecord> series = OfScheme(Records(), 0);
   const int pairs[][2] = {{12, 82}, {47, 47}, {82, 12}};
   ASSERT_EQ(series.size(), 3u);
@@ -130,8 +125,7 @@ TEST_F(GeneratorTest, EvaluatesEveryCombinationOnce) {
   };
   for (const Range range : {Range{0, 0, 7200}, Range{-2, 0, 189216}}) {
     SCOPED_TRACE(range.All);
-    EnterEverything(range.Lowest, range.Highest);
-    GenerateCombinations();
+    GenerateCombinations(EnterEverything(range.Lowest, range.Highest), ScratchFile);
     const std::vector<CombinationRecord> records = Records();
     EXPECT_EQ(records.size(), range.All);
     const std::size_t n = static_cast<std::size_t>(range.Highest - range.Lowest + 1);
@@ -144,8 +138,7 @@ TEST_F(GeneratorTest, EvaluatesEveryCombinationOnce) {
 // Two-part records carry slot 3 as the search left it: index 1 at the lowest decade,
 // with the highest decade as Decade3.
 TEST_F(GeneratorTest, TwoPartRecordsCarryTheLeftOverThirdSlot) {
-  EnterEverything(-2, 0);
-  GenerateCombinations();
+  GenerateCombinations(EnterEverything(-2, 0), ScratchFile);
   const Real6 leftOver = StoreReal6(LoadReal6(E12Series[1]) * PowerOfTen(-2));
   for (const CombinationRecord& r : Records()) {
     if (r.Topology > 1) continue;
@@ -157,8 +150,7 @@ TEST_F(GeneratorTest, TwoPartRecordsCarryTheLeftOverThirdSlot) {
 // The first records in loop order: slot 1 at 1.0 x 10^-2, slot 2 at 1.0 x 10^-2, then
 // the schemes 0 to 5 with slot 3 running through its decades inside its indices.
 TEST_F(GeneratorTest, RecordsStandInLoopOrder) {
-  EnterEverything(-2, 0);
-  GenerateCombinations();
+  GenerateCombinations(EnterEverything(-2, 0), ScratchFile);
   const std::vector<CombinationRecord> records = Records();
   ASSERT_GT(records.size(), 36u + 2);
   EXPECT_EQ(records[0].Topology, 0);
@@ -201,11 +193,11 @@ TEST_F(GeneratorTest, BandIncludesBothEnds) {
   ASSERT_GT(LoadReal6(belowTwoAndAHalf), 2.4999999L);
   for (const Band& band : bands) {
     SCOPED_TRACE(testing::Message() << LoadReal6(band.Lower) << " to " << LoadReal6(band.Upper));
-    EnteredValue = StoreReal6(2.5L);
-    LowerBound = band.Lower;
-    UpperBound = band.Upper;
-    LowestDecade = HighestDecade = 0;
-    GenerateCombinations();
+    Entry entry{};
+    entry.EnteredValue = StoreReal6(2.5L);
+    entry.LowerBound = band.Lower;
+    entry.UpperBound = band.Upper;
+    GenerateCombinations(entry, ScratchFile);
     int found = 0;
     for (const CombinationRecord& r : OfScheme(Records(), 0)) {
       const bool oneAndOneAndAHalf = (IsPart(r.X1, 10, 0) && IsPart(r.X2, 15, 0)) ||
@@ -224,7 +216,8 @@ TEST_F(GeneratorTest, BandIncludesBothEnds) {
 // those whose exact total lies inside the band.  The totals are worked out here as
 // fractions of integers (part values in tenths), in the loop order of the search.
 
-__extension__ typedef __int128 Wide;
+// Signed: a total may lie on either side of the entry.
+using Wide = SignedWide;
 
 struct Fraction {
   Wide Numerator, Denominator;
@@ -269,10 +262,9 @@ struct Expected {
 // comparison depend on rounding: the entries below have none.
 constexpr Extended EdgeMargin = 1e-6L;
 
-// An exact entry (an integer) and decades 0 and up.
-std::vector<Expected> ExpectedRecords(int entered, int digits, int lowest, int highest,
+// An exact entry (an integer) with the band's half-width t, and decades 0 and up.
+std::vector<Expected> ExpectedRecords(int entered, Extended t, int lowest, int highest,
                                       bool& nearAnEdge) {
-  const Extended t = 0.001L / std::sqrt(static_cast<Extended>(digits));
   std::vector<Part> parts;
   for (int index = 1; index <= E12Count; ++index)
     for (int decade = lowest; decade <= highest; ++decade)
@@ -297,19 +289,19 @@ std::vector<Expected> ExpectedRecords(int entered, int digits, int lowest, int h
 }
 
 TEST_F(GeneratorTest, AcceptsExactlyTheCombinationsInsideTheBand) {
-  struct Entry {
+  struct ExactEntry {
+    const char* Typed;
     int Value;
-    std::int16_t Digits;
   };
   std::array<int, TopologyCount> perScheme{};
-  for (const Entry entry : {Entry{4, 12}, Entry{2, 2}, Entry{3, 2}, Entry{6, 5}}) {
-    SCOPED_TRACE(testing::Message() << entry.Value << " with " << entry.Digits << " digits");
-    Enter(entry.Value, entry.Digits, 0, 1);
-    GenerateCombinations();
+  for (const ExactEntry exact : {ExactEntry{"4.0000000000", 4}, ExactEntry{"2.", 2},
+                                 ExactEntry{"3.", 3}, ExactEntry{"6.000", 6}}) {
+    SCOPED_TRACE(exact.Typed);
+    GenerateCombinations(Enter(exact.Typed, 0, 1), ScratchFile);
     const std::vector<CombinationRecord> records = Records();
     bool nearAnEdge;
     const std::vector<Expected> expected =
-        ExpectedRecords(entry.Value, entry.Digits, 0, 1, nearAnEdge);
+        ExpectedRecords(exact.Value, WorkedEntryOf(exact.Typed).HalfWidth, 0, 1, nearAnEdge);
     ASSERT_FALSE(nearAnEdge) << "an entry whose band edge lies on a total";
     ASSERT_EQ(records.size(), expected.size());
     for (std::size_t n = 0; n < records.size(); ++n) {
@@ -341,8 +333,7 @@ TEST_F(GeneratorTest, ProgressFiguresOncePerSlotOneValue) {
   for (int n : {1, 3}) {
     SCOPED_TRACE(n);
     SetUpScriptedConsole();
-    Enter(94.0L, 2, 0, static_cast<std::int16_t>(n - 1));
-    GenerateCombinations();
+    GenerateCombinations(Enter("94", 0, static_cast<std::int16_t>(n - 1)), ScratchFile);
     std::vector<std::string> expected;
     for (const char* figure : figures)
       for (int decade = 0; decade < n; ++decade) expected.push_back(figure);
@@ -354,8 +345,7 @@ TEST_F(GeneratorTest, ProgressFiguresOncePerSlotOneValue) {
 // on row 7 overwritten by the closing message, the last figure on row 8.
 TEST_F(GeneratorTest, ScreenAfterTheSearch) {
   MoveCursor(1, 6);
-  Enter(94.0L, 2, 0, 2);
-  GenerateCombinations();
+  GenerateCombinations(Enter("94", 0, 2), ScratchFile);
   const std::size_t count = Records().size();
   EXPECT_EQ(Trimmed(ScreenRowText(6)), "");
   EXPECT_EQ(Trimmed(ScreenRowText(7)),
@@ -372,25 +362,17 @@ TEST_F(GeneratorTest, ScreenAfterTheSearch) {
 }
 
 TEST_F(GeneratorTest, BeepsAtOneThousandHertzForATenthOfASecondAndClosesTheFile) {
-  Enter(94.0L, 2, 0, 0);
-  GenerateCombinations();
-  ASSERT_EQ(ToneLog.size(), 3u);
-  EXPECT_EQ(ToneLog[0].What, ToneEvent::Start);
-  EXPECT_EQ(ToneLog[0].Value, 1000);
-  EXPECT_EQ(ToneLog[1].What, ToneEvent::Wait);
-  EXPECT_EQ(ToneLog[1].Value, 100);
-  EXPECT_EQ(ToneLog[2].What, ToneEvent::Stop);
+  GenerateCombinations(Enter("94", 0, 0), ScratchFile);
+  EXPECT_EQ(TonesHeard(), "1000 Hz, 100 ms, off");
   EXPECT_LT(ScratchFile.Descriptor, 0);
 }
 
 // An empty decade range evaluates nothing; the file of an earlier pass is gone.
 TEST_F(GeneratorTest, EmptyRangeLeavesAnEmptyFileAndReportsZero) {
-  EnterEverything(0, 0);
-  GenerateCombinations();
+  GenerateCombinations(EnterEverything(0, 0), ScratchFile);
   ASSERT_FALSE(Records().empty());
   SetUpScriptedConsole();
-  EnterEverything(1, 0);
-  GenerateCombinations();
+  GenerateCombinations(EnterEverything(1, 0), ScratchFile);
   struct stat status;
   ASSERT_EQ(stat("primar", &status), 0);
   EXPECT_EQ(status.st_size, 0);
@@ -400,10 +382,8 @@ TEST_F(GeneratorTest, EmptyRangeLeavesAnEmptyFileAndReportsZero) {
 
 // A later pass starts its file afresh: only its own records are left.
 TEST_F(GeneratorTest, EachPassReplacesTheRecordsOfTheLastOne) {
-  EnterEverything(0, 0);
-  GenerateCombinations();
-  Enter(94.0L, 2, 0, 2);
-  GenerateCombinations();
+  GenerateCombinations(EnterEverything(0, 0), ScratchFile);
+  GenerateCombinations(Enter("94", 0, 2), ScratchFile);
   const std::vector<CombinationRecord> records = Records();
   ASSERT_FALSE(records.empty());
   ASSERT_LT(records.size(), 7200u);
@@ -413,11 +393,11 @@ TEST_F(GeneratorTest, EachPassReplacesTheRecordsOfTheLastOne) {
 // "primar" on a full disk: the first accepted record does not fit.
 TEST_F(GeneratorTest, FullDiskStopsWithError101) {
   ASSERT_EQ(symlink("/dev/full", "primar"), 0);
-  Enter(94.0L, 2, 0, 2);
+  const Entry entry = Enter("94", 0, 2);
   EXPECT_EXIT(
       {
         dup2(STDERR_FILENO, STDOUT_FILENO);
-        GenerateCombinations();
+        GenerateCombinations(entry, ScratchFile);
       },
       testing::ExitedWithCode(101), "Runtime error 101 at 0403:[0-9A-F]{4}\\.");
 }

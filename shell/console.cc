@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 
 #include "numbers/run_time_error.h"
 #include "shell/code_page.h"
@@ -35,6 +36,7 @@ constexpr int SequenceWaitMilliseconds = 100;
 bool Scripted = false;
 bool TerminalOpen = false;
 std::string RawKeyBytes;   // as received, not yet decoded
+std::deque<std::string> LaterArrivals;  // scripted: each a moment after the one before
 std::string DecodedKeys;   // characters, and 0 followed by a key code
 bool KeyCodeLeft = false;  // the last ReadSingleKey returned 0
 std::string PreviousLine;
@@ -122,14 +124,22 @@ bool ReceiveKeyBytes(int timeoutMilliseconds) {
 }
 #endif
 
+// The wait for the rest of a sequence runs out before the next arrival comes.
+void TakeScriptedArrival() {
+  if (DecodeQueuedKey(false)) return;
+  if (LaterArrivals.empty()) {
+    std::fputs("scripted console: no keys left\n", stderr);
+    std::abort();
+  }
+  RawKeyBytes = LaterArrivals.front();
+  LaterArrivals.pop_front();
+}
+
 void WaitForDecodedKey() {
   while (DecodedKeys.empty()) {
     if (DecodeQueuedKey(true)) continue;
     if (Scripted) {
-      if (!DecodeQueuedKey(false)) {
-        std::fputs("scripted console: no keys left\n", stderr);
-        std::abort();
-      }
+      TakeScriptedArrival();
       continue;
     }
 #ifdef _WIN32
@@ -316,9 +326,16 @@ void StopTone() {
 }
 
 void SetUpConsole() {
-  if (!OpenTerminal()) {
-    std::fputs("kombinace: standardní vstup i výstup musí být terminál\n", stderr);
-    std::exit(1);
+  switch (OpenTerminal()) {
+    case TerminalTaken:
+      break;
+    case NotATerminal:
+      std::fputs("kombinace: standardní vstup i výstup musí být terminál\n", stderr);
+      std::exit(1);
+    case TerminalCannotShowScreen:
+      std::fputs("kombinace: terminál neumí zobrazit obrazovku programu (TERM chybí nebo je dumb)\n",
+                 stderr);
+      std::exit(1);
   }
   TerminalOpen = true;
   Scripted = false;
@@ -338,6 +355,7 @@ void SetUpScriptedConsole() {
   TerminalOpen = false;
   ResetScreenModel();
   RawKeyBytes.clear();
+  LaterArrivals.clear();
   DecodedKeys.clear();
   KeyCodeLeft = false;
   PreviousLine.clear();
@@ -347,9 +365,11 @@ void SetUpScriptedConsole() {
   Cleared = false;
 }
 
-void QueueKeyBytes(std::string_view bytes) { RawKeyBytes.append(bytes); }
+void QueueKeyBytes(std::string_view bytes) { LaterArrivals.emplace_back(bytes); }
 
-bool ScriptedKeysLeft() { return !RawKeyBytes.empty() || !DecodedKeys.empty(); }
+bool ScriptedKeysLeft() {
+  return !RawKeyBytes.empty() || !LaterArrivals.empty() || !DecodedKeys.empty();
+}
 
 std::string ScreenRowText(int row) {
   std::string utf8;

@@ -66,14 +66,14 @@ void WriteLineEnd();
 void WriteBlanks(int count);
 // Waits for the next key (keys typed ahead first) and returns its character, not
 // echoed.  A key without a character returns 0 and leaves its key code (for example
-// 59 for F1, 72 for the up arrow) for the next ReadSingleKey.
+// 59 for F1, 72 for the up arrow, 37 for Alt-K; keys.h) for the next ReadSingleKey.
 unsigned char ReadSingleKey();
 // Reads a line, echoed in the current colour, up to Enter, which moves the cursor to
 // column 1 of the next row.  At most 126 characters; other characters below 32 are
 // ignored.  Backspace (DEL or BS) or Ctrl-S deletes one character, Esc or Ctrl-A the
 // whole line; Ctrl-D puts back one further character of the previous line, Ctrl-F all
 // of them.  A key code left by ReadSingleKey is discarded, and keys without a
-// character are ignored.
+// character (function, cursor and Alt keys) are ignored.
 std::string ReadInputLine();
 // a-z become A-Z; every other character is unchanged.
 unsigned char UpperCaseAscii(unsigned char c);
@@ -86,8 +86,8 @@ void StopTone();
 // --- Set-up -----------------------------------------------------------------------
 
 // Takes over the real terminal on standard input and output.  When either is not a
-// terminal, says so in one line on standard error and ends the program with exit
-// code 1.  The terminal is given back on every way out of the program.
+// terminal, or the terminal cannot show the screen (TERM unset, empty or "dumb"), says
+// so in one line on standard error and ends the program with exit code 1.  The terminal is given back on every way out of the program.
 void SetUpConsole();
 // Gives the terminal back as it was found (modes, scroll region, autowrap, cursor,
 // colours); the screen itself is left as it is.  Safe to call more than once.
@@ -95,7 +95,8 @@ void RestoreConsole();
 
 // Tests: a console with no terminal.  Keys come from QueueKeyBytes, given as the bytes
 // a terminal would send (so "\x1bOP" is F1); waits take no time; tones are recorded.
-// Running out of queued keys aborts the test.
+// Each QueueKeyBytes is one arrival, a moment after the one before: "\x1bk" is Alt-K,
+// "\x1b" and then "k" are Esc and k.  Running out of queued keys aborts the test.
 void SetUpScriptedConsole();
 void QueueKeyBytes(std::string_view bytes);
 // True while queued key bytes or decoded keys are left.

@@ -108,6 +108,19 @@ TEST_F(ConsoleTest, SingleKeysInOrderAndFunctionKeysAsZeroAndCode) {
   EXPECT_FALSE(ScriptedKeysLeft());
 }
 
+// Esc with a character at once is Alt with that key, a key code like a function key's;
+// Esc on its own, with the character after the wait, stays Esc and the character.
+TEST_F(ConsoleTest, AltKeysAsZeroAndCodeAndEscOnItsOwn) {
+  QueueKeyBytes("\x1bk");
+  QueueKeyBytes("\x1b");
+  QueueKeyBytes("k");
+  EXPECT_EQ(ReadSingleKey(), 0);
+  EXPECT_EQ(ReadSingleKey(), 37);  // Alt-K
+  EXPECT_EQ(ReadSingleKey(), 27);
+  EXPECT_EQ(ReadSingleKey(), 'k');
+  EXPECT_FALSE(ScriptedKeysLeft());
+}
+
 TEST_F(ConsoleTest, ReadingALineDropsTheKeyCodeLeftBehind) {
   QueueKeyBytes("\x1bOQ12k\r");  // F2, then the line
   EXPECT_EQ(ReadSingleKey(), 0);
@@ -119,16 +132,19 @@ struct EditCase {
   std::string Previous;  // the line read before, for Ctrl-D and Ctrl-F
   std::string Keys;
   std::string Line;
+  std::string Later = "";  // keys that come after the wait for the rest of a sequence
 };
 
 TEST_F(ConsoleTest, LineEditorKeys) {
+  // clang-format off
   const EditCase cases[] = {
       {"plain", "", "12 kOhm\r", "12 kOhm"},
       {"DEL deletes one", "", "123\x7f\r", "12"},
       {"BS deletes one", "", "123\b\r", "12"},
       {"Ctrl-S deletes one", "", "123\x13\r", "12"},
       {"delete on an empty line", "", "\x7f\x7f" "5\r", "5"},
-      {"Esc deletes all", "", "123\x1b" "45\r", "45"},
+      {"Esc deletes all", "", "123\x1b", "45", "45\r"},
+      {"Alt keys ignored", "", "1\x1bx2\x1bK\x1b" "5\x1b 3\r", "123"},
       {"Ctrl-A deletes all", "", "123\x01" "45\r", "45"},
       {"other control keys ignored", "", "1\t2\x02\x0b" "3\r", "123"},
       {"function and cursor keys ignored", "", "1\x1bOP2\x1b[D3\x1b[3~\r", "123"},
@@ -139,6 +155,7 @@ TEST_F(ConsoleTest, LineEditorKeys) {
       {"LF ends the line too", "", "7\n", "7"},
       {"accented letters", "", "\xc5\x99\r", "\xfd"},  // ř in code page 852
   };
+  // clang-format on
   for (const EditCase& c : cases) {
     SetUpScriptedConsole();
     if (!c.Previous.empty()) {
@@ -146,6 +163,7 @@ TEST_F(ConsoleTest, LineEditorKeys) {
       ReadInputLine();
     }
     QueueKeyBytes(c.Keys);
+    if (!c.Later.empty()) QueueKeyBytes(c.Later);
     EXPECT_EQ(ReadInputLine(), c.Line) << c.What;
     EXPECT_FALSE(ScriptedKeysLeft()) << c.What;
   }

@@ -23,9 +23,9 @@ bool UserChoosesToEnd() {
 
 void RunPasses() {
   do {
-    ReadValueAndUnit();
-    GenerateCombinations();
-    WriteReport();
+    const Entry entry = ReadValueAndUnit();
+    GenerateCombinations(entry, ScratchFile);
+    WriteReport(entry, ScratchFile, ReportFile);
   } while (!UserChoosesToEnd());
 }
 

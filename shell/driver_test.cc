@@ -60,7 +60,8 @@ TEST_F(DriverTest, OtherKeysStartTheNextPass) {
   Run("5\r" "\r" "12 kOhm\r" "\x1bOP" "0.55\r" "\x1b[A" "1p\r" " " "2.2\r" "7" "3.3\r"
       "\xc3\xa1" "47\r" "K");
   EXPECT_FALSE(ScriptedKeysLeft());
-  EXPECT_EQ(DigitCount, 2);
+  // The last entry's two characters give the tolerance 1/2.
+  EXPECT_NE(Page().find("<table><tr><td> + 0.5000 %"), std::string::npos);
   EXPECT_NE(Page().find("REZISTORU 47.0 Ohmu"), std::string::npos);
   EXPECT_EQ(Page().find("12000"), std::string::npos);
   EXPECT_EQ(access(ScratchFileName, F_OK), -1);
@@ -73,13 +74,14 @@ TEST_F(DriverTest, ScratchFileRemovedWhileWaitingStopsWith2) {
         QueueKeyBytes(" 5\r");
         ShowStartScreen();
         // Run the pass loop by hand up to the prompt, then take the file away.
-        ReadValueAndUnit();
-        GenerateCombinations();
-        WriteReport();
+        const Entry entry = ReadValueAndUnit();
+        GenerateCombinations(entry, ScratchFile);
+        WriteReport(entry, ScratchFile, ReportFile);
         unlink(ScratchFileName);
         EndProgram();
       },
-      testing::ExitedWithCode(2), "Runtime error 002 at 0105:[0-9A-F]{4}\\.");
+      testing::ExitedWithCode(2),
+      "Runtime error 002 at " + SourceFileNumberText("shell/driver.cc") + ":[0-9A-F]{4}\\.");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "shell/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,10 @@ RecordFile ScratchFile;
 TextFile ReportFile;
 
 namespace {
+
+// The claim on the working directory (ClaimWorkingDirectory), held until the program
+// ends; the system lets it go however the program ends.
+int DirectoryClaim = -1;
 
 // Text reaches the disk in pieces of this size, and whole when the file is closed.
 constexpr std::size_t TextFlushSize = 16 * 1024;
@@ -34,19 +39,44 @@ void CloseQuietly(int& descriptor) {
   descriptor = -1;
 }
 
-int OpenDescriptor(const std::string& name, int flags, int& error) {
+// What may stand under a working file's name once it is open.  A directory, a FIFO, a
+// socket or a block device cannot hold the file; a character device (/dev/null,
+// /dev/full) takes what a creation writes, so only a tentative opening, which looks
+// for a file left by an earlier run, insists on a regular file.
+bool Usable(const struct stat& status, bool regularOnly) {
+  if (S_ISREG(status.st_mode)) return true;
+  return !regularOnly && S_ISCHR(status.st_mode);
+}
+
+bool MadeBlocking(int descriptor) {
+  const int flags = fcntl(descriptor, F_GETFL);
+  return flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+// The open never waits: a FIFO would block it until a writer or reader came, a device
+// until its line was ready.  Once the name is known to be usable the descriptor is made
+// blocking again.  Anything unusable counts as access denied.
+int OpenDescriptor(const std::string& name, int flags, bool regularOnly, int& error) {
   int descriptor;
   do {
-    descriptor = open(name.c_str(), flags | O_CLOEXEC, 0666);
+    descriptor = open(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
   } while (descriptor < 0 && errno == EINTR);
   error = descriptor < 0 ? errno : 0;
+  if (descriptor < 0) return -1;
+  struct stat status;
+  if (fstat(descriptor, &status) != 0 || !Usable(status, regularOnly) ||
+      !MadeBlocking(descriptor)) {
+    close(descriptor);
+    error = EACCES;
+    return -1;
+  }
   return descriptor;
 }
 
 void OpenRecordDescriptor(RecordFile& file, int flags, Where where) {
   CloseQuietly(file.Descriptor);
   int error;
-  file.Descriptor = OpenDescriptor(file.Name, flags, error);
+  file.Descriptor = OpenDescriptor(file.Name, flags, false, error);
   if (file.Descriptor < 0) ReportSystemError(error, where);
   file.Position = 0;
   ForgetReadAhead(file);
@@ -88,7 +118,7 @@ void FlushText(TextFile& file, Where where) {
 void OpenTextDescriptor(TextFile& file, int flags, Where where) {
   if (file.Descriptor >= 0) CloseTextFile(file, where);
   int error;
-  file.Descriptor = OpenDescriptor(file.Name, flags, error);
+  file.Descriptor = OpenDescriptor(file.Name, flags, false, error);
   if (file.Descriptor < 0) ReportSystemError(error, where);
   file.Pending.clear();
 }
@@ -125,7 +155,7 @@ void BindTextFile(TextFile& file, std::string_view name) { file.Name = name; }
 int TryOpenRecordFile(RecordFile& file) {
   CloseQuietly(file.Descriptor);
   int error;
-  file.Descriptor = OpenDescriptor(file.Name, O_RDWR, error);
+  file.Descriptor = OpenDescriptor(file.Name, O_RDWR, true, error);
   file.Position = 0;
   ForgetReadAhead(file);
   return file.Descriptor < 0 ? ErrorNumberOfSystemError(error) : 0;
@@ -134,7 +164,7 @@ int TryOpenRecordFile(RecordFile& file) {
 int TryOpenTextFileForReading(TextFile& file) {
   CloseQuietly(file.Descriptor);
   int error;
-  file.Descriptor = OpenDescriptor(file.Name, O_RDONLY, error);
+  file.Descriptor = OpenDescriptor(file.Name, O_RDONLY, true, error);
   file.Pending.clear();
   return file.Descriptor < 0 ? ErrorNumberOfSystemError(error) : 0;
 }
@@ -163,8 +193,8 @@ void WriteRecord(RecordFile& file, const unsigned char* record, Where where) {
   // not fit.
   ssize_t written;
   do {
-    written = pwrite(file.Descriptor, record, static_cast<std::size_t>(file.RecordSize),
-                     file.Position);
+    written =
+        pwrite(file.Descriptor, record, static_cast<std::size_t>(file.RecordSize), file.Position);
   } while (written < 0 && errno == EINTR);
   if (written != file.RecordSize) RunTimeErrorReport(DiskWriteError, where);
   file.Position += file.RecordSize;
@@ -198,13 +228,16 @@ void CloseRecordFile(RecordFile& file, Where where) {
 
 void EraseFile(RecordFile& file, Where where) {
   if (file.Descriptor >= 0) RunTimeErrorReport(AccessDenied, where);
+  // Unix lets a read-only file be unlinked from a writable directory; a file the user
+  // may not write counts as read-only here and is not erased.
+  if (access(file.Name.c_str(), W_OK) != 0) ReportSystemError(errno, where);
   if (unlink(file.Name.c_str()) != 0) ReportSystemError(errno, where);
 }
 
 void CreateTextFile(TextFile& file, Where where) {
   int error;
   if (file.Descriptor >= 0) CloseTextFile(file, where);
-  file.Descriptor = OpenDescriptor(file.Name, O_WRONLY | O_CREAT | O_TRUNC, error);
+  file.Descriptor = OpenDescriptor(file.Name, O_WRONLY | O_CREAT | O_TRUNC, false, error);
   if (file.Descriptor < 0) ReportSystemError(error, where);
   file.Pending.clear();
 }
@@ -227,4 +260,15 @@ void CloseTextFile(TextFile& file, Where where) {
   const int result = close(file.Descriptor);
   file.Descriptor = -1;
   if (result != 0 && errno != EINTR) ReportSystemError(errno, where);
+}
+
+void ClaimWorkingDirectory(Where where) {
+  if (DirectoryClaim >= 0) close(DirectoryClaim);
+  DirectoryClaim = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A folder that cannot be opened cannot be claimed; the run goes on unguarded.
+  if (DirectoryClaim < 0) return;
+  if (flock(DirectoryClaim, LOCK_EX | LOCK_NB) == 0) return;
+  if (errno == EWOULDBLOCK) RunTimeErrorReport(AccessDenied, where);
+  close(DirectoryClaim);
+  DirectoryClaim = -1;
 }

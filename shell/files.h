@@ -2,10 +2,13 @@
 // operation but the two Try... openings tests its result at once: a failure stops the
 // program through RunTimeErrorReport with the error number as exit code:
 //   2 file not found, 3 path not found, 4 too many open files, 5 access denied (also a
-//   directory of that name, a read-only file or file system), 100 a record read short
-//   of a whole record, 101 a write that stored less than given (a full disk), 103 an
-//   operation on a file that is not open.
-// Opening or creating a file that is still open closes it first.
+//   directory, FIFO, socket or block device of that name, a read-only file or file
+//   system, a directory claimed by another copy), 100 a record read short of a whole
+//   record, 101 a write that stored less than given (a full disk), 103 an operation on
+//   a file that is not open.
+// Opening or creating a file that is still open closes it first.  No opening waits:
+// a FIFO of that name is refused at once.  A character device of that name (/dev/null)
+// is used as it is by a creation, which writes to it; a tentative opening refuses it.
 #pragma once
 
 #include <cstdint>
@@ -39,37 +42,57 @@ extern TextFile ReportFile;     // "hodnoty.html"
 
 using Where = std::source_location;
 
+// Binds the record file to its name and record size; nothing is opened.
 void BindRecordFile(RecordFile& file, std::string_view name, int recordSize);
+// Binds the text file to its name; nothing is opened.
 void BindTextFile(TextFile& file, std::string_view name);
 
+// Claims the current directory for this run, so that a second copy of the program
+// started there stops here with error 5 before it touches a working file.  The claim
+// lasts until the program ends, however it ends; claiming again lets the previous claim
+// go first.  A directory that cannot be opened is not claimed, and the run goes on.
+void ClaimWorkingDirectory(Where where = Where::current());
+
 // Opens an existing file for reading and writing at record 0; on failure the file stays
-// closed and the error is only returned (0 on success).
+// closed and the error number is only returned (0 on success).  Only a regular file
+// counts: a directory, FIFO, device or socket of that name gives 5, without waiting.
 int TryOpenRecordFile(RecordFile& file);
-// Opens an existing text file for reading; on failure only returns the error.
+// Opens an existing text file for reading; on failure only returns the error number,
+// as TryOpenRecordFile does, and also for anything but a regular file.
 int TryOpenTextFileForReading(TextFile& file);
 
+// Opens an existing file for reading and writing at record 0.
 void OpenRecordFile(RecordFile& file, Where where = Where::current());
 // Makes the file empty (creating it), open for reading and writing at record 0.
 void CreateRecordFile(RecordFile& file, Where where = Where::current());
+// Reads the record at the position and moves past it; 100 when less than a whole
+// record is left.
 void ReadRecord(RecordFile& file, unsigned char* record, Where where = Where::current());
+// Writes the record at the position, straight through to the file, and moves past it.
 void WriteRecord(RecordFile& file, const unsigned char* record, Where where = Where::current());
 // File length divided by the record size; the position does not move.
 std::int32_t RecordCount(RecordFile& file, Where where = Where::current());
 // True when the position is at or past the end of the file.
 bool AtEndOfFile(RecordFile& file, Where where = Where::current());
+// Moves the position to the start of record number record (from 0).
 void SeekRecord(RecordFile& file, std::int32_t record, Where where = Where::current());
+// Closes the file; it stays bound to its name.
 void CloseRecordFile(RecordFile& file, Where where = Where::current());
+// Erases the closed file: 2 when it is gone, 5 when it is still open or the user may
+// not write it (a read-only file is not erased).
 void EraseFile(RecordFile& file, Where where = Where::current());
 
 // Makes the text file empty (creating it), open for writing.
 void CreateTextFile(TextFile& file, Where where = Where::current());
 // Opens an existing text file for writing at its end.
 void AppendToTextFile(TextFile& file, Where where = Where::current());
+// Adds the text to the file; it reaches the disk in pieces, whole when the file closes.
 void WriteFileText(TextFile& file, std::string_view text, Where where = Where::current());
-// CR LF.
+// Adds CR LF.
 void WriteFileLineEnd(TextFile& file, Where where = Where::current());
+// Writes out what is pending and closes the file; it stays bound to its name.
 void CloseTextFile(TextFile& file, Where where = Where::current());
 
-// The error number of a failed system call's errno for an open, create, position or
-// erase (2, 3, 4 or 5).
+// The error number of a failed system call's errno: 2, 3, 4 or 5 for an open, create,
+// position or erase, and 101 for a full disk or a file grown past its limit.
 int ErrorNumberOfSystemError(int error);

@@ -1,11 +1,15 @@
 #include "shell/files.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "shell/test_support.h"
@@ -80,7 +84,8 @@ TEST_F(FilesTest, ReopeningStartsAtRecordZeroAndCreatingEmpties) {
 TEST_F(FilesTest, ReadsAheadAcrossManyRecordsWithoutLosingAny) {
   CreateRecordFile(Records);
   for (int i = 0; i < 40000; ++i) {
-    const unsigned char record[4] = {static_cast<unsigned char>(i), static_cast<unsigned char>(i >> 8),
+    const unsigned char record[4] = {static_cast<unsigned char>(i),
+                                     static_cast<unsigned char>(i >> 8),
                                      static_cast<unsigned char>(i >> 16), 0};
     WriteRecord(Records, record);
   }
@@ -113,23 +118,110 @@ TEST_F(FilesTest, TextLinesEndInCrLfAndAppendingKeepsTheText) {
   EXPECT_EQ(FileContents("page.html"), "");
 }
 
-TEST_F(FilesTest, TentativeOpeningsOnlyReport) {
-  EXPECT_EQ(TryOpenRecordFile(Records), 2);
-  EXPECT_EQ(Records.Descriptor, -1);
-  EXPECT_EQ(TryOpenTextFileForReading(Text), 2);
-  ASSERT_EQ(mkdir("records", 0777), 0);
-  EXPECT_EQ(TryOpenRecordFile(Records), 5);
-  // A directory opens for reading on Linux; only writing it fails.
-  ASSERT_EQ(mkdir("page.html", 0777), 0);
-  EXPECT_EQ(TryOpenTextFileForReading(Text), 0);
-  CloseTextFile(Text);
+// What may stand under a working file's name, made by each case in the directory.
+enum class NameHolder { Nothing, RegularFile, Directory, Fifo, CharacterDevice };
+
+void Make(NameHolder holder, const char* name) {
+  switch (holder) {
+    case NameHolder::Nothing:
+      return;
+    case NameHolder::RegularFile:
+      ASSERT_TRUE(std::ofstream(name).good());
+      return;
+    case NameHolder::Directory:
+      ASSERT_EQ(mkdir(name, 0777), 0);
+      return;
+    case NameHolder::Fifo:
+      ASSERT_EQ(mkfifo(name, 0666), 0);
+      return;
+    case NameHolder::CharacterDevice:
+      ASSERT_EQ(symlink("/dev/null", name), 0);
+      return;
+  }
+}
+
+// Ends the test binary if an opening waits, where a FIFO would hold it for good.
+struct HangGuard {
+  HangGuard() { alarm(60); }
+  ~HangGuard() { alarm(0); }
+};
+
+// Only a regular file left by an earlier run counts as opened; nothing else blocks or
+// is taken for one.
+TEST_F(FilesTest, TentativeOpeningsTakeOnlyRegularFilesAndNeverWait) {
+  const struct {
+    NameHolder Holder;
+    int Error;
+  } cases[] = {
+      {NameHolder::Nothing, 2}, {NameHolder::RegularFile, 0},     {NameHolder::Directory, 5},
+      {NameHolder::Fifo, 5},    {NameHolder::CharacterDevice, 5},
+  };
+  HangGuard guard;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Holder));
+    Make(c.Holder, "records");
+    Make(c.Holder, "page.html");
+    EXPECT_EQ(TryOpenRecordFile(Records), c.Error);
+    EXPECT_EQ(Records.Descriptor >= 0, c.Error == 0);
+    EXPECT_EQ(TryOpenTextFileForReading(Text), c.Error);
+    EXPECT_EQ(Text.Descriptor >= 0, c.Error == 0);
+    TearDown();
+    std::filesystem::remove_all("records");
+    std::filesystem::remove_all("page.html");
+  }
+}
+
+// A creation over a directory or a FIFO stops with 5 at once.  (A character device
+// takes what is written, so /dev/full stands in for a full disk below.)
+TEST_F(FilesTest, CreatingOverWhatCannotHoldAFileStopsWith5) {
+  for (NameHolder holder : {NameHolder::Directory, NameHolder::Fifo}) {
+    SCOPED_TRACE(static_cast<int>(holder));
+    EXPECT_EXIT(Reported([&] {
+                  alarm(60);
+                  Make(holder, "records");
+                  CreateRecordFile(Records);
+                }),
+                testing::ExitedWithCode(5), "Runtime error 005 at ");
+    EXPECT_EXIT(Reported([&] {
+                  alarm(60);
+                  Make(holder, "page.html");
+                  CreateTextFile(Text);
+                }),
+                testing::ExitedWithCode(5), "Runtime error 005 at ");
+  }
+}
+
+// In a death test's child: the rest runs as an ordinary user, since root may write
+// any file.  False when there is no such user to become.
+bool BecomeOrdinaryUser() {
+  if (geteuid() != 0) return true;
+  const passwd* nobody = getpwnam("nobody");
+  return nobody != nullptr && setgroups(0, nullptr) == 0 && setgid(nobody->pw_gid) == 0 &&
+         setuid(nobody->pw_uid) == 0;
+}
+
+// Unix would let the file go from a writable directory; it stays, and the erase fails.
+TEST_F(FilesTest, AReadOnlyFileIsNotErased) {
+  if (geteuid() == 0 && getpwnam("nobody") == nullptr) GTEST_SKIP() << "no user to run as but root";
+  CreateRecordFile(Records);
+  CloseRecordFile(Records);
+  ASSERT_EQ(chmod("records", 0444), 0);
+  ASSERT_EQ(chmod(".", 0777), 0);
+  EXPECT_EXIT(
+      {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        if (!BecomeOrdinaryUser()) std::abort();
+        EraseFile(Records);
+      },
+      testing::ExitedWithCode(5), "Runtime error 005 at ");
+  EXPECT_EQ(access("records", F_OK), 0);
 }
 
 TEST_F(FilesTest, SystemErrorsMapToTheirNumbers) {
   const struct {
     int Error;
     int Number;
-  } cases[] = {{ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4}, {ENFILE, 4}, {EACCES, 5},
+  } cases[] = {{ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4}, {ENFILE, 4},  {EACCES, 5},
                {EISDIR, 5}, {EROFS, 5},   {EPERM, 5},  {ENOSPC, 101}};
   for (const auto& c : cases) EXPECT_EQ(ErrorNumberOfSystemError(c.Error), c.Number) << c.Error;
 }
@@ -145,17 +237,6 @@ TEST_F(FilesTest, FailuresStopWithTheirErrorNumbers) {
                 CreateRecordFile(Records);
               }),
               testing::ExitedWithCode(3), "Runtime error 003 at ");
-  // A directory of that name cannot be created as a file: access denied.
-  EXPECT_EXIT(Reported([&] {
-                mkdir("records", 0777);
-                CreateRecordFile(Records);
-              }),
-              testing::ExitedWithCode(5), "Runtime error 005 at ");
-  EXPECT_EXIT(Reported([&] {
-                mkdir("page.html", 0777);
-                CreateTextFile(Text);
-              }),
-              testing::ExitedWithCode(5), "Runtime error 005 at ");
   // A record cut short by the end of the file.
   EXPECT_EXIT(Reported([&] {
                 CreateRecordFile(Records);

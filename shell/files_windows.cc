@@ -18,6 +18,9 @@ TextFile ReportFile;
 
 namespace {
 
+// The claim on the working directory (ClaimWorkingDirectory): a named mutex.
+HANDLE DirectoryClaim = nullptr;
+
 // Text reaches the disk in pieces of this size, and whole when the file is closed.
 constexpr std::size_t TextFlushSize = 16 * 1024;
 
@@ -164,14 +167,22 @@ int ErrorNumberOfSystemError(int error) {
   }
 }
 
-int LockWorkingFolder() {
+std::wstring WorkingDirectoryClaimName() {
   wchar_t name[64];
-  const DWORD error = NameOfFolderLock(name);
-  if (error != 0) return ErrorNumberOfSystemError(static_cast<int>(error));
-  // Held until the process ends; the system closes the handle then.
-  const HANDLE lock = CreateMutexW(nullptr, FALSE, name);
-  if (lock == nullptr) return AccessDenied;  // held by another user, who may not share it
-  return GetLastError() == ERROR_ALREADY_EXISTS ? AccessDenied : 0;
+  return NameOfFolderLock(name) == 0 ? std::wstring(name) : std::wstring();
+}
+
+void ClaimWorkingDirectory(Where where) {
+  // Held until the process ends, however it ends: the system closes the handle then.
+  if (DirectoryClaim != nullptr) CloseHandle(DirectoryClaim);
+  DirectoryClaim = nullptr;
+  const std::wstring name = WorkingDirectoryClaimName();
+  // A folder that cannot be opened cannot be claimed; the run goes on unguarded.
+  if (name.empty()) return;
+  DirectoryClaim = CreateMutexW(nullptr, FALSE, name.c_str());
+  // No handle at all: the mutex is another user's, held by a copy of theirs.
+  if (DirectoryClaim == nullptr || GetLastError() == ERROR_ALREADY_EXISTS)
+    RunTimeErrorReport(AccessDenied, where);
 }
 
 void BindRecordFile(RecordFile& file, std::string_view name, int recordSize) {

@@ -1,5 +1,5 @@
 // What the files do on Windows that differs from other systems: the system's own error
-// codes, a directory that does not open as a file, and the lock on the working folder.
+// codes, a directory that does not open as a file, and the claim on the working folder.
 #include "shell/files_windows.h"
 
 #include <gtest/gtest.h>
@@ -44,17 +44,38 @@ TEST(WindowsFiles, TentativeOpeningsOfADirectoryAreDenied) {
   EXPECT_EQ(text.Descriptor, -1);
 }
 
-// The lock lasts as long as the process; a second taking of the same folder, by any
-// path to it, is refused, and another folder is free.
-TEST(WindowsFiles, WorkingFolderIsLockedOnce) {
-  WorkingDirectory first{"/tmp/kombinace-lock-XXXXXX"};
-  ASSERT_EQ(LockWorkingFolder(), 0);
-  EXPECT_EQ(LockWorkingFolder(), 5);
+// The claim is one mutex per folder, the same by any path to the folder; while it is
+// held, a mutex of that name exists, which is what a second copy finds.
+TEST(WindowsFiles, WorkingFolderClaimIsTheFoldersMutex) {
+  WorkingDirectory first{"/tmp/kombinace-claim-XXXXXX"};
+  const std::wstring name = WorkingDirectoryClaimName();
+  ASSERT_FALSE(name.empty());
   ASSERT_TRUE(CreateDirectoryW(L"inner", nullptr));
   ASSERT_TRUE(SetCurrentDirectoryW(L"inner"));
-  EXPECT_EQ(LockWorkingFolder(), 0);
+  EXPECT_NE(WorkingDirectoryClaimName(), name);
   ASSERT_TRUE(SetCurrentDirectoryW(L".\\..\\inner\\.."));
-  EXPECT_EQ(LockWorkingFolder(), 5);
+  EXPECT_EQ(WorkingDirectoryClaimName(), name);
+
+  ClaimWorkingDirectory();
+  ClaimWorkingDirectory();  // the first claim goes before the second is made
+  const HANDLE probe = CreateMutexW(nullptr, FALSE, name.c_str());
+  ASSERT_NE(probe, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  CloseHandle(probe);
+}
+
+// A copy that finds the folder's mutex held by another stops with 5.  (A death test's
+// child on Windows is a fresh run in a folder of its own, so the other copy's claim is
+// made there by hand.)
+TEST(WindowsFilesDeathTest, ASecondCopyInTheFolderStopsWith5) {
+  WorkingDirectory directory{"/tmp/kombinace-claim-XXXXXX"};
+  EXPECT_EXIT(
+      {
+        _dup2(2, 1);
+        CreateMutexW(nullptr, FALSE, WorkingDirectoryClaimName().c_str());
+        ClaimWorkingDirectory();
+      },
+      testing::ExitedWithCode(5), "^Runtime error 005 at ");
 }
 
 // Each failure stops the program with its number: here the system's own code for a

@@ -7,10 +7,12 @@
 //                             "ESC [ 1 ; 5 A" with a modifier, which is ignored)
 //   SS3  ESC O params final   F1-F4 and the cursor keys in application mode
 //   linux console ESC [ [ A-E F1-F5
+//   ESC and a printable       Alt with that key (the terminal's meta sends ESC first):
+//     ASCII character         one key code (keys.h), no character
 //   ESC and anything else     the Esc key, and then that key on its own
 //   UTF-8                     one character in code page 852
 // A sequence is never waited for beyond what the caller allows: once no more bytes
-// may follow, a bare introducer ("ESC [", "ESC O") is Esc and a typed key, and a
+// may follow, a bare introducer ("ESC [", "ESC O") is Alt with '[' or 'O', and a
 // longer unfinished sequence is dropped.
 
 namespace {
@@ -92,6 +94,32 @@ Decoded KeyOfSequence(int taken, std::string_view parameters, unsigned char fina
   return code == 0 ? Nothing(taken) : KeyWithCode(taken, code);
 }
 
+// The keys of a US keyboard row by row, as their characters come unshifted and
+// shifted, and the code of Alt with the row's first key; the codes run on along a row.
+struct AltRow {
+  std::string_view Keys;
+  unsigned char FirstCode;
+};
+
+// clang-format off
+constexpr AltRow AltRows[] = {
+    {"1234567890-=", 120}, {"!@#$%^&*()_+", 120},
+    {"qwertyuiop[]", 16},  {"QWERTYUIOP{}", 16},
+    {"asdfghjkl;'`", 30},  {"ASDFGHJKL:\"~", 30},
+    {"\\zxcvbnm,./", 43}, {"|ZXCVBNM<>?", 43},
+    {" ", 57},
+};
+// clang-format on
+
+// 0 for a byte that is no printable ASCII character.
+unsigned char AltCodeOf(unsigned char character) {
+  for (const AltRow& row : AltRows) {
+    const std::size_t at = row.Keys.find(static_cast<char>(character));
+    if (at != std::string_view::npos) return static_cast<unsigned char>(row.FirstCode + at);
+  }
+  return 0;
+}
+
 // bytes starts with ESC and an introducer ('[' or 'O').  Parameters and intermediates
 // run up to a final byte.
 Decoded DecodeSequence(std::string_view bytes, bool moreMayFollow) {
@@ -102,8 +130,8 @@ Decoded DecodeSequence(std::string_view bytes, bool moreMayFollow) {
   if (at >= LongestSequence) return Nothing(static_cast<int>(at));
   if (at == bytes.size()) {
     if (moreMayFollow) return WaitForMore;
-    // Esc and then '[' or 'O' typed by hand; anything longer is a broken sequence.
-    return at == 2 ? Character(1, Escape) : Nothing(static_cast<int>(at));
+    // Alt with '[' or 'O'; anything longer is a broken sequence.
+    return at == 2 ? KeyWithCode(2, AltCodeOf(Byte(bytes, 1))) : Nothing(static_cast<int>(at));
   }
   const unsigned char final = Byte(bytes, at);
   // A byte that cannot go on the sequence ends it unread, to be decoded by itself.
@@ -127,8 +155,10 @@ Decoded DecodeEscape(std::string_view bytes, bool moreMayFollow) {
   if (introducer == '[' && bytes.size() >= 3 && Byte(bytes, 2) == '[')
     return DecodeLinuxFunctionKey(bytes, moreMayFollow);
   if (introducer == '[' || introducer == 'O') return DecodeSequence(bytes, moreMayFollow);
-  // Esc followed by a key (Alt held, or two keys typed quickly): Esc, then that key.
-  return Character(1, Escape);
+  // Esc and a printable character in one go is Alt held with that key; Esc and
+  // anything else is Esc, then that key.
+  const unsigned char altCode = AltCodeOf(introducer);
+  return altCode != 0 ? KeyWithCode(2, altCode) : Character(1, Escape);
 }
 
 // How many bytes a UTF-8 sequence with this lead byte has, and the range its second

@@ -4,6 +4,14 @@
 //
 // Key codes: F1-F10 59-68, F11 133, F12 134, Home 71, Up 72, Page Up 73, Left 75,
 // Right 77, End 79, Down 80, Page Down 81, Insert 82, Delete 83.
+//
+// Alt with a key comes from the terminal as Esc and the key's character at once, and
+// is a key code too, the PC's code of that key with Alt: Alt-Q to Alt-P 16-25, Alt-A
+// to Alt-L 30-38, Alt-Z to Alt-M 44-50, Alt-1 to Alt-9 120-128, Alt-0 129, Alt-- 130,
+// Alt-= 131; the rest of a US keyboard as the PC numbers its keys: [ 26, ] 27, ; 39,
+// ' 40, ` 41, \ 43, comma 51, . 52, / 53, and the space bar 57.  A shifted character
+// gives the code of its key (Alt-! is Alt-1, Alt-Q is Alt-q).  Esc followed by a
+// character outside ASCII, or by a control character, is Esc and then that key.
 #pragma once
 
 #include <string>

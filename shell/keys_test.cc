@@ -120,14 +120,43 @@ TEST(DecodeKey, Escape) {
   EXPECT_EQ(DecodeKey("\x1b", false, keys), 1);
   EXPECT_EQ(keys, Esc);
 
-  EXPECT_EQ(DecodeAll("\x1bx"), Esc + "x");
-  EXPECT_EQ(DecodeAll(Esc + "5"), Esc + "5");
+  // Esc and a control key, or a character outside ASCII: Esc, then that key.
   EXPECT_EQ(DecodeAll("\x1b\x1b"), Esc + Esc);
   EXPECT_EQ(DecodeAll("\x1b\r"), Esc + "\r");
+  EXPECT_EQ(DecodeAll("\x1b\x7f"), Esc + "\x7f");
   EXPECT_EQ(DecodeAll("\x1b\x1b[A"), Esc + Up);  // Alt and Up on some terminals
-  // Esc and then '[' or 'O' typed by hand, with nothing after them.
-  EXPECT_EQ(DecodeAll("\x1b["), Esc + "[");
-  EXPECT_EQ(DecodeAll("\x1bO"), Esc + "O");
+  EXPECT_EQ(DecodeAll("\x1b\xc3\xa1"), Esc + "\xa0");
+}
+
+// Esc and a printable character at once: Alt held with that key, the PC's code for it.
+TEST(DecodeKey, AltKeys) {
+  // clang-format off
+  const KeyCase cases[] = {
+      {"\x1b" "q", Code(16), 2},   {"\x1b" "p", Code(25), 2},   {"\x1b" "a", Code(30), 2},
+      {"\x1b" "l", Code(38), 2},   {"\x1b" "z", Code(44), 2},   {"\x1b" "m", Code(50), 2},
+      {"\x1b" "k", Code(37), 2},   {"\x1b" "K", Code(37), 2},   {"\x1b" "x", Code(45), 2},
+      {"\x1b" "1", Code(120), 2},  {"\x1b" "9", Code(128), 2},  {"\x1b" "0", Code(129), 2},
+      {"\x1b" "-", Code(130), 2},  {"\x1b" "=", Code(131), 2},  {"\x1b" "!", Code(120), 2},
+      {"\x1b" "+", Code(131), 2},  {"\x1b" "]", Code(27), 2},   {"\x1b" "{", Code(26), 2},
+      {"\x1b" ";", Code(39), 2},   {"\x1b" "\"", Code(40), 2},  {"\x1b" "~", Code(41), 2},
+      {"\x1b" "\\", Code(43), 2},  {"\x1b" ",", Code(51), 2},   {"\x1b" "?", Code(53), 2},
+      {"\x1b" " ", Code(57), 2},
+      // '[' and 'O' begin a sequence; with nothing after them they are Alt-[ and Alt-O.
+      {"\x1b[", Code(26), 2},   {"\x1bO", Code(24), 2},
+  };
+  // clang-format on
+  for (const KeyCase& c : cases) ExpectFirstKey(c);
+  // Every printable character makes an Alt key at once, without a wait, and the key
+  // after it is its own.
+  for (int c = ' '; c <= '~'; ++c) {
+    if (c == '[' || c == 'O') continue;
+    std::string keys;
+    const std::string bytes = Esc + static_cast<char>(c) + "7";
+    EXPECT_EQ(DecodeKey(bytes, true, keys), 2) << static_cast<char>(c);
+    ASSERT_EQ(keys.size(), 2u) << static_cast<char>(c);
+    EXPECT_EQ(keys[0], '\0') << static_cast<char>(c);
+    EXPECT_NE(keys[1], '\0') << static_cast<char>(c);
+  }
 }
 
 // Every prefix of a sequence waits while more may follow, and nothing is delivered.

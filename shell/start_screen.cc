@@ -10,7 +10,9 @@ void WriteBanner() {
   const struct {
     const char* Text;
     int Colour;
-  } pieces[] = {{" Lomary ", LightBlue}, {" a ", LightGrey}, {" Zorbiky ", LightGreen},
+  } pieces[] = {{" Lomary ", LightBlue},
+                {" a ", LightGrey},
+                {" Zorbiky ", LightGreen},
                 {" verze 2.2", LightGrey}};
   for (const auto& piece : pieces) {
     SetTextColour(piece.Colour);
@@ -36,8 +38,11 @@ void SoundRisingSignal() {
   StopTone();
 }
 
-// Both files are kept as found only when both open; a failed opening is no error.
+// Both files are kept as found only when both open; a failed opening is no error.  A
+// second copy in the same directory would mix its records into the first one's, so it
+// stops before it opens either file.
 void OpenWorkingFiles() {
+  ClaimWorkingDirectory();
   BindRecordFile(ScratchFile, ScratchFileName, ScratchRecordSize);
   BindTextFile(ReportFile, ReportFileName);
   const bool scratchOpened = TryOpenRecordFile(ScratchFile) == 0;

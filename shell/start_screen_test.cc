@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -75,7 +77,8 @@ TEST_F(StartScreenTest, ScreenBannerCreditsAndBlinkingPrompt) {
     int FirstColumn;
     int Colour;
   } banner[] = {{1, LightBlue}, {9, LightGrey}, {12, LightGreen}, {21, LightGrey}};
-  for (const auto& piece : banner) EXPECT_EQ(Screen.Cells[0][piece.FirstColumn - 1].Colour, piece.Colour);
+  for (const auto& piece : banner)
+    EXPECT_EQ(Screen.Cells[0][piece.FirstColumn - 1].Colour, piece.Colour);
   EXPECT_EQ(Screen.Cells[0][8].Colour, LightGrey);
   // Each credit line is 29 characters; the rest of the row is blank.
   EXPECT_EQ(ScreenRowText(2), "   tvořeno v prosinci 2009" + std::string(54, ' '));
@@ -108,23 +111,70 @@ TEST_F(StartScreenTest, RisingSignalOf300Milliseconds) {
 
 // A function key continues too; its key code never reaches the next line read.
 TEST_F(StartScreenTest, AnyKeyContinuesAndAFunctionKeysCodeIsDropped) {
-  QueueKeyBytes("\x1b[15~" "12k\r");  // F5
+  QueueKeyBytes(
+      "\x1b[15~"
+      "12k\r");  // F5
   ShowStartScreen();
   EXPECT_EQ(ReadInputLine(), "12k");
 }
 
-TEST_F(StartScreenTest, DirectoryInPlaceOfAWorkingFileStopsWith5) {
-  for (const char* name : {ScratchFileName, ReportFileName}) {
-    SCOPED_TRACE(name);
+// "Runtime error 005 at " and the start screen's own place.
+std::string StartScreenReportsError5() {
+  return "^Runtime error 005 at " + SourceFileNumberText("shell/start_screen.cc") +
+         ":[0-9A-F]{4}\\.\n$";
+}
+
+// A name held by a directory or a FIFO is no file left by an earlier run: both are
+// created, and that creation stops the program, without waiting on the FIFO, whether
+// the other file was there or not.
+TEST_F(StartScreenTest, DirectoryOrFifoInPlaceOfAWorkingFileStopsWith5) {
+  const struct {
+    const char* Name;
+    bool IsFifo;
+    bool OtherPresent;
+  } cases[] = {
+      {ScratchFileName, false, false}, {ReportFileName, false, false},
+      {ReportFileName, false, true},  // taken for an opened page before
+      {ScratchFileName, true, true},   {ReportFileName, true, true},
+      {ReportFileName, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Name << (c.IsFifo ? " FIFO" : " directory")
+                                    << (c.OtherPresent ? ", the other present" : ""));
     EXPECT_EXIT(
         {
           dup2(STDERR_FILENO, STDOUT_FILENO);
-          mkdir(name, 0777);
+          alarm(60);  // a FIFO that blocked the opening would hold the child for good
+          const char* other = c.Name == ScratchFileName ? ReportFileName : ScratchFileName;
+          if (c.OtherPresent) Put(other, c.Name == ScratchFileName ? LeftPage : LeftRecord);
+          if (c.IsFifo ? mkfifo(c.Name, 0666) != 0 : mkdir(c.Name, 0777) != 0) std::abort();
           QueueKeyBytes(" ");
           ShowStartScreen();
         },
-        testing::ExitedWithCode(5), "^Runtime error 005 at 0104:[0-9A-F]{4}\\.\n$");
+        testing::ExitedWithCode(5), StartScreenReportsError5());
+    std::filesystem::remove_all(ScratchFileName);
+    std::filesystem::remove_all(ReportFileName);
   }
+}
+
+// A second copy in a directory where a copy runs stops before it opens or creates
+// anything; the first keeps its claim.
+TEST_F(StartScreenTest, SecondCopyInTheSameDirectoryStopsWith5) {
+  ClaimWorkingDirectory();
+  Put(ScratchFileName, LeftRecord);
+  EXPECT_EXIT(
+      {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        QueueKeyBytes(" ");
+        ShowStartScreen();
+      },
+      testing::ExitedWithCode(5), StartScreenReportsError5());
+  EXPECT_EQ(Contents(ScratchFileName), LeftRecord);
+  EXPECT_EQ(Contents(ReportFileName), "<absent>");
+  // The claim is the first copy's own: it may start its screen there.
+  QueueKeyBytes(" ");
+  ShowStartScreen();
+  EXPECT_EQ(Contents(ScratchFileName), "");
 }
 
 }  // namespace

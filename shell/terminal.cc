@@ -28,6 +28,9 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
 
 #include "shell/code_page.h"
 
@@ -43,9 +46,10 @@ struct OutputBuffer {
 // Everything below is used from signal handlers too, so it is plain memory with no
 // allocation, and the handlers only read it or set the flags.
 termios OriginalModes;
-struct sigaction OriginalActions[4];
-constexpr int HandledSignals[4] = {SIGINT, SIGWINCH, SIGTERM, SIGHUP};
 volatile sig_atomic_t Opened = 0;
+// Stopped by SIGTSTP: the terminal is the shell's until the program is continued in the
+// foreground.
+volatile sig_atomic_t GivenBack = 0;
 volatile sig_atomic_t BreakNoted = 0;
 volatile sig_atomic_t ResizeNoted = 0;
 
@@ -277,38 +281,11 @@ void AppendFinalPosition(OutputBuffer& out) {
   if (row > lastRow) Append(out, "\r\n");
 }
 
-void BlockHandledSignals(sigset_t& previous) {
-  sigset_t blocked;
-  sigemptyset(&blocked);
-  for (int signal : HandledSignals) sigaddset(&blocked, signal);
-  sigprocmask(SIG_BLOCK, &blocked, &previous);
-}
-
-// --- Signals ---------------------------------------------------------------------------
-
-void NoteBreak(int) { BreakNoted = 1; }
-void NoteResize(int) { ResizeNoted = 1; }
-
-// The usual status of a program ended by a signal, with the terminal given back.
-void EndOnSignal(int signal) {
-  CloseTerminal();
-  _exit(128 + signal);
-}
-
-void InstallHandlers() {
-  void (*handlers[4])(int) = {NoteBreak, NoteResize, EndOnSignal, EndOnSignal};
-  for (int i = 0; i < 4; ++i) {
-    struct sigaction action {};
-    action.sa_handler = handlers[i];
-    sigemptyset(&action.sa_mask);
-    // No SA_RESTART: a read blocked on the keyboard returns, and the Ctrl-C is noticed.
-    action.sa_flags = 0;
-    sigaction(HandledSignals[i], &action, &OriginalActions[i]);
-  }
-}
-
-void RestoreHandlers() {
-  for (int i = 0; i < 4; ++i) sigaction(HandledSignals[i], &OriginalActions[i], nullptr);
+// The screen is drawn with cursor positions, colours and a scroll region, which a
+// terminal of no known type or a dumb one would show as text.
+bool TerminalShowsScreens() {
+  const char* type = std::getenv("TERM");
+  return type != nullptr && type[0] != '\0' && std::strcmp(type, "dumb") != 0;
 }
 
 termios ProgramModes(const termios& found) {
@@ -336,6 +313,117 @@ termios ProgramModes(const termios& found) {
   return modes;
 }
 
+// --- Signals ---------------------------------------------------------------------------
+
+// Sends what gives the terminal back and puts back its modes; the cursor goes below
+// the program's text.  Used from the signal handlers, so it only writes from memory.
+void GiveTerminalBack() {
+  if (Speaker == ToneSpeaker) ioctl(STDOUT_FILENO, KIOCSOUND, 0);
+  Closing.Length = 0;
+  // Resetting the scroll region moves the cursor home, so the position comes last.
+  Append(Closing, "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h");
+  AppendFinalPosition(Closing);
+  Flush(Closing);
+  tcsetattr(STDIN_FILENO, TCSANOW, &OriginalModes);
+}
+
+// Continued: while the program was stopped the shell had the terminal in its own
+// modes, which are now the ones to give back at the end.  The program's modes come
+// back at once, the scroll region and the whole screen with the next frame.  In the
+// background nothing is touched: being brought to the foreground continues it again.
+void TakeTerminalAgain() {
+  if (!Opened) return;
+  const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+  if (foreground != -1 && foreground != getpgrp()) return;
+  if (GivenBack) tcgetattr(STDIN_FILENO, &OriginalModes);
+  GivenBack = 0;
+  const termios modes = ProgramModes(OriginalModes);
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
+  ResizeNoted = 1;
+}
+
+void NoteBreak(int) { BreakNoted = 1; }
+void NoteResize(int) { ResizeNoted = 1; }
+
+// The usual status of a program ended by a signal, with the terminal given back.
+void EndOnSignal(int signal) {
+  CloseTerminal();
+  _exit(128 + signal);
+}
+
+// Stops as the signal's own action would, with the terminal given back first, and
+// takes it again once continued.
+void StopOnSignal(int) {
+  const int savedError = errno;
+  if (Opened && !GivenBack) {
+    GiveTerminalBack();
+    GivenBack = 1;
+  }
+  struct sigaction stop {};
+  struct sigaction ours {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, &ours);
+  sigset_t stopSignal;
+  sigemptyset(&stopSignal);
+  sigaddset(&stopSignal, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stopSignal, nullptr);
+  raise(SIGTSTP);
+  sigprocmask(SIG_BLOCK, &stopSignal, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+  TakeTerminalAgain();
+  errno = savedError;
+}
+
+void TakeBackOnContinue(int) {
+  const int savedError = errno;
+  TakeTerminalAgain();
+  errno = savedError;
+}
+
+struct SignalHandling {
+  int Signal;
+  void (*Handler)(int);
+};
+
+// SIGQUIT, SIGTSTP and SIGCONT come only from outside: the keys that would send the
+// first two are ordinary keys while the program runs.
+constexpr SignalHandling HandledSignals[] = {
+    {SIGINT, NoteBreak},           {SIGWINCH, NoteResize}, {SIGTERM, EndOnSignal},
+    {SIGHUP, EndOnSignal},         {SIGQUIT, EndOnSignal}, {SIGTSTP, StopOnSignal},
+    {SIGCONT, TakeBackOnContinue},
+};
+struct sigaction OriginalActions[std::size(HandledSignals)];
+
+sigset_t HandledSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const SignalHandling& handling : HandledSignals) sigaddset(&set, handling.Signal);
+  return set;
+}
+
+void BlockHandledSignals(sigset_t& previous) {
+  const sigset_t blocked = HandledSignalSet();
+  sigprocmask(SIG_BLOCK, &blocked, &previous);
+}
+
+// No handler runs inside another, so the closing output is never interleaved.
+void InstallHandlers() {
+  for (std::size_t i = 0; i < std::size(HandledSignals); ++i) {
+    struct sigaction action {};
+    action.sa_handler = HandledSignals[i].Handler;
+    action.sa_mask = HandledSignalSet();
+    // No SA_RESTART: a read blocked on the keyboard returns, and the Ctrl-C is noticed.
+    action.sa_flags = 0;
+    sigaction(HandledSignals[i].Signal, &action, &OriginalActions[i]);
+  }
+}
+
+void RestoreHandlers() {
+  for (std::size_t i = 0; i < std::size(HandledSignals); ++i)
+    sigaction(HandledSignals[i].Signal, &OriginalActions[i], nullptr);
+}
+
 // The terminal is gone (a hang-up without the signal, or a read error): end as the
 // hang-up signal would.
 [[noreturn]] void EndOnLostTerminal() {
@@ -345,18 +433,20 @@ termios ProgramModes(const termios& found) {
 
 }  // namespace
 
-bool OpenTerminal() {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
-  if (tcgetattr(STDIN_FILENO, &OriginalModes) != 0) return false;
+TerminalOutcome OpenTerminal() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return NotATerminal;
+  if (!TerminalShowsScreens()) return TerminalCannotShowScreen;
+  if (tcgetattr(STDIN_FILENO, &OriginalModes) != 0) return NotATerminal;
   const termios modes = ProgramModes(OriginalModes);
-  if (tcsetattr(STDIN_FILENO, TCSADRAIN, &modes) != 0) return false;
+  if (tcsetattr(STDIN_FILENO, TCSADRAIN, &modes) != 0) return NotATerminal;
   BreakNoted = 0;
+  GivenBack = 0;
   Opened = 1;
   InstallHandlers();
   Frame.Length = 0;
   TakeNoteOfResize(Frame);
   Flush(Frame);
-  return true;
+  return TerminalTaken;
 }
 
 void CloseTerminal() {
@@ -364,13 +454,8 @@ void CloseTerminal() {
   BlockHandledSignals(previous);
   if (Opened) {
     Opened = 0;
-    if (Speaker == ToneSpeaker) ioctl(STDOUT_FILENO, KIOCSOUND, 0);
-    Closing.Length = 0;
-    // Resetting the scroll region moves the cursor home, so the position comes last.
-    Append(Closing, "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h");
-    AppendFinalPosition(Closing);
-    Flush(Closing);
-    tcsetattr(STDIN_FILENO, TCSANOW, &OriginalModes);
+    if (!GivenBack) GiveTerminalBack();
+    GivenBack = 0;
     RestoreHandlers();
   }
   sigprocmask(SIG_SETMASK, &previous, nullptr);
@@ -378,7 +463,10 @@ void CloseTerminal() {
 
 void ShowScreen(const ScreenModel& screen, int scrolledRows, bool cleared) {
   LastModel = &screen;
-  if (!Opened) return;
+  if (!Opened || GivenBack) return;
+  // A stop in the middle of a frame would give the terminal back inside a sequence.
+  sigset_t previous;
+  BlockHandledSignals(previous);
   Frame.Length = 0;
   Append(Frame, "\x1b[?25l");
   if (ResizeNoted) TakeNoteOfResize(Frame);
@@ -391,6 +479,7 @@ void ShowScreen(const ScreenModel& screen, int scrolledRows, bool cleared) {
   PlaceCursor(Frame, screen);
   Append(Frame, "\x1b[?25h");
   Flush(Frame);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 int ReadTerminalBytes(unsigned char* buffer, int size, int timeoutMilliseconds) {

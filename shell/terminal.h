@@ -4,12 +4,19 @@
 
 #include "shell/console.h"
 
+enum TerminalOutcome { TerminalTaken, NotATerminal, TerminalCannotShowScreen };
+
 // Takes over the terminal on standard input and output: no echo, no canonical mode,
-// no XON/XOFF, Ctrl-C as a signal, no autowrap, scroll region rows 1 to 25.  Returns
-// false, touching nothing, when either is not a terminal.
-bool OpenTerminal();
-// Gives the terminal back as OpenTerminal found it.  Idempotent; usable from a signal
-// handler's way out.
+// no XON/XOFF, Ctrl-C as a signal, no autowrap, scroll region rows 1 to 25.  Touches
+// nothing and says why when either is not a terminal, or when TERM is unset, empty or
+// "dumb", a terminal that would show the screen's sequences as text.
+//
+// While the terminal is taken: SIGTERM, SIGHUP and SIGQUIT give it back and end the
+// program with 128 + the signal; SIGTSTP gives it back and stops the program, and once
+// continued in the foreground the program takes it again and redraws the whole screen.
+TerminalOutcome OpenTerminal();
+// Gives the terminal back as OpenTerminal found it (or as the shell had it when the
+// program was last continued).  Idempotent; usable from a signal handler's way out.
 void CloseTerminal();
 // Brings the terminal in line with the model.  scrolledRows is how often the model
 // scrolled up since the last call, cleared whether it was cleared since then.

@@ -1,6 +1,7 @@
 // Scaffolding shared by the tests and the benchmarks, never by the program: a fresh
 // working directory that lives as long as one object, a screen row without its
-// trailing blanks, and a whole file read back.  Header-only, so that every test and
+// trailing blanks, a whole file read back, and a source file's number as a run-time
+// error report writes it.  Header-only, so that every test and
 // benchmark executable takes it without a library of its own.
 #pragma once
 
@@ -12,7 +13,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <system_error>
+
+#include "numbers/run_time_error.h"
 
 // Makes a fresh directory from a mkdtemp pattern ("/tmp/kombinace-files-XXXXXX") and
 // enters it; on destruction goes back to "/" and removes the directory with everything
@@ -50,4 +54,12 @@ inline std::string FileContents(const std::string& name) {
   std::stringstream all;
   all << in.rdbuf();
   return all.str();
+}
+
+// The four upper-case hexadecimal digits that name the program's source file at path
+// in a run-time error report ("0105" for "shell/files.cc", say).
+inline std::string SourceFileNumberText(std::string_view path) {
+  char digits[5];
+  std::snprintf(digits, sizeof digits, "%04X", SourceFileNumber(path));
+  return digits;
 }

@@ -201,15 +201,16 @@ void TakeEvents(std::string& keys) {
 
 }  // namespace
 
-bool OpenTerminal() {
+// A console has no TERM: either both handles are the console, or there is none.
+TerminalOutcome OpenTerminal() {
   Input = GetStdHandle(STD_INPUT_HANDLE);
   Output = GetStdHandle(STD_OUTPUT_HANDLE);
   if (!GetConsoleMode(Input, &OriginalInputMode) || !GetConsoleMode(Output, &OriginalOutputMode) ||
       !GetConsoleScreenBufferInfo(Output, &Original))
-    return false;
+    return NotATerminal;
   GetConsoleCursorInfo(Output, &OriginalCursor);
   if (BreakEvent == nullptr) BreakEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (BreakEvent == nullptr || !SetConsoleCtrlHandler(NoteBreak, TRUE)) return false;
+  if (BreakEvent == nullptr || !SetConsoleCtrlHandler(NoteBreak, TRUE)) return NotATerminal;
   // Keys one by one, without echo and without line editing; Ctrl-C stays a signal to
   // the handler rather than a key.  No mouse or window events but the size.
   SetConsoleMode(Input, ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT);
@@ -220,7 +221,7 @@ bool OpenTerminal() {
   ResetEvent(BreakEvent);
   ShownKnown = false;
   Opened = true;
-  return true;
+  return TerminalTaken;
 }
 
 void CloseTerminal() {

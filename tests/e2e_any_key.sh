@@ -1,9 +1,9 @@
 # Any key at the start screen goes on to the value entry, and a key with a sequence
-# (function or cursor key) counts as one key: nothing of it reaches the entry.
+# (function, cursor or Alt key) counts as one key: nothing of it reaches the entry.
 # shellcheck source=tests/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
-for key in x Enter Escape Space F1 F12 Up Home BSpace ě; do
+for key in x Enter Escape Space F1 F12 Up Home BSpace ě M-x M-K M-5; do
   StartProgram
   WaitForText "stiskni libovlnou"
   Tmux send-keys "$key"

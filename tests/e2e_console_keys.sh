@@ -16,7 +16,7 @@ ExpectKey() {
     Count=$((Count + 1))
     local row=$((Count < 24 ? Count : 24))
     WaitFor "\"$shown\" for $key" sh -c \
-      "[ \"\$(tmux -L '$Socket' capture-pane -p | sed -n ${row}p)\" = '$Count: $shown' ]"
+      "[ \"\$(tmux -S '$Socket' capture-pane -p | sed -n ${row}p)\" = '$Count: $shown' ]"
   done
 }
 
@@ -37,7 +37,8 @@ ExpectKey IC "code 82"
 ExpectKey DC "code 83"
 ExpectKey C-Up "code 72"
 ExpectKey Escape "char 27"
-ExpectKey M-x "char 27" "char 120"   # Alt and a key: Esc, then the key
+ExpectKey M-x "code 45"   # Alt and a key at once: one key code
+ExpectKey M-1 "code 120"
 ExpectKey Enter "char 13"
 ExpectKey BSpace "char 127"
 ExpectKey C-s "char 19"   # no XON/XOFF

@@ -9,7 +9,7 @@
 # interactive shell in the pane, so the terminal can be tried afterwards.  The program
 # runs in ProgramDir, which is DIR itself unless a test sets it before StartProgram
 # (a test that compares the program's directory before and after keeps the notes above
-# out of it that way).
+# out of it that way), and the program is run after ProgramPrefix when a test sets it.
 set -euo pipefail
 
 Program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -19,18 +19,22 @@ command -v tmux >/dev/null || { echo "tmux is needed" >&2; exit 2; }
 
 WorkDir=$(mktemp -d "${TMPDIR:-/tmp}/kombinace-e2e.XXXXXX")
 ProgramDir=$WorkDir
-Socket="kombinace-e2e-$$"
+# The server's socket lives in WorkDir, so that it goes with it: a server that has been
+# killed leaves its socket file behind.
+Socket="$WorkDir/tmux-socket"
+# Put before the program in the pane, for example to run it as another user.
+ProgramPrefix=""
 unset TMUX
 # Generous, for a loaded machine and a build with sanitizers.
 WaitSeconds=${E2E_WAIT_SECONDS:-30}
 
 CleanUp() {
-  tmux -L "$Socket" kill-server 2>/dev/null || true
+  tmux -S "$Socket" kill-server 2>/dev/null || true
   rm -rf "$WorkDir"
 }
 trap CleanUp EXIT
 
-Tmux() { tmux -L "$Socket" "$@"; }
+Tmux() { tmux -S "$Socket" "$@"; }
 
 ShowScreen() {
   echo "--- screen ---" >&2
@@ -57,7 +61,7 @@ trap : INT
 stty -a > before
 $gate
 cd '$ProgramDir'
-sh -c 'echo \$\$ > "\$0/pid"; date +%s%N > "\$0/started"; exec "\$1" \$2' \
+sh -c 'echo \$\$ > "\$0/pid"; date +%s%N > "\$0/started"; exec $ProgramPrefix "\$1" \$2' \
   '$WorkDir' '$Program' '$Argument'
 echo "exit=\$?" > '$WorkDir/status'
 cd '$WorkDir'

@@ -10,7 +10,7 @@ ExpectRow 9 ""  # five brown blanks over the progress figure
 ExpectRow 10 "stiskem K program ukončíte"
 ExpectAttributes 10 "stiskem K program ukončíte" 33
 Tmux send-keys Enter
-WaitFor "a cleared screen for the next pass" sh -c "! tmux -L '$Socket' capture-pane -p | grep -q 'stiskem K'"
+WaitFor "a cleared screen for the next pass" sh -c "! tmux -S '$Socket' capture-pane -p | grep -q 'stiskem K'"
 ExpectRow 1 "Hodnota a jednotka:"
 Tmux send-keys -l "1.0100n"
 Tmux send-keys Enter

@@ -1,13 +1,16 @@
-# A "hodnoty.html" that cannot be written, with "primar" present at the start: both
-# tentative openings succeed (a directory opens for reading), so the start screen and
-# the value entry go through and only the first report stage finds the fault, stopping
-# with run-time error 5 and leaving the files as they are.
+# A "hodnoty.html" that cannot be written, replaced by a directory while the start
+# screen waits with both files opened as found: the value entry and the search go
+# through and only the first report stage finds the fault, stopping with run-time
+# error 5 and leaving the files as they are.
 # shellcheck source=tests/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
-mkdir "$WorkDir/hodnoty.html"
+: >"$WorkDir/hodnoty.html"
 : >"$WorkDir/primar"
 StartProgram
+WaitForText "stiskni libovlnou"
+rm "$WorkDir/hodnoty.html"
+mkdir "$WorkDir/hodnoty.html"
 PassStartScreen
 EnterValue "12 kOhm"
 WaitForText "Runtime error 005 at "

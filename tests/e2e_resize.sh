@@ -10,7 +10,7 @@ for size in 100x30 50x12 20x5 80x25; do
   Tmux resize-window -x "${size%x*}" -y "${size#*x}"
   WaitFor "the banner at $size" ScreenHas " Lomary "
 done
-WaitFor "the start screen redrawn whole" sh -c "[ \"\$(tmux -L '$Socket' capture-pane -p)\" = '$Before' ]"
+WaitFor "the start screen redrawn whole" sh -c "[ \"\$(tmux -S '$Socket' capture-pane -p)\" = '$Before' ]"
 
 Tmux send-keys x
 WaitForText "Hodnota a jednotka:"

@@ -1,9 +1,9 @@
-# SIGTERM and SIGHUP end the program with the usual status (128 + the signal) and give
-# the terminal back first.
+# SIGTERM, SIGHUP and SIGQUIT end the program with the usual status (128 + the signal)
+# and give the terminal back first.
 # shellcheck source=tests/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
-for signal in TERM:143 HUP:129; do
+for signal in TERM:143 HUP:129 QUIT:131; do
   StartProgram
   WaitForText "stiskni libovlnou"
   Tmux send-keys x

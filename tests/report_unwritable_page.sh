@@ -1,13 +1,15 @@
 # A "hodnoty.html" that cannot be written while "primar" is there: the start screen
-# opens both (a directory opens for reading), so the first report stage is the first
-# to create the page, and stops with run-time error 5 after its opening message.
+# opens both as found, and the page is made a directory before the first pass, so the
+# first report stage is the first to create the page, and stops with run-time error 5
+# after its opening message.
 # shellcheck source=tests/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
-touch "$WorkDir/primar"
-mkdir "$WorkDir/hodnoty.html"
+touch "$WorkDir/primar" "$WorkDir/hodnoty.html"
 StartProgram
 WaitForText "stiskni libovlnou"
+rm "$WorkDir/hodnoty.html"
+mkdir "$WorkDir/hodnoty.html"
 Tmux send-keys x
 WaitForText "Hodnota a jednotka:"
 Tmux send-keys -l "12 kOhm"

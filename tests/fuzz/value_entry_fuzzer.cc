@@ -6,8 +6,8 @@
 //
 // Beyond "no crash", every line is checked against what the dialogue promises:
 // - the numeric prefix, DigitCount and the unit letter are those of the typed line;
-// - a refused line stores none of the stage's values, and is refused exactly when its
-//   number is zero, unreadable or out of a six-byte real's reach;
+// - a line is refused exactly when its number is zero, unreadable or out of a six-byte
+//   real's reach;
 // - an accepted line leaves DigitCount >= 1, the kind of its unit letter, a value
 //   within rounding of the typed number times its unit (zero only when that is below
 //   the six-byte range), LowerBound < EnteredValue < UpperBound with the band's width
@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -124,26 +125,7 @@ UnitMeaning MeaningOfUnit(unsigned char letter) {
   return {Resistor, 0};
 }
 
-// What the stage values hold before the call, so that a refusal can be seen to have
-// stored nothing.
-void FillStageValuesWithMarks() {
-  ValueExponent = 12345;
-  ComponentKind = 77;
-  EnteredValue = StoreReal6(3.25L);
-  LowerBound = StoreReal6(-7.5L);
-  UpperBound = StoreReal6(9.125L);
-  LowestDecade = -1234;
-  HighestDecade = 4321;
-}
-
-bool StageValuesStillMarked() {
-  return ValueExponent == 12345 && ComponentKind == 77 && LoadReal6(EnteredValue) == 3.25L &&
-         LoadReal6(LowerBound) == -7.5L && LoadReal6(UpperBound) == 9.125L &&
-         LowestDecade == -1234 && HighestDecade == 4321;
-}
-
 void CheckRefusalIsDeserved(const std::string& line, const TypedNumber& typed) {
-  Require(StageValuesStillMarked(), line, "a refused line stored stage values");
   if (!typed.Readable || typed.Zero) return;
   const long double base = typed.Value * std::pow(10.0L, MeaningOfUnit(typed.Unit).Shift);
   Require(
@@ -151,20 +133,20 @@ void CheckRefusalIsDeserved(const std::string& line, const TypedNumber& typed) {
       line, "a readable non-zero number well inside the range was refused");
 }
 
-void CheckValue(const std::string& line, const TypedNumber& typed) {
+void CheckValue(const std::string& line, const TypedNumber& typed, const Entry& entry) {
   const long double expected = typed.Value * std::pow(10.0L, MeaningOfUnit(typed.Unit).Shift);
-  const long double value = LoadReal6(EnteredValue);
+  const long double value = LoadReal6(entry.EnteredValue);
   if (value == 0) {
     Require(expected < 2 * SmallestReal6, line, "EnteredValue is zero for a storable value");
-    Require(LoadReal6(LowerBound) == 0 && LoadReal6(UpperBound) == 0, line,
+    Require(LoadReal6(entry.LowerBound) == 0 && LoadReal6(entry.UpperBound) == 0, line,
             "a zero EnteredValue has a band other than 0 to 0");
     return;
   }
   Require(std::fabs(value - expected) <= ValueTolerance * expected, line,
           "EnteredValue is not the typed number in its base unit");
-  const long double lower = LoadReal6(LowerBound), upper = LoadReal6(UpperBound);
+  const long double lower = LoadReal6(entry.LowerBound), upper = LoadReal6(entry.UpperBound);
   Require(lower < value && value < upper, line, "the band does not enclose EnteredValue");
-  const long double t = 0.001L / std::sqrt(static_cast<long double>(DigitCount));
+  const long double t = 0.001L / std::sqrt(static_cast<long double>(entry.DigitCount));
   Require(std::fabs(upper / value - 1 - t) <= BandTolerance, line, "wrong upper bound");
   if (lower > 0)
     Require(std::fabs(1 - lower / value - t) <= BandTolerance, line, "wrong lower bound");
@@ -172,35 +154,36 @@ void CheckValue(const std::string& line, const TypedNumber& typed) {
 
 // The decades are the value's exponent -+ DigitCount div 2, each end clamped on its own;
 // at a power of ten the stepwise rounding may put the exponent one either way.
-void CheckDecades(const std::string& line, const TypedNumber& typed) {
+void CheckDecades(const std::string& line, const TypedNumber& typed, const Entry& entry) {
   const UnitMeaning unit = MeaningOfUnit(typed.Unit);
   const int lowestAllowed = unit.Kind == Resistor ? -3 : -7;
   const int highestAllowed = unit.Kind == Resistor ? 7 : 5;
-  Require(LowestDecade >= lowestAllowed && HighestDecade <= highestAllowed, line,
+  Require(entry.LowestDecade >= lowestAllowed && entry.HighestDecade <= highestAllowed, line,
           "the decade range is not clamped");
-  const int half = DigitCount / 2;
+  const int half = entry.DigitCount / 2;
   const int spread = typed.NearPowerOfTen ? 1 : 0;
   bool matched = false;
   for (int e = typed.Exponent - spread; e <= typed.Exponent + spread; ++e) {
     const int exponent = (e < -5 ? -5 : e) + unit.Shift;
     const int lowest = exponent - half < lowestAllowed ? lowestAllowed : exponent - half;
     const int highest = exponent + half > highestAllowed ? highestAllowed : exponent + half;
-    const int x = DigitCount - exponent - 2;
-    matched = matched || (LowestDecade == lowest && HighestDecade == highest &&
-                          ValueExponent == (x > 0 ? x : 0));
+    const int x = entry.DigitCount - exponent - 2;
+    matched = matched || (entry.LowestDecade == lowest && entry.HighestDecade == highest &&
+                          entry.ReportDecimals == (x > 0 ? x : 0));
   }
   Require(matched, line, "decades or decimals do not follow the value's exponent");
 }
 
-void CheckAcceptance(const std::string& line, const TypedNumber& typed) {
-  Require(DigitCount >= 1, line, "an accepted line has DigitCount below 1");
+void CheckAcceptance(const std::string& line, const TypedNumber& typed, const Entry& entry) {
+  Require(entry.DigitCount >= 1, line, "an accepted line has DigitCount below 1");
+  Require(entry.DigitCount == static_cast<int>(typed.Prefix.size()), line, "wrong DigitCount");
   Require(typed.Readable && !typed.Zero, line, "a zero or unreadable number was accepted");
   const long double base = typed.Value * std::pow(10.0L, MeaningOfUnit(typed.Unit).Shift);
   Require(typed.Value > SurelyTooSmall && typed.Value < SurelyTooLarge && base < SurelyTooLarge,
           line, "a number beyond a six-byte real was accepted");
-  Require(ComponentKind == MeaningOfUnit(typed.Unit).Kind, line, "wrong component kind");
-  CheckValue(line, typed);
-  CheckDecades(line, typed);
+  Require(entry.ComponentKind == MeaningOfUnit(typed.Unit).Kind, line, "wrong component kind");
+  CheckValue(line, typed, entry);
+  CheckDecades(line, typed, entry);
 }
 
 }  // namespace
@@ -216,21 +199,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string line(reinterpret_cast<const char*>(data),
                          size < LongestLine ? size : LongestLine);
-  FillStageValuesWithMarks();
   SetUpScriptedConsole();
   feclearexcept(FE_ALL_EXCEPT);
   feenableexcept(ProgramTraps);
-  const bool accepted = AcceptInputLine(line);
-  if (accepted) WriteSummary();
+  const TypedLine split = SplitTypedLine(line);
+  const std::optional<Entry> accepted = AcceptInputLine(line);
+  if (accepted) WriteSummary(*accepted);
   fedisableexcept(ProgramTraps);
   feclearexcept(FE_ALL_EXCEPT);
 
   const TypedNumber typed = ReadTypedNumber(line);
-  Require(InputLine == typed.Prefix, line, "InputLine is not the numeric prefix");
-  Require(DigitCount == static_cast<int>(typed.Prefix.size()), line, "wrong DigitCount");
-  Require(UnitLetter == typed.Unit, line, "wrong unit letter");
+  Require(split.InputLine == typed.Prefix, line, "InputLine is not the numeric prefix");
+  Require(split.UnitLetter == typed.Unit, line, "wrong unit letter");
   if (accepted) {
-    CheckAcceptance(line, typed);
+    CheckAcceptance(line, typed, *accepted);
   } else {
     CheckRefusalIsDeserved(line, typed);
   }

@@ -3,8 +3,15 @@
 set_tests_properties(
   # errno values; the system's own codes: WindowsFiles.SystemErrorCodesMapToTheirNumbers
   FilesTest.SystemErrorsMapToTheirNumbers
-  # a directory opens for reading on Linux: WindowsFiles.TentativeOpeningsOfADirectoryAreDenied
-  FilesTest.TentativeOpeningsOnlyReport
+  # FIFOs and a link to a device; a directory does not even open for reading on
+  # Windows: WindowsFiles.TentativeOpeningsOfADirectoryAreDenied
+  FilesTest.TentativeOpeningsTakeOnlyRegularFilesAndNeverWait
+  # FIFOs; a directory of the file's name: WindowsFilesDeathTest.FailuresStopWithTheSystemsNumbers
+  FilesTest.CreatingOverWhatCannotHoldAFileStopsWith5
+  StartScreenTest.DirectoryOrFifoInPlaceOfAWorkingFileStopsWith5
+  # a death test's child on Windows runs the test again in a new directory, where the
+  # parent's claim is not: WindowsFilesDeathTest.ASecondCopyInTheFolderStopsWith5
+  StartScreenTest.SecondCopyInTheSameDirectoryStopsWith5
   # a full disk by a link to /dev/full (posix_shims.h); the other failures of the first:
   # WindowsFiles.FailuresStopWithTheSystemsNumbers
   FilesTest.FailuresStopWithTheirErrorNumbers

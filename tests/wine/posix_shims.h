@@ -39,3 +39,11 @@ inline char* mkdtemp(char* pattern) {
 // Unix link would do, and wine can neither see nor remove such a link, so the test's
 // folder could not be cleaned up.  Those tests are left out (linux_only_tests.cmake).
 inline int symlink(const char*, const char*) { return -1; }
+
+// No FIFOs: the tests that make one are left out (linux_only_tests.cmake).
+inline int mkfifo(const char*, int) { return -1; }
+// No alarms; the tests that set one guard against a FIFO's wait, which cannot happen.
+inline unsigned alarm(unsigned) { return 0; }
+// Windows has no user who may write every file, as root may: the tests run as an
+// ordinary user, and never need to become one (pwd.h, grp.h).
+inline int geteuid() { return 1; }

@@ -1,0 +1,285 @@
+// The search against its literal form (every part value formed afresh, every total
+// stored): the same scratch file byte for byte, the same console output and tones, the
+// same state left behind, for typed entries and for bands whose bounds are set on a
+// stored total or one unit in the last place beside it.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "entry/value_entry.h"
+#include "numbers/numeric_environment.h"
+#include "search/combination_record.h"
+#include "search/e12_series.h"
+#include "search/generator.h"
+#include "shell/console.h"
+#include "shell/files.h"
+#include "testing/literal_search.h"
+#include "testing/test_support.h"
+
+namespace {
+
+// --- The totals of the fast form against the written formula ----------------------
+
+bool SameExtended(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
+
+Extended FastTotal(int topology, const PairTerms& pair, const PartValue& x3) {
+  switch (topology) {
+    case 2:
+      return ThreePartTotal<2>(pair, x3);
+    case 3:
+      return ThreePartTotal<3>(pair, x3);
+    case 4:
+      return ThreePartTotal<4>(pair, x3);
+    case 5:
+      return ThreePartTotal<5>(pair, x3);
+    default:
+      return TwoPartTotal(topology, pair);
+  }
+}
+
+// Every pair of part values of decades -7 to 7 with every seventh part as slot 3.
+TEST(HoistedTotals, EqualTheWrittenFormulaBitForBit) {
+  PartValueTable table;
+  FillPartValues(-7, 7, table);
+  for (int first = 0; first < table.Count; ++first)
+    for (int second = 0; second < table.Count; ++second) {
+      const PartValue& x1 = table.Parts[first];
+      const PartValue& x2 = table.Parts[second];
+      const PairTerms pair = TermsOfPair(x1, x2);
+      for (int third = first % 7; third < table.Count; third += 7) {
+        const PartValue& x3 = table.Parts[third];
+        for (int topology = 0; topology < TopologyCount; ++topology) {
+          const Extended written = CombinationTotal(topology, x1.Value, x2.Value, x3.Value);
+          ASSERT_TRUE(SameExtended(FastTotal(topology, pair, x3), written))
+              << "scheme " << topology << ": " << first << ", " << second << ", " << third;
+        }
+      }
+    }
+}
+
+// --- Whole passes -----------------------------------------------------------------
+
+// Everything a pass leaves that anyone could look at.
+struct PassOutcome {
+  std::string Scratch;
+  std::vector<std::string> Texts;
+  std::vector<std::string> Rows;
+  std::string Tones;
+  std::string State;
+};
+
+std::string BytesOf(const void* data, std::size_t size) {
+  return std::string(static_cast<const char*>(data), size);
+}
+
+std::string StateBytes(const SearchState& state) {
+  unsigned char record[CombinationRecordSize];
+  EncodeCombinationRecord(state.CurrentRecord, record);
+  return BytesOf(state.Slots.SlotChoice, sizeof state.Slots.SlotChoice) +
+         BytesOf(state.Slots.SlotValue, sizeof state.Slots.SlotValue) +
+         BytesOf(&state.TopologyIndex, 1) + BytesOf(state.CurrentValue.Bytes, 6) +
+         BytesOf(record, sizeof record);
+}
+
+// Values no pass leaves, so that each form has to set every one itself.
+SearchState ScrambledState() {
+  SearchState state;
+  for (std::int16_t& choice : state.Slots.SlotChoice) choice = 77;
+  for (Real6& value : state.Slots.SlotValue) value = StoreReal6(-3.0L);
+  state.TopologyIndex = 99;
+  state.CurrentValue = StoreReal6(-5.0L);
+  std::memset(&state.CurrentRecord, 0xA5, sizeof state.CurrentRecord);
+  return state;
+}
+
+using SearchForm = void (*)(const Entry&, RecordFile&, SearchState&);
+
+void FastSearch(const Entry& entry, RecordFile& scratch, SearchState& state) {
+  GenerateCombinations(entry, scratch, state);
+}
+
+PassOutcome RunPass(SearchForm generate, const Entry& entry) {
+  SearchState state = ScrambledState();
+  SetUpScriptedConsole();
+  MoveCursor(1, 6);
+  generate(entry, ScratchFile, state);
+  PassOutcome outcome;
+  outcome.Scratch = FileContents("primar");
+  outcome.Texts = WrittenTexts;
+  for (int row = 1; row <= ScreenRows; ++row) outcome.Rows.push_back(ScreenRowText(row));
+  outcome.Tones = TonesHeard();
+  outcome.State = StateBytes(state);
+  return outcome;
+}
+
+// Where the two files part, in records, for the failure message.
+std::size_t FirstDifferentRecord(const std::string& a, const std::string& b) {
+  std::size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  return at / CombinationRecordSize;
+}
+
+void ExpectSameOutcome(const PassOutcome& fast, const PassOutcome& literal) {
+  EXPECT_EQ(fast.Scratch.size(), literal.Scratch.size());
+  EXPECT_TRUE(fast.Scratch == literal.Scratch)
+      << "first different record " << FirstDifferentRecord(fast.Scratch, literal.Scratch);
+  EXPECT_EQ(fast.Texts, literal.Texts);
+  EXPECT_EQ(fast.Rows, literal.Rows);
+  EXPECT_EQ(fast.Tones, literal.Tones);
+  EXPECT_TRUE(fast.State == literal.State) << "the state left behind differs";
+}
+
+// How the band of a typed entry is then moved onto one stored total T of a
+// combination the typed band accepted.
+enum class Edge {
+  AsTyped,          // the band the value entry gives
+  LowerOnTotal,     // [T, upper]
+  UpperOnTotal,     // [lower, T]
+  BothOnTotal,      // [T, T]
+  LowerAboveTotal,  // [T + 1 unit, upper]: T itself falls out
+  UpperBelowTotal,  // [lower, T - 1 unit]
+  AroundTotal,      // [T - 1 unit, T + 1 unit]
+};
+
+enum class Pick { First, Middle, Last };
+
+struct SearchCase {
+  const char* Typed;
+  Edge Band;
+  Pick Record;
+};
+
+std::ostream& operator<<(std::ostream& out, const SearchCase& c) {
+  return out << '"' << c.Typed << "\" edge " << static_cast<int>(c.Band) << " pick "
+             << static_cast<int>(c.Record);
+}
+
+// One unit in the last place of a positive stored value; below a power of two the
+// units are half as large.
+Real6 Neighbour(Real6 stored, int direction) {
+  const Extended value = LoadReal6(stored);
+  Extended unit = std::ldexp(1.0L, stored.Bytes[0] - Real6ExponentBias - 39);
+  const bool powerOfTwo = stored.Bytes[1] == 0 && stored.Bytes[2] == 0 && stored.Bytes[3] == 0 &&
+                          stored.Bytes[4] == 0 && (stored.Bytes[5] & 0x7F) == 0;
+  if (direction < 0 && powerOfTwo) unit /= 2;
+  return StoreReal6(value + direction * unit);
+}
+
+// The stored total of one record of the file, formed as the search forms it.
+Real6 StoredTotalOf(const std::string& scratch, Pick pick) {
+  const std::size_t count = scratch.size() / CombinationRecordSize;
+  const std::size_t n = pick == Pick::First ? 0 : pick == Pick::Middle ? count / 2 : count - 1;
+  unsigned char bytes[CombinationRecordSize];
+  std::memcpy(bytes, scratch.data() + n * CombinationRecordSize, sizeof bytes);
+  const CombinationRecord r = DecodeCombinationRecord(bytes);
+  return StoreReal6(
+      CombinationTotal(r.Topology, LoadReal6(r.X1), LoadReal6(r.X2), LoadReal6(r.X3)));
+}
+
+void MoveBandOnto(Real6 total, Edge edge, Entry& entry) {
+  switch (edge) {
+    case Edge::AsTyped:
+      break;
+    case Edge::LowerOnTotal:
+      entry.LowerBound = total;
+      break;
+    case Edge::UpperOnTotal:
+      entry.UpperBound = total;
+      break;
+    case Edge::BothOnTotal:
+      entry.LowerBound = entry.UpperBound = total;
+      break;
+    case Edge::LowerAboveTotal:
+      entry.LowerBound = Neighbour(total, +1);
+      break;
+    case Edge::UpperBelowTotal:
+      entry.UpperBound = Neighbour(total, -1);
+      break;
+    case Edge::AroundTotal:
+      entry.LowerBound = Neighbour(total, -1);
+      entry.UpperBound = Neighbour(total, +1);
+      break;
+  }
+}
+
+class SearchAgainstLiteral : public testing::TestWithParam<SearchCase> {
+ protected:
+  void SetUp() override {
+    BindRecordFile(ScratchFile, "primar", ScratchRecordSize);
+    SetUpNumericEnvironment();
+  }
+  void TearDown() override {
+    ReleaseNumericEnvironment();
+    if (ScratchFile.Descriptor >= 0) CloseRecordFile(ScratchFile);
+  }
+
+  WorkingDirectory Directory{"/tmp/kombinace-equivalence-XXXXXX"};
+};
+
+TEST_P(SearchAgainstLiteral, SameFileConsoleAndState) {
+  const SearchCase& c = GetParam();
+  std::optional<Entry> entry = AcceptInputLine(c.Typed);
+  ASSERT_TRUE(entry);
+  if (c.Band != Edge::AsTyped) {
+    const PassOutcome typed = RunPass(GenerateCombinationsLiterally, *entry);
+    ASSERT_FALSE(typed.Scratch.empty()) << "no total to put a bound on";
+    MoveBandOnto(StoredTotalOf(typed.Scratch, c.Record), c.Band, *entry);
+  }
+  const PassOutcome literal = RunPass(GenerateCombinationsLiterally, *entry);
+  const PassOutcome fast = RunPass(FastSearch, *entry);
+  ExpectSameOutcome(fast, literal);
+  // A bound on a total keeps that total, or one beside it leaves it out: either way
+  // the file cannot be empty where the bound lies on the total.
+  if (c.Band == Edge::BothOnTotal || c.Band == Edge::AroundTotal) {
+    EXPECT_FALSE(literal.Scratch.empty());
+  }
+}
+
+// clang-format off
+const SearchCase TypedEntries[] = {
+    // resistors, 1 to 13 digits
+    {"1", Edge::AsTyped, Pick::First},              {"5", Edge::AsTyped, Pick::First},
+    {"9", Edge::AsTyped, Pick::First},              {"94", Edge::AsTyped, Pick::First},
+    {"12 kOhm", Edge::AsTyped, Pick::First},        {"15 k", Edge::AsTyped, Pick::First},
+    {"82M", Edge::AsTyped, Pick::First},            {"470", Edge::AsTyped, Pick::First},
+    {"820", Edge::AsTyped, Pick::First},            {"8.2", Edge::AsTyped, Pick::First},
+    {"0.1", Edge::AsTyped, Pick::First},            {"1.5M", Edge::AsTyped, Pick::First},
+    {"5.6 kOhm", Edge::AsTyped, Pick::First},       {"0.55", Edge::AsTyped, Pick::First},
+    {"0.15 J", Edge::AsTyped, Pick::First},         {"68.00", Edge::AsTyped, Pick::First},
+    {"47000", Edge::AsTyped, Pick::First},          {"2.70M", Edge::AsTyped, Pick::First},
+    {"15.000 J", Edge::AsTyped, Pick::First},       {"120000000000", Edge::AsTyped, Pick::First},
+    {"1234567890123", Edge::AsTyped, Pick::First},  {"82000 M", Edge::AsTyped, Pick::First},
+    {"22.0000k", Edge::AsTyped, Pick::First},       {"1.20000000000M", Edge::AsTyped, Pick::First},
+    // capacitors
+    {"0.5u", Edge::AsTyped, Pick::First},           {"3.3n", Edge::AsTyped, Pick::First},
+    {"100p", Edge::AsTyped, Pick::First},           {"2.2u", Edge::AsTyped, Pick::First},
+    {"1.0u", Edge::AsTyped, Pick::First},           {"10u", Edge::AsTyped, Pick::First},
+    {"4700p", Edge::AsTyped, Pick::First},          {"330.0n", Edge::AsTyped, Pick::First},
+    {"0.33m", Edge::AsTyped, Pick::First},          {"39.0 pF", Edge::AsTyped, Pick::First},
+    {"1.0100n", Edge::AsTyped, Pick::First},        {"0.0047u", Edge::AsTyped, Pick::First},
+    {"0.000001u", Edge::AsTyped, Pick::First},      {"0.00000000001u", Edge::AsTyped, Pick::First},
+    {"0.00001p", Edge::AsTyped, Pick::First},       // an empty decade range
+};
+
+const SearchCase BandsOnTotals[] = {
+    {"94", Edge::BothOnTotal, Pick::First},         {"94", Edge::LowerOnTotal, Pick::Middle},
+    {"94", Edge::UpperOnTotal, Pick::Last},         {"94", Edge::LowerAboveTotal, Pick::First},
+    {"94", Edge::UpperBelowTotal, Pick::Last},      {"94", Edge::AroundTotal, Pick::Middle},
+    {"12 kOhm", Edge::BothOnTotal, Pick::Middle},   {"12 kOhm", Edge::UpperBelowTotal, Pick::Middle},
+    {"12 kOhm", Edge::LowerAboveTotal, Pick::Last}, {"0.55", Edge::AroundTotal, Pick::Last},
+    {"0.55", Edge::LowerOnTotal, Pick::First},      {"3.3n", Edge::BothOnTotal, Pick::Last},
+    {"3.3n", Edge::UpperOnTotal, Pick::Middle},     {"100p", Edge::LowerAboveTotal, Pick::Middle},
+    {"100p", Edge::UpperBelowTotal, Pick::First},   {"4700p", Edge::AroundTotal, Pick::First},
+    {"4700p", Edge::BothOnTotal, Pick::Middle},     {"1.5M", Edge::UpperBelowTotal, Pick::Last},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(TypedEntries, SearchAgainstLiteral, testing::ValuesIn(TypedEntries));
+INSTANTIATE_TEST_SUITE_P(BandsOnTotals, SearchAgainstLiteral, testing::ValuesIn(BandsOnTotals));
+
+}  // namespace

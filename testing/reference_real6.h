@@ -1,0 +1,12 @@
+// The six-byte conversions in their plain form, byte by byte through the memory image
+// of the extended value: the reference the fast LoadReal6, StoreReal6 and FitsReal6
+// are tested against.  Same results, same errors, reported at the caller's place.
+#pragma once
+
+#include <source_location>
+
+#include "numbers/real6.h"
+
+Extended ReferenceLoadReal6(Real6 stored);
+Real6 ReferenceStoreReal6(Extended x, std::source_location where = std::source_location::current());
+bool ReferenceFitsReal6(Extended x);

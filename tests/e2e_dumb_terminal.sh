@@ -1,0 +1,32 @@
+# A terminal that cannot show the screen, TERM unset, empty or "dumb": the program says
+# so in one line on standard error, sends nothing to the terminal, leaves its modes and
+# the directory as they were, and ends with exit code 1.
+# shellcheck source=tests/e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
+
+for term in dumb empty unset; do
+  case $term in
+    dumb) setting="TERM=dumb" ;;
+    empty) setting="TERM=" ;;
+    unset) setting="-u TERM" ;;
+  esac
+  cat >"$WorkDir/run.sh" <<INNER
+cd '$WorkDir'
+stty -a > before
+env $setting '$Program' 2> err
+echo "exit=\$?" > status
+stty -a > after
+PS1='$ ' exec sh
+INNER
+  Tmux -u -f /dev/null new-session -d -x 80 -y 25 "sh '$WorkDir/run.sh'"
+  ExpectExit 1
+  [ "$(wc -l <"$WorkDir/err")" -eq 1 ] || Fail "TERM $term: standard error holds $(wc -l <"$WorkDir/err") lines"
+  grep -q "TERM" "$WorkDir/err" || Fail "TERM $term: the line does not name TERM: $(cat "$WorkDir/err")"
+  # Nothing before the shell's prompt on row 1.
+  WaitForRow 1 '$'
+  ! ScreenHas "Lomary" || Fail "TERM $term: the start screen was sent to the terminal"
+  [ ! -e "$WorkDir/primar" ] || Fail "TERM $term: the working files were opened"
+  ExpectTerminalGivenBack
+  Tmux kill-server
+  rm -f "$WorkDir"/*
+done
