@@ -90,19 +90,27 @@ bool SameCell(const CHAR_INFO& a, const CHAR_INFO& b) {
   return a.Char.UnicodeChar == b.Char.UnicodeChar && a.Attributes == b.Attributes;
 }
 
-// The whole window blank in the colours found at start, as a cleared screen shows.
+// A cleared screen: the window beyond the model's cells blank in the colours found at
+// start, and every cell of the model marked as not drawn, so that DrawChangedRows sends
+// them all in one call.  Blanking them first would show an empty screen for a moment.
 void EraseWindow(const SMALL_RECT& window) {
+  const int modelRows = VisibleRows(window);
+  const int modelColumns = VisibleColumns(window);
   DWORD written = 0;
-  for (SHORT row = window.Top; row <= window.Bottom; ++row) {
-    const COORD start{window.Left, row};
-    const auto length = static_cast<DWORD>(WindowColumns(window));
-    FillConsoleOutputCharacterW(Output, L' ', length, start, &written);
-    FillConsoleOutputAttribute(Output, Original.wAttributes, length, start, &written);
+  for (int row = 0; row < WindowRows(window); ++row) {
+    const int from = row < modelRows ? modelColumns : 0;
+    const int length = WindowColumns(window) - from;
+    if (length <= 0) continue;
+    const COORD start{static_cast<SHORT>(window.Left + from), static_cast<SHORT>(window.Top + row)};
+    FillConsoleOutputCharacterW(Output, L' ', static_cast<DWORD>(length), start, &written);
+    FillConsoleOutputAttribute(Output, Original.wAttributes, static_cast<DWORD>(length), start,
+                               &written);
   }
+  // U+FFFF is no character, so no cell of a frame is the same as this.
   for (auto& row : Shown)
     for (CHAR_INFO& cell : row) {
-      cell.Char.UnicodeChar = L' ';
-      cell.Attributes = Original.wAttributes;
+      cell.Char.UnicodeChar = 0xFFFF;
+      cell.Attributes = 0;
     }
   ShownKnown = true;
   ShownWindow = window;
