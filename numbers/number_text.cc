@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "numbers/power_of_ten_table.h"
 #include "numbers/run_time_error.h"
 
 namespace {
@@ -140,13 +141,25 @@ Extended ParseReal(std::string_view text, int& errorPosition) {
   return ScaleByPowerOfTen(accumulated, -decimals);
 }
 
+// The C libraries' expl differ in the last bit for some n (glibc's and MinGW-w64's for
+// n = -9, -6, -5, 2, 6, 11, 12 and 13, neither always the nearest value), so the values
+// a six-byte real can hold come from a table worked out once, the same in every build.
+// Beyond it a product with any mantissa is too large for a six-byte real or vanishes in
+// it, and the last bit cannot show.
 Extended PowerOfTen(std::int16_t n) {
+  if (n >= -PowerOfTenTableReach && n <= PowerOfTenTableReach)
+    return PowerOfTenTable[n + PowerOfTenTableReach];
   const Extended logarithm = std::log(Extended{10.0L});
   const Extended exponent = n * logarithm;
   return std::exp(exponent);
 }
 
-Extended SquareRoot(Extended x) { return std::sqrt(x); }
+// The x87's own square root, correctly rounded, and an invalid operation for a negative
+// value everywhere (some C libraries answer that with a NaN and no exception).
+Extended SquareRoot(Extended x) {
+  asm("fsqrt" : "+t"(x));
+  return x;
+}
 
 std::int32_t RoundToInteger(Extended x) {
   const Extended nearest = std::nearbyint(x);

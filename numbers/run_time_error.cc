@@ -53,7 +53,8 @@ void RunTimeErrorReportAt(int errorNumber, ErrorPlace place) {
   FormatRunTimeError(errorNumber, place, text);
   std::fflush(stdout);
   std::string_view line = text;
-  (void)!write(STDOUT_FILENO, line.data(), line.size());
+  // The line is short; the Windows C library counts its bytes in an unsigned int.
+  (void)!write(STDOUT_FILENO, line.data(), static_cast<unsigned>(line.size()));
   (void)!write(STDOUT_FILENO, "\n", 1);
   _exit(errorNumber);
 }

@@ -28,15 +28,16 @@ TEST(RunTimeError, PlaceNamesTheSourceFileAndLine) {
 
 // The build numbers the program's files; a path is matched by whole folder names.
 TEST(RunTimeError, EveryFileOfTheProgramHasANumberOfItsOwn) {
-  const std::uint16_t files = SourceFileNumber("platform/files.cc");
-  EXPECT_NE(files, UnknownSourceFile);
-  EXPECT_EQ(files >> 8, 1);  // the platform's folder
-  EXPECT_EQ(SourceFileNumber("/home/someone/kombinace/platform/files.cc"), files);
+  // The console is in every build; the files are the system's own.
+  const std::uint16_t console = SourceFileNumber("platform/console.cc");
+  EXPECT_NE(console, UnknownSourceFile);
+  EXPECT_EQ(console >> 8, 1);  // the platform's folder
+  EXPECT_EQ(SourceFileNumber("/home/someone/kombinace/platform/console.cc"), console);
   EXPECT_EQ(SourceFileNumber("numbers/checked_integer.h") >> 8, 2);
   EXPECT_EQ(SourceFileNumber("report/duplicates.cc") >> 8, 5);
   EXPECT_NE(SourceFileNumber("search/generator.cc"), SourceFileNumber("search/e12_series.cc"));
-  EXPECT_EQ(SourceFileNumber("/tmp/myplatform/files.cc"), UnknownSourceFile);
-  EXPECT_EQ(SourceFileNumber("platform/files_test.cc"), UnknownSourceFile);
+  EXPECT_EQ(SourceFileNumber("/tmp/myplatform/console.cc"), UnknownSourceFile);
+  EXPECT_EQ(SourceFileNumber("platform/console_test.cc"), UnknownSourceFile);
 }
 
 TEST(RunTimeErrorDeathTest, PendingOutputFirstThenTheLineAndTheExitCode) {
@@ -83,6 +84,16 @@ TEST(CheckedIntegerDeathTest, OverflowIs215AndRangeIs201) {
 volatile Extended Zero = 0.0L;
 volatile Extended Huge = 1e4000L;
 volatile Extended MinusOne = -1.0L;
+// The library and the compiler may compute in double (SSE on x86-64): trapped alike.
+volatile double DoubleZero = 0.0;
+volatile double DoubleHuge = 1e300;
+volatile int IntegerZero = 0;
+
+// The processor's own trap, which the sanitizer would otherwise report first.
+__attribute__((no_sanitize("integer-divide-by-zero"))) void DivideIntegerByZero() {
+  volatile int x = 7 / IntegerZero;
+  (void)x;
+}
 
 TEST(NumericEnvironmentDeathTest, TrapsBecomeRunTimeErrors) {
   // The place of a trap is an offset into the program, so any four hex digits do.
@@ -116,6 +127,26 @@ TEST(NumericEnvironmentDeathTest, TrapsBecomeRunTimeErrors) {
          (void)x;
        },
        207, "^Runtime error 207 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$"},
+      {"1 / 0 in double",
+       [] {
+         volatile double x = 1.0 / DoubleZero;
+         (void)x;
+       },
+       200, "^Runtime error 200 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$"},
+      {"huge * huge in double",
+       [] {
+         volatile double x = DoubleHuge * DoubleHuge;
+         (void)x;
+       },
+       205, "^Runtime error 205 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$"},
+      {"0 / 0 in double",
+       [] {
+         volatile double x = DoubleZero / DoubleZero;
+         (void)x;
+       },
+       207, "^Runtime error 207 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$"},
+      {"integer 7 / 0", DivideIntegerByZero, 200,
+       "^Runtime error 200 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$"},
   };
   for (const auto& trap : traps) {
     SCOPED_TRACE(trap.What);

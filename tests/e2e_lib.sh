@@ -23,8 +23,9 @@ ProgramDir=$WorkDir
 # The server's socket lives in WorkDir, so that it goes with it: a server that has been
 # killed leaves its socket file behind.
 Socket="$WorkDir/tmux-socket"
-# Put before the program in the pane, for example to run it as another user.
-ProgramPrefix=""
+# Put before the program in the pane, for example to run it as another user; the
+# Windows build's tests run the program under wine so (E2E_PROGRAM_PREFIX).
+ProgramPrefix=${E2E_PROGRAM_PREFIX:-}
 # Put after the program in the pane, for example to keep its standard error off the screen.
 ProgramRedirects=""
 unset TMUX
@@ -172,9 +173,15 @@ AttributesOf() {
 }
 
 ExpectAttributes() {
-  local found
+  local found expected=$3
+  # wine's console in a terminal (E2E_WINDOWS_CONSOLE) shows light grey, the console's
+  # own default, in the terminal's default colour, and a console has no blinking.
+  if [ -n "${E2E_WINDOWS_CONSOLE:-}" ]; then
+    expected=${expected//+blink/}
+    [ "$expected" != 37 ] || expected=39
+  fi
   found=$(AttributesOf "$1" "$2")
-  [ "$found" = "$3" ] || Fail "\"$2\" in row $1 has attributes \"$found\", expected \"$3\""
+  [ "$found" = "$expected" ] || Fail "\"$2\" in row $1 has attributes \"$found\", expected \"$expected\""
 }
 
 RowIs() { [ "$(ScreenRow "$1")" = "$2" ]; }

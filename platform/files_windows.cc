@@ -1,0 +1,301 @@
+// The working files on Windows (files.h), on the system's own calls, so that a failure
+// gives the system's own error number.  A file's Descriptor is a C library descriptor
+// made from the system's handle, which keeps the header the same on every system; the
+// reads and writes go to the handle at the file's position.
+#include "platform/files_windows.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+
+#include "numbers/run_time_error.h"
+#include "platform/files.h"
+
+RecordFile ScratchFile;
+TextFile ReportFile;
+
+namespace {
+
+// The claim on the working directory (ClaimWorkingDirectory): a named mutex.
+HANDLE DirectoryClaim = nullptr;
+
+// Text reaches the disk in pieces of this size, and whole when the file is closed.
+constexpr std::size_t TextFlushSize = 16 * 1024;
+
+// Other programs may read, write or erase the files meanwhile, as on other systems.
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+[[noreturn]] void ReportSystemError(DWORD error, std::source_location where) {
+  RunTimeErrorReport(ErrorNumberOfSystemError(static_cast<int>(error)), where);
+}
+
+void RequireOpen(int descriptor, std::source_location where) {
+  if (descriptor < 0) RunTimeErrorReport(FileNotOpen, where);
+}
+
+HANDLE HandleOf(int descriptor) { return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)); }
+
+void ForgetReadAhead(RecordFile& file) {
+  file.ReadAheadStart = 0;
+  file.ReadAheadEnd = 0;
+}
+
+void CloseQuietly(int& descriptor) {
+  if (descriptor >= 0) _close(descriptor);
+  descriptor = -1;
+}
+
+// The names are the program's own, in ASCII; UTF-8 keeps any other name whole.
+std::wstring WideName(const std::string& name) {
+  const int length = MultiByteToWideChar(CP_UTF8, 0, name.c_str(), -1, nullptr, 0);
+  std::wstring wide(length > 0 ? static_cast<std::size_t>(length) : 1, L'\0');
+  if (length > 0) MultiByteToWideChar(CP_UTF8, 0, name.c_str(), -1, wide.data(), length);
+  return wide;
+}
+
+// A descriptor for the file, or -1 with the system's error.
+int OpenDescriptor(const std::string& name, DWORD access, DWORD disposition, DWORD& error) {
+  const HANDLE handle = CreateFileW(WideName(name).c_str(), access, ShareAll, nullptr, disposition,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = GetLastError();
+    return -1;
+  }
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+  if (descriptor < 0) {
+    CloseHandle(handle);
+    error = ERROR_TOO_MANY_OPEN_FILES;
+    return -1;
+  }
+  error = 0;
+  return descriptor;
+}
+
+void OpenRecordDescriptor(RecordFile& file, DWORD disposition, std::source_location where) {
+  CloseQuietly(file.Descriptor);
+  DWORD error;
+  file.Descriptor = OpenDescriptor(file.Name, GENERIC_READ | GENERIC_WRITE, disposition, error);
+  if (file.Descriptor < 0) ReportSystemError(error, where);
+  file.Position = 0;
+  ForgetReadAhead(file);
+}
+
+OVERLAPPED At(std::int64_t position) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(position);
+  at.OffsetHigh = static_cast<DWORD>(position >> 32);
+  return at;
+}
+
+void FillReadAhead(RecordFile& file, std::source_location where) {
+  OVERLAPPED at = At(file.Position);
+  DWORD got = 0;
+  if (!ReadFile(HandleOf(file.Descriptor), file.ReadAhead, sizeof file.ReadAhead, &got, &at) &&
+      GetLastError() != ERROR_HANDLE_EOF)
+    RunTimeErrorReport(DiskReadError, where);
+  file.ReadAheadStart = 0;
+  file.ReadAheadEnd = static_cast<int>(got);
+}
+
+std::int64_t FileLength(RecordFile& file, std::source_location where) {
+  RequireOpen(file.Descriptor, where);
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(HandleOf(file.Descriptor), &size)) ReportSystemError(GetLastError(), where);
+  return size.QuadPart;
+}
+
+void FlushText(TextFile& file, std::source_location where) {
+  const char* data = file.Pending.data();
+  std::size_t size = file.Pending.size();
+  while (size > 0) {
+    const DWORD piece = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (!WriteFile(HandleOf(file.Descriptor), data, piece, &written, nullptr) || written == 0)
+      RunTimeErrorReport(DiskWriteError, where);
+    data += written;
+    size -= written;
+  }
+  file.Pending.clear();
+}
+
+void OpenTextDescriptor(TextFile& file, DWORD access, DWORD disposition,
+                        std::source_location where) {
+  if (file.Descriptor >= 0) CloseTextFile(file, where);
+  DWORD error;
+  file.Descriptor = OpenDescriptor(file.Name, access, disposition, error);
+  if (file.Descriptor < 0) ReportSystemError(error, where);
+  file.Pending.clear();
+}
+
+// The volume and file index that name the current folder, in a mutex's name.
+DWORD NameOfFolderLock(wchar_t (&name)[64]) {
+  const HANDLE folder = CreateFileW(L".", FILE_READ_ATTRIBUTES, ShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) return GetLastError();
+  BY_HANDLE_FILE_INFORMATION about{};
+  const BOOL known = GetFileInformationByHandle(folder, &about);
+  const DWORD error = known ? 0 : GetLastError();
+  CloseHandle(folder);
+  if (!known) return error;
+  std::swprintf(name, 64, L"Global\\kombinace-%08lx-%08lx%08lx", about.dwVolumeSerialNumber,
+                about.nFileIndexHigh, about.nFileIndexLow);
+  return 0;
+}
+
+}  // namespace
+
+int ErrorNumberOfSystemError(int error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+      return FileNotFound;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_DIRECTORY:
+      return PathNotFound;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return TooManyOpenFiles;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return DiskWriteError;
+    default:  // access denied, a sharing or lock violation, a write-protected disk, ...
+      return AccessDenied;
+  }
+}
+
+std::wstring WorkingDirectoryClaimName() {
+  wchar_t name[64];
+  return NameOfFolderLock(name) == 0 ? std::wstring(name) : std::wstring();
+}
+
+void ClaimWorkingDirectory(std::source_location where) {
+  // Held until the process ends, however it ends: the system closes the handle then.
+  if (DirectoryClaim != nullptr) CloseHandle(DirectoryClaim);
+  DirectoryClaim = nullptr;
+  const std::wstring name = WorkingDirectoryClaimName();
+  // A folder that cannot be opened cannot be claimed; the run goes on unguarded.
+  if (name.empty()) return;
+  DirectoryClaim = CreateMutexW(nullptr, FALSE, name.c_str());
+  // No handle at all: the mutex is another user's, held by a copy of theirs.
+  if (DirectoryClaim == nullptr || GetLastError() == ERROR_ALREADY_EXISTS)
+    RunTimeErrorReport(AccessDenied, where);
+}
+
+void BindRecordFile(RecordFile& file, std::string_view name, int recordSize) {
+  file.Name = name;
+  file.RecordSize = recordSize;
+}
+
+void BindTextFile(TextFile& file, std::string_view name) { file.Name = name; }
+
+int TryOpenRecordFile(RecordFile& file) {
+  CloseQuietly(file.Descriptor);
+  DWORD error;
+  file.Descriptor = OpenDescriptor(file.Name, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, error);
+  file.Position = 0;
+  ForgetReadAhead(file);
+  return file.Descriptor < 0 ? ErrorNumberOfSystemError(static_cast<int>(error)) : 0;
+}
+
+int TryOpenTextFileForReading(TextFile& file) {
+  CloseQuietly(file.Descriptor);
+  DWORD error;
+  file.Descriptor = OpenDescriptor(file.Name, GENERIC_READ, OPEN_EXISTING, error);
+  file.Pending.clear();
+  return file.Descriptor < 0 ? ErrorNumberOfSystemError(static_cast<int>(error)) : 0;
+}
+
+void OpenRecordFile(RecordFile& file, std::source_location where) {
+  OpenRecordDescriptor(file, OPEN_EXISTING, where);
+}
+
+void CreateRecordFile(RecordFile& file, std::source_location where) {
+  OpenRecordDescriptor(file, CREATE_ALWAYS, where);
+}
+
+void ReadRecord(RecordFile& file, unsigned char* record, std::source_location where) {
+  RequireOpen(file.Descriptor, where);
+  if (file.ReadAheadEnd - file.ReadAheadStart < file.RecordSize) {
+    FillReadAhead(file, where);
+    if (file.ReadAheadEnd < file.RecordSize) RunTimeErrorReport(DiskReadError, where);
+  }
+  for (int i = 0; i < file.RecordSize; ++i) record[i] = file.ReadAhead[file.ReadAheadStart + i];
+  file.ReadAheadStart += file.RecordSize;
+  file.Position += file.RecordSize;
+}
+
+void WriteRecord(RecordFile& file, const unsigned char* record, std::source_location where) {
+  RequireOpen(file.Descriptor, where);
+  ForgetReadAhead(file);
+  // Straight through to the file, so that a full disk is found at the record that did
+  // not fit.
+  OVERLAPPED at = At(file.Position);
+  DWORD written = 0;
+  const DWORD size = static_cast<DWORD>(file.RecordSize);
+  if (!WriteFile(HandleOf(file.Descriptor), record, size, &written, &at) || written != size)
+    RunTimeErrorReport(DiskWriteError, where);
+  file.Position += file.RecordSize;
+}
+
+std::int32_t RecordCount(RecordFile& file, std::source_location where) {
+  return static_cast<std::int32_t>(FileLength(file, where) / file.RecordSize);
+}
+
+bool AtEndOfFile(RecordFile& file, std::source_location where) {
+  RequireOpen(file.Descriptor, where);
+  // Records still read ahead lie before the end.
+  if (file.ReadAheadEnd - file.ReadAheadStart > 0) return false;
+  return file.Position >= FileLength(file, where);
+}
+
+void SeekRecord(RecordFile& file, std::int32_t record, std::source_location where) {
+  RequireOpen(file.Descriptor, where);
+  if (record < 0) RunTimeErrorReport(DiskReadError, where);
+  file.Position = static_cast<std::int64_t>(record) * file.RecordSize;
+  ForgetReadAhead(file);
+}
+
+void CloseRecordFile(RecordFile& file, std::source_location where) {
+  RequireOpen(file.Descriptor, where);
+  const int result = _close(file.Descriptor);
+  file.Descriptor = -1;
+  ForgetReadAhead(file);
+  if (result != 0) RunTimeErrorReport(AccessDenied, where);
+}
+
+void EraseFile(RecordFile& file, std::source_location where) {
+  if (file.Descriptor >= 0) RunTimeErrorReport(AccessDenied, where);
+  if (!DeleteFileW(WideName(file.Name).c_str())) ReportSystemError(GetLastError(), where);
+}
+
+void CreateTextFile(TextFile& file, std::source_location where) {
+  OpenTextDescriptor(file, GENERIC_WRITE, CREATE_ALWAYS, where);
+}
+
+void AppendToTextFile(TextFile& file, std::source_location where) {
+  // With append access only, every write goes to the end of the file.
+  OpenTextDescriptor(file, FILE_APPEND_DATA, OPEN_EXISTING, where);
+}
+
+void WriteFileText(TextFile& file, std::string_view text, std::source_location where) {
+  RequireOpen(file.Descriptor, where);
+  file.Pending.append(text);
+  if (file.Pending.size() >= TextFlushSize) FlushText(file, where);
+}
+
+void WriteFileLineEnd(TextFile& file, std::source_location where) {
+  WriteFileText(file, "\r\n", where);
+}
+
+void CloseTextFile(TextFile& file, std::source_location where) {
+  RequireOpen(file.Descriptor, where);
+  FlushText(file, where);
+  const int result = _close(file.Descriptor);
+  file.Descriptor = -1;
+  if (result != 0) RunTimeErrorReport(AccessDenied, where);
+}

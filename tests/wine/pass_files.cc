@@ -1,0 +1,107 @@
+// Runs whole passes without a terminal, for the comparison of the Windows program with
+// the Linux one: for each typed entry of the table, the value entry on the scripted
+// console, the search and the report, in the numeric environment of the program.  In
+// the current folder it leaves, for entry number N (from 1), N.primar and N.html (the
+// working files as the pass left them) and N.screen (the console's 25 rows, UTF-8).
+// Built on both systems; never shipped.
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "entry/value_entry.h"
+#include "numbers/numeric_environment.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "report/report_page.h"
+#include "search/combination_record.h"
+#include "search/generator.h"
+#include "shell/start_screen.h"
+#include "testing/scripted_console.h"
+
+namespace {
+
+// Resistors and capacitors in every unit, 1 to 13 digits, exact powers of ten, values
+// at the ends of the E12 table, bounds that equal stored totals ("94"), many trailing
+// zeros, and ranges that the clamp empties ("10000M", "1000000m").
+const char* const Entries[] = {
+    "1",
+    "5",
+    "12 kOhm",
+    "22",
+    "0.55",
+    "1.0100n",
+    "0.15 J",
+    "2M2",
+    "12 MOhm",
+    "12 mOhm",
+    "1p",
+    "4.7u",
+    "33n",
+    "100M",
+    "10000M",
+    "1000000m",
+    "0.001",
+    "0.01p",
+    "10",
+    "1000000",
+    "0.0001",
+    "820k",
+    "1.5",
+    "6.8 kOhm",
+    "15.000",
+    "3.3333",
+    "47.00000",
+    "123456",
+    "1.2345678",
+    "27.0000000",
+    "390.000000k",
+    "1.23456789012",
+    "1234567890123",
+    "0.000000000001p",
+    "8.2",
+    "99999",
+    "56 nF",
+    "2.2 uF",
+    "94",
+    "0.1000000000u",
+    "470 Ohm",
+    "0.33",
+};
+
+void WriteScreen(const std::string& name) {
+  std::ofstream out(name, std::ios::binary);
+  for (int row = 1; row <= ScreenRows; ++row) {
+    std::string text = ScreenRowText(row);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    out << text << '\n';
+  }
+}
+
+void CopyFile(const char* from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  std::ofstream(to, std::ios::binary) << in.rdbuf();
+}
+
+void RunPass(int number, const char* typed) {
+  SetUpScriptedConsole();
+  QueueKeyBytes(std::string(typed) + "\r");
+  const Entry entry = ReadValueAndUnit();
+  GenerateCombinations(entry, ScratchFile);
+  WriteReport(entry, ScratchFile, ReportFile);
+  const std::string base = std::to_string(number);
+  CopyFile(ScratchFileName, base + ".primar");
+  CopyFile(ReportFileName, base + ".html");
+  WriteScreen(base + ".screen");
+}
+
+}  // namespace
+
+int main() {
+  SetUpNumericEnvironment();
+  BindRecordFile(ScratchFile, ScratchFileName, CombinationRecordSize);
+  BindTextFile(ReportFile, ReportFileName);
+  int number = 0;
+  for (const char* entry : Entries) RunPass(++number, entry);
+  std::printf("%d passes\n", number);
+  return 0;
+}
