@@ -189,17 +189,24 @@ void ReadRecord(RecordFile& file, unsigned char* record, std::source_location wh
 }
 
 void WriteRecord(RecordFile& file, const unsigned char* record, std::source_location where) {
+  WriteRecords(file, record, 1, where);
+}
+
+void WriteRecords(RecordFile& file, const unsigned char* records, int count,
+                  std::source_location where) {
   RequireOpen(file.Descriptor, where);
   ForgetReadAhead(file);
   // Straight through to the file, so that a full disk is found at the record that did
-  // not fit.
-  ssize_t written;
-  do {
-    written =
-        pwrite(file.Descriptor, record, static_cast<std::size_t>(file.RecordSize), file.Position);
-  } while (written < 0 && errno == EINTR);
-  if (written != file.RecordSize) RunTimeErrorReport(DiskWriteError, where);
-  file.Position += file.RecordSize;
+  // not fit; a short write goes on with the rest, which then meets the full disk.
+  std::size_t left = static_cast<std::size_t>(count) * static_cast<std::size_t>(file.RecordSize);
+  while (left > 0) {
+    const ssize_t written = pwrite(file.Descriptor, records, left, file.Position);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) RunTimeErrorReport(DiskWriteError, where);
+    records += written;
+    left -= static_cast<std::size_t>(written);
+    file.Position += written;
+  }
 }
 
 std::int32_t RecordCount(RecordFile& file, std::source_location where) {

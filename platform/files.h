@@ -69,6 +69,11 @@ void ReadRecord(RecordFile& file, unsigned char* record,
 // Writes the record at the position, straight through to the file, and moves past it.
 void WriteRecord(RecordFile& file, const unsigned char* record,
                  std::source_location where = std::source_location::current());
+// Writes count records, one after another in memory, as WriteRecord would write them one
+// by one, in as few writes as the system allows.  On a full disk the file keeps every
+// byte that fitted, as it would with single records, and the error is 101.
+void WriteRecords(RecordFile& file, const unsigned char* records, int count,
+                  std::source_location where = std::source_location::current());
 // File length divided by the record size; the position does not move.
 std::int32_t RecordCount(RecordFile& file,
                          std::source_location where = std::source_location::current());

@@ -3,16 +3,22 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 
+#include "numbers/run_time_error.h"
 #include "testing/working_directory.h"
 
 namespace {
@@ -69,6 +75,21 @@ TEST_F(FilesTest, RecordsAreReadBackInOrderAndCounted) {
   EXPECT_EQ(ReadNumber(), 3);
   EXPECT_EQ(RecordCount(Records), 5);  // counting does not move the position
   EXPECT_EQ(ReadNumber(), 4);
+}
+
+TEST_F(FilesTest, SeveralRecordsAtOnceAreTheSingleRecordsOneAfterAnother) {
+  CreateRecordFile(Records);
+  WriteNumbers(2);
+  const unsigned char more[3][4] = {{2, 0, 0, 0xAA}, {3, 0, 0, 0xAA}, {4, 0, 0, 0xAA}};
+  WriteRecords(Records, &more[0][0], 3);
+  WriteRecords(Records, &more[0][0], 0);
+  EXPECT_EQ(RecordCount(Records), 5);
+  CloseRecordFile(Records);
+  const std::string written = FileContents("records");
+  CreateRecordFile(Records);
+  WriteNumbers(5);
+  CloseRecordFile(Records);
+  EXPECT_EQ(FileContents("records"), written);
 }
 
 TEST_F(FilesTest, ReopeningStartsAtRecordZeroAndCreatingEmpties) {
@@ -220,6 +241,45 @@ TEST_F(FilesTest, AReadOnlyFileIsNotErased) {
       testing::ExitedWithCode(5), "Runtime error 005 at ");
   EXPECT_EQ(access("records", F_OK), 0);
 }
+
+#ifndef _WIN32  // a limit on the size of files is the Unix way to fill the disk here
+// A disk that fills in the middle of a record, here a limit on the size of every file
+// (so also of the one that takes the child's messages): the file keeps every byte that
+// fitted, whether the records go out one by one or together.
+TEST_F(FilesTest, ADiskFullInTheMiddleOfARecordKeepsWhatFitted) {
+  const struct {
+    const char* What;
+    void (*Write)(RecordFile&);
+  } ways[] = {
+      {"one by one",
+       [](RecordFile& file) {
+         const unsigned char record[4] = {1, 2, 3, 4};
+         for (int i = 0; i < 400; ++i) WriteRecord(file, record);
+       }},
+      {"together",
+       [](RecordFile& file) {
+         const unsigned char records[400][4] = {};
+         WriteRecords(file, &records[0][0], 400);
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.What);
+    EXPECT_EXIT(Reported([&] {
+                  CreateRecordFile(Records);
+                  signal(SIGXFSZ, SIG_IGN);
+                  const rlimit limit{1202, 1202};
+                  setrlimit(RLIMIT_FSIZE, &limit);
+                  SetBeforeRunTimeErrorReport([] {
+                    std::printf("%lld bytes\n",
+                                static_cast<long long>(std::filesystem::file_size("records")));
+                    std::fflush(stdout);
+                  });
+                  way.Write(Records);
+                }),
+                testing::ExitedWithCode(101), "^1202 bytes\nRuntime error 101 at ");
+  }
+}
+#endif
 
 TEST_F(FilesTest, SystemErrorsMapToTheirNumbers) {
   const struct {

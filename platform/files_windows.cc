@@ -230,16 +230,25 @@ void ReadRecord(RecordFile& file, unsigned char* record, std::source_location wh
 }
 
 void WriteRecord(RecordFile& file, const unsigned char* record, std::source_location where) {
+  WriteRecords(file, record, 1, where);
+}
+
+void WriteRecords(RecordFile& file, const unsigned char* records, int count,
+                  std::source_location where) {
   RequireOpen(file.Descriptor, where);
   ForgetReadAhead(file);
   // Straight through to the file, so that a full disk is found at the record that did
-  // not fit.
-  OVERLAPPED at = At(file.Position);
-  DWORD written = 0;
-  const DWORD size = static_cast<DWORD>(file.RecordSize);
-  if (!WriteFile(HandleOf(file.Descriptor), record, size, &written, &at) || written != size)
-    RunTimeErrorReport(DiskWriteError, where);
-  file.Position += file.RecordSize;
+  // not fit; a short write goes on with the rest, which then meets the full disk.
+  DWORD left = static_cast<DWORD>(count) * static_cast<DWORD>(file.RecordSize);
+  while (left > 0) {
+    OVERLAPPED at = At(file.Position);
+    DWORD written = 0;
+    if (!WriteFile(HandleOf(file.Descriptor), records, left, &written, &at) || written == 0)
+      RunTimeErrorReport(DiskWriteError, where);
+    records += written;
+    left -= written;
+    file.Position += written;
+  }
 }
 
 std::int32_t RecordCount(RecordFile& file, std::source_location where) {

@@ -80,15 +80,33 @@ bool MightLieInBand(Extended total, const Band& band) {
   return total >= band.WideLower && total <= band.WideUpper;
 }
 
+// Accepted records wait here and go to the file together, since a write of its own for
+// each would cost more than the whole search.  They are written before anything more is
+// shown, so a full disk stops the search with the screen as it would have been had each
+// record gone out at once, and with the same bytes in the file.
+constexpr int BatchRecords = 256;
+
+struct RecordBatch {
+  unsigned char Bytes[BatchRecords][CombinationRecordSize];
+  int Count;
+};
+
 // What one search works with: the band and the entered value of the pass, its table
-// of part values, the file it writes and the state it works on.
+// of part values, the file it writes, the records not yet written and the state it
+// works on.
 struct SearchPass {
   Band Limits;
   Extended Entered;
   const PartValueTable& Parts;
   RecordFile& Scratch;
+  RecordBatch& Batch;
   SearchState& State;
 };
+
+void WriteBatch(SearchPass& pass) {
+  WriteRecords(pass.Scratch, &pass.Batch.Bytes[0][0], pass.Batch.Count);
+  pass.Batch.Count = 0;
+}
 
 void PlaceInSlot(int slot, const PartValue& part, SlotState& slots) {
   slots.SlotChoice[slot] = part.Index;
@@ -96,7 +114,6 @@ void PlaceInSlot(int slot, const PartValue& part, SlotState& slots) {
   slots.SlotValue[slot] = part.Stored;
 }
 
-// Written straight through, so a full disk stops the search at this very record.
 void WriteAcceptedCombination(Extended storedTotal, SearchPass& pass) {
   SearchState& state = pass.State;
   CombinationRecord& record = state.CurrentRecord;
@@ -108,7 +125,8 @@ void WriteAcceptedCombination(Extended storedTotal, SearchPass& pass) {
   record.Decade1 = state.Slots.SlotChoice[4];
   record.Decade2 = state.Slots.SlotChoice[5];
   record.Decade3 = state.Slots.SlotChoice[6];
-  WriteCombinationRecord(pass.Scratch, record);
+  EncodeCombinationRecord(record, pass.Batch.Bytes[pass.Batch.Count]);
+  if (++pass.Batch.Count == BatchRecords) WriteBatch(pass);
 }
 
 // The decision as written: the total stored, both ends of the band included.  The
@@ -184,6 +202,7 @@ void SearchAll(SearchPass& pass) {
   for (int first = 0; first < count; ++first) {
     const PartValue& x1 = pass.Parts.Parts[first];
     PlaceInSlot(1, x1, pass.State.Slots);
+    WriteBatch(pass);
     WriteProgress(pass.State.Slots);
     for (int second = 0; second < count; ++second) {
       const PartValue& x2 = pass.Parts.Parts[second];
@@ -191,6 +210,7 @@ void SearchAll(SearchPass& pass) {
       SearchSchemes(x1, x2, pass);
     }
   }
+  WriteBatch(pass);
   LeaveLastCombination(pass);
 }
 
@@ -202,7 +222,10 @@ void GenerateCombinations(const Entry& entry, RecordFile& scratch, SearchState& 
   PartValueTable parts;
   FillPartValues(entry.LowestDecade, entry.HighestDecade, parts);
   if (parts.Count > 0) {
-    SearchPass pass{BandOfEntry(entry), LoadReal6(entry.EnteredValue), parts, scratch, state};
+    RecordBatch batch;
+    batch.Count = 0;
+    SearchPass pass{
+        BandOfEntry(entry), LoadReal6(entry.EnteredValue), parts, scratch, batch, state};
     SearchAll(pass);
   }
   WriteClosingMessage(scratch);
