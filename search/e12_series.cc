@@ -59,6 +59,7 @@ void FillPartValues(std::int16_t lowest, std::int16_t highest, PartValueTable& t
       const Extended value = LoadReal6(part.Stored);
       part.Value = static_cast<double>(value);
       part.Reciprocal = 1.0L / value;
+      part.RoughReciprocal = 1.0 / part.Value;
       part.Index = index;
       part.Decade = decade;
     }

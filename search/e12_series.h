@@ -35,10 +35,12 @@ inline constexpr int MostPartValues = E12Count * (HighestTableDecade - LowestTab
 // One (index, decade) pair with the value SetComponentValue gives it, that value
 // widened, and its reciprocal 1.0 / Value in extended.  A six-byte real has 40
 // significant bits and an exponent well inside the range of a double, so Value holds
-// the widened value exactly, and loads faster than an extended.
+// the widened value exactly, and loads faster than an extended.  RoughReciprocal is
+// the reciprocal in double, for the search's quick first test only.
 struct PartValue {
   double Value;
   Extended Reciprocal;
+  double RoughReciprocal;
   Real6 Stored;
   std::int16_t Index;
   std::int16_t Decade;

@@ -177,6 +177,7 @@ TEST(PartValues, EveryEntryIsTheValueSetComponentValueForms) {
         EXPECT_TRUE(SameBytes(part.Stored, ValueOf(3, index, decade)));
         EXPECT_TRUE(SameExtended(part.Value, LoadReal6(part.Stored)));
         EXPECT_TRUE(SameExtended(part.Reciprocal, 1.0L / LoadReal6(part.Stored)));
+        EXPECT_EQ(part.RoughReciprocal, 1.0 / part.Value);
       }
   }
 }

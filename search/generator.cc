@@ -50,16 +50,20 @@ void Beep() {
 }
 
 // The band twice over: its stored bounds, on which every decision is made, and the
-// same bounds widened for the cheap first test of an unstored total.
+// same bounds widened for the quick first test of a total.
 //
 // StoreReal6 keeps 40 significant bits and moves a total by at most half a unit in
 // the last place, at most 2^-40 of the total, so a total t whose stored value lies
 // in [Lower, Upper] satisfies Lower / (1 + 2^-40) <= t <= Upper / (1 - 2^-40).  Every
 // total is a positive normal number (each part lies between 10^-7 and 10^8), never
-// stored as zero or out of range.  Widening each bound by 2^-38 of its magnitude
-// covers both quotients with room for the roundings of the widening itself (2^-64 in
-// extended, then 2^-54 to the double that the loop loads quickly), so the first test
-// never rejects a total that the stored test would accept.
+// stored as zero or out of range.  The first test of a three-part total works out the
+// same formula in double (RoughThreePartTotal): from the same part values, held
+// exactly, and with positive terms only, each of its at most five roundings moves it
+// by no more than 2^-53 of itself, so it lies within 2^-50 of the extended total.
+// Widening each bound by 2^-38 of its magnitude covers the quotients above, the
+// difference of the double total and the roundings of the widening itself (2^-64 in
+// extended, then 2^-54 to the double), so the first test never rejects a total that
+// the stored test would accept.
 struct Band {
   Extended Lower;
   Extended Upper;
@@ -78,6 +82,35 @@ Band BandOfEntry(const Entry& entry) {
 
 bool MightLieInBand(Extended total, const Band& band) {
   return total >= band.WideLower && total <= band.WideUpper;
+}
+
+bool MightLieInBand(double total, const Band& band) {
+  return total >= band.WideLower && total <= band.WideUpper;
+}
+
+// The pair's terms and the three-part totals as ThreePartTotal forms them, in double.
+struct RoughPairTerms {
+  double Sum;
+  double Parallel;
+  double Reciprocals;
+};
+
+RoughPairTerms RoughTermsOfPair(const PartValue& x1, const PartValue& x2) {
+  return {x1.Value + x2.Value, (x1.Value * x2.Value) / (x1.Value + x2.Value),
+          x1.RoughReciprocal + x2.RoughReciprocal};
+}
+
+template <int Topology>
+double RoughThreePartTotal(const RoughPairTerms& pair, const PartValue& x3) {
+  if constexpr (Topology == 2) {
+    return pair.Sum + x3.Value;
+  } else if constexpr (Topology == 3) {
+    return pair.Parallel + x3.Value;
+  } else if constexpr (Topology == 4) {
+    return (pair.Sum * x3.Value) / (pair.Sum + x3.Value);
+  } else {
+    return 1.0 / (pair.Reciprocals + x3.RoughReciprocal);
+  }
 }
 
 // Accepted records wait here and go to the file together, since a write of its own for
@@ -154,11 +187,11 @@ void TryTwoPartScheme(std::uint8_t topology, const PairTerms& pair, SearchPass& 
   TryStoredTotal(total, pass);
 }
 
-// The first test runs over every slot-3 part with no call in the loop, so the pair's
-// terms and the band stay in registers; the few parts it lets through are then tried
-// in loop order, each total formed again to the same bits.
+// The first test runs over every slot-3 part in double with no call in the loop, so the
+// pair's terms and the band stay in registers; the few parts it lets through are then
+// tried in loop order, each total formed in extended as written.
 template <int Topology>
-void SearchThirdSlot(const PairTerms& pair, SearchPass& pass) {
+void SearchThirdSlot(const PairTerms& pair, const RoughPairTerms& rough, SearchPass& pass) {
   int candidates[MostPartValues];
   int candidateCount = 0;
   const Band band = pass.Limits;
@@ -166,7 +199,7 @@ void SearchThirdSlot(const PairTerms& pair, SearchPass& pass) {
   const int count = pass.Parts.Count;
   for (int third = 0; third < count; ++third) {
     candidates[candidateCount] = third;
-    candidateCount += MightLieInBand(ThreePartTotal<Topology>(pair, parts[third]), band);
+    candidateCount += MightLieInBand(RoughThreePartTotal<Topology>(rough, parts[third]), band);
   }
   for (int n = 0; n < candidateCount; ++n) {
     const PartValue& x3 = parts[candidates[n]];
@@ -178,12 +211,13 @@ void SearchThirdSlot(const PairTerms& pair, SearchPass& pass) {
 
 void SearchSchemes(const PartValue& x1, const PartValue& x2, SearchPass& pass) {
   const PairTerms pair = TermsOfPair(x1, x2);
+  const RoughPairTerms rough = RoughTermsOfPair(x1, x2);
   TryTwoPartScheme(0, pair, pass);
   TryTwoPartScheme(1, pair, pass);
-  SearchThirdSlot<2>(pair, pass);
-  SearchThirdSlot<3>(pair, pass);
-  SearchThirdSlot<4>(pair, pass);
-  SearchThirdSlot<5>(pair, pass);
+  SearchThirdSlot<2>(pair, rough, pass);
+  SearchThirdSlot<3>(pair, rough, pass);
+  SearchThirdSlot<4>(pair, rough, pass);
+  SearchThirdSlot<5>(pair, rough, pass);
 }
 
 // The state as the written loops leave it: every slot at its last index and decade,
