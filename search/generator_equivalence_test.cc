@@ -4,8 +4,17 @@
 // stored total or one unit in the last place beside it.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -13,6 +22,7 @@
 
 #include "entry/value_entry.h"
 #include "numbers/numeric_environment.h"
+#include "numbers/run_time_error.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "search/combination_record.h"
@@ -282,5 +292,94 @@ const SearchCase BandsOnTotals[] = {
 
 INSTANTIATE_TEST_SUITE_P(TypedEntries, SearchAgainstLiteral, testing::ValuesIn(TypedEntries));
 INSTANTIATE_TEST_SUITE_P(BandsOnTotals, SearchAgainstLiteral, testing::ValuesIn(BandsOnTotals));
+
+#ifndef _WIN32  // a limit on the size of files is the Unix way to fill the disk here
+// --- A full disk ----------------------------------------------------------------------
+
+// What a pass stopped by a full disk leaves to be seen, told by the last step before
+// the run-time error report: the scratch file, the screen and the tones.
+void TellWhatIsLeft() {
+  const std::string scratch = FileContents("primar");
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (const char byte : scratch)
+    hash = (hash ^ static_cast<unsigned char>(byte)) * 1099511628211ull;
+  std::printf("primar: %zu bytes, hash %016llx\n", scratch.size(),
+              static_cast<unsigned long long>(hash));
+  for (int row = 1; row <= ScreenRows; ++row) std::printf("%s\n", ScreenRowText(row).c_str());
+  std::printf("tones: %s\n", TonesHeard().c_str());
+  std::fflush(stdout);
+}
+
+struct StoppedPass {
+  int ExitCode;
+  std::string Told;  // by TellWhatIsLeft, then the report line
+};
+
+// The pass in a child process whose files may grow to `limit` bytes only.
+StoppedPass RunPassOnAFullDisk(SearchForm generate, const Entry& entry, long limit) {
+  int channel[2];
+  if (pipe(channel) != 0) std::abort();
+  std::fflush(stdout);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    dup2(channel[1], STDOUT_FILENO);
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit size{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+    setrlimit(RLIMIT_FSIZE, &size);
+    SetBeforeRunTimeErrorReport(TellWhatIsLeft);
+    SearchState state = ScrambledState();
+    SetUpScriptedConsole();
+    MoveCursor(1, 6);
+    generate(entry, ScratchFile, state);
+    _exit(0);
+  }
+  close(channel[1]);
+  StoppedPass stopped{-1, ""};
+  char buffer[4096];
+  ssize_t received;
+  while ((received = read(channel[0], buffer, sizeof buffer)) > 0)
+    stopped.Told.append(buffer, static_cast<std::size_t>(received));
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status)) stopped.ExitCode = WEXITSTATUS(status);
+  return stopped;
+}
+
+// The report line names the place in each form's own source file.
+std::string WithoutPlace(std::string told) {
+  const std::size_t at = told.find("Runtime error 101 at ");
+  if (at != std::string::npos) told.erase(at + std::string("Runtime error 101").size());
+  return told;
+}
+
+// The fast search keeps accepted records back for a moment; a disk that fills while
+// they wait must stop it where the literal search stops, with the same bytes in the
+// file and the same screen.
+TEST_F(SearchAgainstLiteral, AFullDiskStopsBothFormsAlike) {
+  const struct {
+    const char* Typed;
+    long Limit;  // bytes
+  } cases[] = {
+      {"12 kOhm", 0},
+      {"12 kOhm", 10 * CombinationRecordSize + 17},
+      {"0.1000000000u", 1000 * CombinationRecordSize + 5},
+      {"0.1000000000u", 20000 * CombinationRecordSize},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Typed << ", " << c.Limit << " bytes");
+    const std::optional<Entry> entry = AcceptInputLine(c.Typed);
+    ASSERT_TRUE(entry);
+    const StoppedPass literal = RunPassOnAFullDisk(GenerateCombinationsLiterally, *entry, c.Limit);
+    const StoppedPass fast = RunPassOnAFullDisk(FastSearch, *entry, c.Limit);
+    EXPECT_EQ(literal.ExitCode, 101);
+    EXPECT_EQ(fast.ExitCode, 101);
+    EXPECT_NE(literal.Told.find("primar: " + std::to_string(c.Limit) + " bytes"), std::string::npos)
+        << literal.Told;
+    EXPECT_EQ(WithoutPlace(fast.Told), WithoutPlace(literal.Told));
+  }
+}
+#endif
 
 }  // namespace
