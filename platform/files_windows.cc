@@ -11,18 +11,13 @@
 #include <cstdio>
 
 #include "numbers/run_time_error.h"
+#include "platform/file_system.h"
 #include "platform/files.h"
-
-RecordFile ScratchFile;
-TextFile ReportFile;
 
 namespace {
 
 // The claim on the working directory (ClaimWorkingDirectory): a named mutex.
 HANDLE DirectoryClaim = nullptr;
-
-// Text reaches the disk in pieces of this size, and whole when the file is closed.
-constexpr std::size_t TextFlushSize = 16 * 1024;
 
 // Other programs may read, write or erase the files meanwhile, as on other systems.
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -31,16 +26,7 @@ constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELET
   RunTimeErrorReport(ErrorNumberOfSystemError(static_cast<int>(error)), where);
 }
 
-void RequireOpen(int descriptor, std::source_location where) {
-  if (descriptor < 0) RunTimeErrorReport(FileNotOpen, where);
-}
-
 HANDLE HandleOf(int descriptor) { return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)); }
-
-void ForgetReadAhead(RecordFile& file) {
-  file.ReadAheadStart = 0;
-  file.ReadAheadEnd = 0;
-}
 
 void CloseQuietly(int& descriptor) {
   if (descriptor >= 0) _close(descriptor);
@@ -89,6 +75,32 @@ OVERLAPPED At(std::int64_t position) {
   return at;
 }
 
+void OpenTextDescriptor(TextFile& file, DWORD access, DWORD disposition,
+                        std::source_location where) {
+  if (file.Descriptor >= 0) CloseTextFile(file, where);
+  DWORD error;
+  file.Descriptor = OpenDescriptor(file.Name, access, disposition, error);
+  if (file.Descriptor < 0) ReportSystemError(error, where);
+  file.Pending.clear();
+}
+
+// The volume and file index that name the current folder, in a mutex's name.
+DWORD NameOfFolderLock(wchar_t (&name)[64]) {
+  const HANDLE folder = CreateFileW(L".", FILE_READ_ATTRIBUTES, ShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) return GetLastError();
+  BY_HANDLE_FILE_INFORMATION about{};
+  const BOOL known = GetFileInformationByHandle(folder, &about);
+  const DWORD error = known ? 0 : GetLastError();
+  CloseHandle(folder);
+  if (!known) return error;
+  std::swprintf(name, 64, L"Global\\kombinace-%08lx-%08lx%08lx", about.dwVolumeSerialNumber,
+                about.nFileIndexHigh, about.nFileIndexLow);
+  return 0;
+}
+
+}  // namespace
+
 void FillReadAhead(RecordFile& file, std::source_location where) {
   OVERLAPPED at = At(file.Position);
   DWORD got = 0;
@@ -119,32 +131,6 @@ void FlushText(TextFile& file, std::source_location where) {
   }
   file.Pending.clear();
 }
-
-void OpenTextDescriptor(TextFile& file, DWORD access, DWORD disposition,
-                        std::source_location where) {
-  if (file.Descriptor >= 0) CloseTextFile(file, where);
-  DWORD error;
-  file.Descriptor = OpenDescriptor(file.Name, access, disposition, error);
-  if (file.Descriptor < 0) ReportSystemError(error, where);
-  file.Pending.clear();
-}
-
-// The volume and file index that name the current folder, in a mutex's name.
-DWORD NameOfFolderLock(wchar_t (&name)[64]) {
-  const HANDLE folder = CreateFileW(L".", FILE_READ_ATTRIBUTES, ShareAll, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (folder == INVALID_HANDLE_VALUE) return GetLastError();
-  BY_HANDLE_FILE_INFORMATION about{};
-  const BOOL known = GetFileInformationByHandle(folder, &about);
-  const DWORD error = known ? 0 : GetLastError();
-  CloseHandle(folder);
-  if (!known) return error;
-  std::swprintf(name, 64, L"Global\\kombinace-%08lx-%08lx%08lx", about.dwVolumeSerialNumber,
-                about.nFileIndexHigh, about.nFileIndexLow);
-  return 0;
-}
-
-}  // namespace
 
 int ErrorNumberOfSystemError(int error) {
   switch (error) {
@@ -186,13 +172,6 @@ void ClaimWorkingDirectory(std::source_location where) {
     RunTimeErrorReport(AccessDenied, where);
 }
 
-void BindRecordFile(RecordFile& file, std::string_view name, int recordSize) {
-  file.Name = name;
-  file.RecordSize = recordSize;
-}
-
-void BindTextFile(TextFile& file, std::string_view name) { file.Name = name; }
-
 int TryOpenRecordFile(RecordFile& file) {
   CloseQuietly(file.Descriptor);
   DWORD error;
@@ -218,21 +197,6 @@ void CreateRecordFile(RecordFile& file, std::source_location where) {
   OpenRecordDescriptor(file, CREATE_ALWAYS, where);
 }
 
-void ReadRecord(RecordFile& file, unsigned char* record, std::source_location where) {
-  RequireOpen(file.Descriptor, where);
-  if (file.ReadAheadEnd - file.ReadAheadStart < file.RecordSize) {
-    FillReadAhead(file, where);
-    if (file.ReadAheadEnd < file.RecordSize) RunTimeErrorReport(DiskReadError, where);
-  }
-  for (int i = 0; i < file.RecordSize; ++i) record[i] = file.ReadAhead[file.ReadAheadStart + i];
-  file.ReadAheadStart += file.RecordSize;
-  file.Position += file.RecordSize;
-}
-
-void WriteRecord(RecordFile& file, const unsigned char* record, std::source_location where) {
-  WriteRecords(file, record, 1, where);
-}
-
 void WriteRecords(RecordFile& file, const unsigned char* records, int count,
                   std::source_location where) {
   RequireOpen(file.Descriptor, where);
@@ -249,24 +213,6 @@ void WriteRecords(RecordFile& file, const unsigned char* records, int count,
     left -= written;
     file.Position += written;
   }
-}
-
-std::int32_t RecordCount(RecordFile& file, std::source_location where) {
-  return static_cast<std::int32_t>(FileLength(file, where) / file.RecordSize);
-}
-
-bool AtEndOfFile(RecordFile& file, std::source_location where) {
-  RequireOpen(file.Descriptor, where);
-  // Records still read ahead lie before the end.
-  if (file.ReadAheadEnd - file.ReadAheadStart > 0) return false;
-  return file.Position >= FileLength(file, where);
-}
-
-void SeekRecord(RecordFile& file, std::int32_t record, std::source_location where) {
-  RequireOpen(file.Descriptor, where);
-  if (record < 0) RunTimeErrorReport(DiskReadError, where);
-  file.Position = static_cast<std::int64_t>(record) * file.RecordSize;
-  ForgetReadAhead(file);
 }
 
 void CloseRecordFile(RecordFile& file, std::source_location where) {
@@ -289,16 +235,6 @@ void CreateTextFile(TextFile& file, std::source_location where) {
 void AppendToTextFile(TextFile& file, std::source_location where) {
   // With append access only, every write goes to the end of the file.
   OpenTextDescriptor(file, FILE_APPEND_DATA, OPEN_EXISTING, where);
-}
-
-void WriteFileText(TextFile& file, std::string_view text, std::source_location where) {
-  RequireOpen(file.Descriptor, where);
-  file.Pending.append(text);
-  if (file.Pending.size() >= TextFlushSize) FlushText(file, where);
-}
-
-void WriteFileLineEnd(TextFile& file, std::source_location where) {
-  WriteFileText(file, "\r\n", where);
 }
 
 void CloseTextFile(TextFile& file, std::source_location where) {
