@@ -290,6 +290,17 @@ void UseConsoleBackend(const ConsoleBackend& backend) {
   Cleared = false;
 }
 
+int RowAfterProgramText(const ScreenModel& screen) {
+  int lowestText = 0;
+  for (int row = 1; row <= ScreenRows; ++row)
+    for (const ScreenCell& cell : screen.Cells[row - 1])
+      if (cell.Character != ' ') lowestText = row;
+  const int cursorRow = screen.CursorRow < 1            ? 1
+                        : screen.CursorRow > ScreenRows ? ScreenRows
+                                                        : screen.CursorRow;
+  return cursorRow > lowestText ? cursorRow : lowestText + 1;
+}
+
 bool ReceivedKeysLeft() { return !DecodedKeys.empty(); }
 
 std::string ScreenRowText(int row) {

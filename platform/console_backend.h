@@ -30,6 +30,12 @@ struct ConsoleBackend {
   void (*Close)();
 };
 
+// The row where the device's cursor goes when it is given back: below everything the
+// program wrote, and not above the cursor, so that what comes next (the shell's prompt,
+// a run-time error line) overwrites nothing.  May be past row 25.  Reads only the
+// model, so a signal handler may call it.
+int RowAfterProgramText(const ScreenModel& screen);
+
 // Makes backend the console's, with a blank screen model in light grey, the cursor at
 // column 1, row 1, and no keys or previous line left from before.
 void UseConsoleBackend(const ConsoleBackend& backend);

@@ -258,22 +258,6 @@ void PlaceCursor(OutputBuffer& out, const ScreenModel& screen) {
 
 // --- Closing ---------------------------------------------------------------------------
 
-bool RowIsBlank(const ScreenModel& screen, int row) {
-  for (const ScreenCell& cell : screen.Cells[row - 1])
-    if (cell.Character != ' ') return false;
-  return true;
-}
-
-// Below everything the program wrote, and not above the cursor, so that what comes
-// next (the shell's prompt, a run-time error line) overwrites nothing.
-int RowAfterProgramText(const ScreenModel& screen) {
-  int lowestText = 0;
-  for (int row = 1; row <= ScreenRows; ++row)
-    if (!RowIsBlank(screen, row)) lowestText = row;
-  const int cursorRow = Clamp(screen.CursorRow, 1, ScreenRows);
-  return cursorRow > lowestText ? cursorRow : lowestText + 1;
-}
-
 void AppendFinalPosition(OutputBuffer& out) {
   const int row = LastModel != nullptr ? RowAfterProgramText(*LastModel) : 1;
   const int lastRow = row < VisibleRows ? row : VisibleRows;

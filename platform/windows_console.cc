@@ -166,22 +166,6 @@ void PlaceCursor(const SMALL_RECT& window, int column, int row) {
   SetConsoleCursorPosition(Output, at);
 }
 
-bool RowIsBlank(const ScreenModel& screen, int row) {
-  for (const ScreenCell& cell : screen.Cells[row - 1])
-    if (cell.Character != ' ') return false;
-  return true;
-}
-
-// Below everything the program wrote, and not above the cursor, so that what comes
-// next (the shell's prompt, a run-time error line) overwrites nothing.
-int RowAfterProgramText(const ScreenModel& screen) {
-  int lowestText = 0;
-  for (int row = 1; row <= ScreenRows; ++row)
-    if (!RowIsBlank(screen, row)) lowestText = row;
-  const int cursorRow = Clamp(screen.CursorRow, 1, ScreenRows);
-  return cursorRow > lowestText ? cursorRow : lowestText + 1;
-}
-
 void PlaceFinalCursor() {
   const SMALL_RECT window = CurrentWindow();
   const int row = LastModel != nullptr ? RowAfterProgramText(*LastModel) : 1;

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int CandidateDeviation = 3;
 constexpr int NoIndex = -1;
 
 bool KeyThenPositionBefore(const DeviationEntry& a, const DeviationEntry& b) {
@@ -24,6 +23,8 @@ int FirstMatchingIndex(const Real6 (&candidate)[4], Real6 value, int taken) {
 
 bool CandidateHasTwoParts(std::uint8_t topologyIndex) { return topologyIndex <= 1; }
 
+}  // namespace
+
 void HoldCandidate(DuplicateTestState& state, const CombinationRecord& candidate) {
   state.DuplicateFound = false;
   state.CandidateValues[0] = candidate.X1;
@@ -31,8 +32,6 @@ void HoldCandidate(DuplicateTestState& state, const CombinationRecord& candidate
   state.CandidateValues[2] = candidate.X3;
   state.CandidateValues[CandidateDeviation] = candidate.Deviation;
 }
-
-}  // namespace
 
 std::uint64_t DeviationKey(Real6 deviation) {
   // An exponent byte of 0 is zero whatever the other bytes hold; every other value has

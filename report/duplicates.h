@@ -44,6 +44,13 @@ struct DuplicateTestState {
   std::vector<DeviationEntry> DeviationIndex;
 };
 
+// Where the candidate's Deviation stands in CandidateValues.
+inline constexpr int CandidateDeviation = 3;
+
+// The first step of every duplicate test: takes the candidate's values in hand and
+// clears DuplicateFound.
+void HoldCandidate(DuplicateTestState& state, const CombinationRecord& candidate);
+
 // The key under which a stored value is indexed: equal keys exactly when SameReal6.
 std::uint64_t DeviationKey(Real6 deviation);
 

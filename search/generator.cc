@@ -3,51 +3,12 @@
 #include <cmath>
 
 #include "entry/value_entry.h"
-#include "numbers/checked_integer.h"
-#include "numbers/number_text.h"
-#include "platform/code_page.h"
-#include "platform/console.h"
 #include "platform/files.h"
 #include "search/combination_record.h"
 #include "search/e12_series.h"
+#include "search/search_screen.h"
 
 namespace {
-
-constexpr int ProgressColumn = 1;
-constexpr int ProgressRow = 8;
-constexpr int MessageRow = 7;
-constexpr int BeepHertz = 1000;
-constexpr int BeepMilliseconds = 100;
-
-void WriteHeader() {
-  SetTextColour(LightMagenta);
-  WriteLineEnd();
-  WriteText(Cp852("Probíhá generování všech možných kombinací"));
-  WriteLineEnd();
-  SetTextColour(LightRed);
-}
-
-// The figure depends only on the slot-1 index: 0, 8, 17, ... 92, never 100.
-void WriteProgress(const SlotState& slots) {
-  const std::int16_t product = MultiplyInt16(SubtractInt16(slots.SlotChoice[1], 1), 100);
-  WriteText(FormatReal(static_cast<Extended>(product) / 12.0L, 2, 0) + " %");
-  MoveCursor(ProgressColumn, ProgressRow);
-}
-
-void WriteClosingMessage(RecordFile& scratch) {
-  MoveCursor(1, MessageRow);
-  SetTextColour(LightMagenta);
-  WriteText(Cp852("Generování dokončeno, vygenerováno "));
-  WriteText(FormatInteger(RecordCount(scratch), 0));
-  WriteText(Cp852(" kombinací"));
-  WriteLineEnd();
-}
-
-void Beep() {
-  StartTone(BeepHertz);
-  WaitMilliseconds(BeepMilliseconds);
-  StopTone();
-}
 
 // The band twice over: its stored bounds, on which every decision is made, and the
 // same bounds widened for the quick first test of a total.
@@ -237,7 +198,7 @@ void SearchAll(SearchPass& pass) {
     const PartValue& x1 = pass.Parts.Parts[first];
     PlaceInSlot(1, x1, pass.State.Slots);
     WriteBatch(pass);
-    WriteProgress(pass.State.Slots);
+    WriteSearchProgress(pass.State.Slots.SlotChoice[1]);
     for (int second = 0; second < count; ++second) {
       const PartValue& x2 = pass.Parts.Parts[second];
       PlaceInSlot(2, x2, pass.State.Slots);
@@ -252,7 +213,7 @@ void SearchAll(SearchPass& pass) {
 
 void GenerateCombinations(const Entry& entry, RecordFile& scratch, SearchState& state) {
   CreateRecordFile(scratch);
-  WriteHeader();
+  WriteSearchHeader();
   PartValueTable parts;
   FillPartValues(entry.LowestDecade, entry.HighestDecade, parts);
   if (parts.Count > 0) {
@@ -262,8 +223,8 @@ void GenerateCombinations(const Entry& entry, RecordFile& scratch, SearchState& 
         BandOfEntry(entry), LoadReal6(entry.EnteredValue), parts, scratch, batch, state};
     SearchAll(pass);
   }
-  WriteClosingMessage(scratch);
-  Beep();
+  WriteSearchClosingMessage(scratch);
+  SoundSearchBeep();
   CloseRecordFile(scratch);
 }
 

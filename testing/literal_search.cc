@@ -1,22 +1,13 @@
 #include "testing/literal_search.h"
 
 #include "entry/value_entry.h"
-#include "numbers/checked_integer.h"
-#include "numbers/number_text.h"
-#include "platform/code_page.h"
-#include "platform/console.h"
 #include "platform/files.h"
 #include "search/combination_record.h"
 #include "search/e12_series.h"
 #include "search/generator.h"
+#include "search/search_screen.h"
 
 namespace {
-
-constexpr int ProgressColumn = 1;
-constexpr int ProgressRow = 8;
-constexpr int MessageRow = 7;
-constexpr int BeepHertz = 1000;
-constexpr int BeepMilliseconds = 100;
 
 // What the written loops work on: the entry and file of the pass and the search's
 // state, whose slots are the loop variables.
@@ -26,36 +17,6 @@ struct LiteralPass {
   SearchState& State;
   SlotState& Slots;
 };
-
-void WriteHeader() {
-  SetTextColour(LightMagenta);
-  WriteLineEnd();
-  WriteText(Cp852("Probíhá generování všech možných kombinací"));
-  WriteLineEnd();
-  SetTextColour(LightRed);
-}
-
-// The figure depends only on the slot-1 index: 0, 8, 17, ... 92, never 100.
-void WriteProgress(const SlotState& slots) {
-  const std::int16_t product = MultiplyInt16(SubtractInt16(slots.SlotChoice[1], 1), 100);
-  WriteText(FormatReal(static_cast<Extended>(product) / 12.0L, 2, 0) + " %");
-  MoveCursor(ProgressColumn, ProgressRow);
-}
-
-void WriteClosingMessage(RecordFile& scratch) {
-  MoveCursor(1, MessageRow);
-  SetTextColour(LightMagenta);
-  WriteText(Cp852("Generování dokončeno, vygenerováno "));
-  WriteText(FormatInteger(RecordCount(scratch), 0));
-  WriteText(Cp852(" kombinací"));
-  WriteLineEnd();
-}
-
-void Beep() {
-  StartTone(BeepHertz);
-  WaitMilliseconds(BeepMilliseconds);
-  StopTone();
-}
 
 // Both ends belong to the band; the comparison is between stored values.
 bool InsideBand(Extended storedTotal, const Entry& entry) {
@@ -143,7 +104,7 @@ void SearchAll(LiteralPass& pass) {
     slots.SlotChoice[4] = entry.LowestDecade;
     do {
       SetComponentValue(1, slots);
-      WriteProgress(slots);
+      WriteSearchProgress(slots.SlotChoice[1]);
       SearchSecondSlot(pass);
     } while (StepOn(slots.SlotChoice[4], entry.HighestDecade));
   } while (StepOn(slots.SlotChoice[1], std::int16_t{E12Count}));
@@ -153,10 +114,10 @@ void SearchAll(LiteralPass& pass) {
 
 void GenerateCombinationsLiterally(const Entry& entry, RecordFile& scratch, SearchState& state) {
   CreateRecordFile(scratch);
-  WriteHeader();
+  WriteSearchHeader();
   LiteralPass pass{entry, scratch, state, state.Slots};
   if (entry.LowestDecade <= entry.HighestDecade) SearchAll(pass);
-  WriteClosingMessage(scratch);
-  Beep();
+  WriteSearchClosingMessage(scratch);
+  SoundSearchBeep();
   CloseRecordFile(scratch);
 }

@@ -2,16 +2,6 @@
 
 namespace {
 
-constexpr int CandidateDeviation = 3;
-
-void HoldCandidate(DuplicateTestState& state, const CombinationRecord& candidate) {
-  state.DuplicateFound = false;
-  state.CandidateValues[0] = candidate.X1;
-  state.CandidateValues[1] = candidate.X2;
-  state.CandidateValues[2] = candidate.X3;
-  state.CandidateValues[CandidateDeviation] = candidate.Deviation;
-}
-
 bool EarlierRecordMatches(const DuplicateTestState& state, const CombinationRecord& earlier,
                           std::uint8_t topologyIndex) {
   const Real6 parts[3] = {earlier.X1, earlier.X2, earlier.X3};
