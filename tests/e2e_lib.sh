@@ -5,12 +5,16 @@
 #
 # The pane runs DIR/run.sh: it notes the terminal's modes (DIR/before), runs the
 # program (its pid in DIR/pid, the moment it started, in nanoseconds, in DIR/started),
-# writes "exit=N" to DIR/status, notes the modes again (DIR/after) and leaves an
-# interactive shell in the pane, so the terminal can be tried afterwards.  The program
-# runs in ProgramDir, which is DIR itself unless a test sets it before StartProgram
-# (a test that compares the program's directory before and after keeps the notes above
-# out of it that way), the program is run after ProgramPrefix when a test sets it, and
-# with the redirections of ProgramRedirects ("2> err", relative to ProgramDir).
+# waits until whatever the program left on the terminal has ended too (wine's console
+# host, which draws the last of the program's output and gives the terminal's modes
+# back after the program itself has ended), writes "exit=N" to DIR/status, notes the
+# modes again (DIR/after) and leaves an interactive shell in the pane, so the terminal
+# can be tried afterwards.  So once DIR/status is there, the screen holds all that the
+# program wrote.  The program runs in ProgramDir, which is DIR itself unless a test
+# sets it before StartProgram (a test that compares the program's directory before and
+# after keeps the notes above out of it that way), the program is run after
+# ProgramPrefix when a test sets it, and with the redirections of ProgramRedirects
+# ("2> err", relative to ProgramDir).
 set -euo pipefail
 
 Program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -52,6 +56,22 @@ Fail() {
   exit 1
 }
 
+# The processes of the sessions given as the awk variable "sessions" (pids, separated
+# by blanks) or whose pid is among "pids", but for "me" and its children; succeeds if
+# there are any.  Zombies are gone.  Read from /proc/PID/stat: the pid, the command's
+# name in parentheses (which may hold blanks and parentheses), the state, the parent's
+# pid, the process group and the session.
+ProcessesLeft='
+  { pid = $1; sub(/^.*\) /, "") }
+  $1 != "Z" && $1 != "X" && pid != me && $2 != me &&
+    (index(" " sessions " ", " " $4 " ") || index(" " pids " ", " " pid " ")) { left = 1 }
+  END { exit !left }'
+# Shell code for a pane's script, after the program: waits until nothing but the
+# script and its children is left in the pane's session (the pane's process leads a
+# session of its own).
+AwaitTheTerminalLeft="while cat /proc/[0-9]*/stat 2>/dev/null |
+  awk -v me=\$\$ -v sessions=\$\$ '$ProcessesLeft'; do sleep 0.02; done"
+
 # StartProgram [columns rows [recorded]]: starts the program in a fresh pane, in
 # ProgramDir; "recorded" keeps every byte the program writes in WorkDir/output.
 StartProgram() {
@@ -67,7 +87,9 @@ $gate
 cd '$ProgramDir'
 sh -c 'echo \$\$ > "\$0/pid"; date +%s%N > "\$0/started"; exec $ProgramPrefix "\$1" \$2' \
   '$WorkDir' '$Program' '$Argument' $ProgramRedirects
-echo "exit=\$?" > '$WorkDir/status'
+status=\$?
+$AwaitTheTerminalLeft
+echo "exit=\$status" > '$WorkDir/status'
 cd '$WorkDir'
 stty -a > after
 PS1='$ ' exec sh

@@ -14,7 +14,9 @@ Before=$(ListDirectory "$ProgramDir")
 cat >"$WorkDir/second.sh" <<INNER
 cd '$ProgramDir'
 ${ProgramPrefix} '$Program'
-echo "exit=\$?" > '$WorkDir/second-status'
+status=\$?
+$AwaitTheTerminalLeft
+echo "exit=\$status" > '$WorkDir/second-status'
 PS1='$ ' exec sh
 INNER
 Tmux new-window -d -t :1 "sh '$WorkDir/second.sh'"
