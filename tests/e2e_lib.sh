@@ -24,9 +24,15 @@ command -v tmux >/dev/null || { echo "tmux is needed" >&2; exit 2; }
 
 WorkDir=$(mktemp -d "${TMPDIR:-/tmp}/kombinace-e2e.XXXXXX")
 ProgramDir=$WorkDir
-# The server's socket lives in WorkDir, so that it goes with it: a server that has been
-# killed leaves its socket file behind.
-Socket="$WorkDir/tmux-socket"
+# The servers' sockets live in WorkDir, so that they go with it: a server that has been
+# killed leaves its socket file behind.  Every server has a socket of its own: a new
+# one on the path of one that is ending would reach the old server (StopServer).
+Servers=0
+NewSocket() {
+  Servers=$((Servers + 1))
+  Socket="$WorkDir/tmux-socket-$Servers"
+}
+NewSocket
 # Put before the program in the pane, for example to run it as another user; the
 # Windows build's tests run the program under wine so (E2E_PROGRAM_PREFIX).
 ProgramPrefix=${E2E_PROGRAM_PREFIX:-}
@@ -246,10 +252,30 @@ ExpectRunTimeError() {
   [ -z "${2:-}" ] || ExpectRow "$2" "$(Screen | grep '^Runtime error')"
 }
 
+# Ends the tmux server and waits until it and everything that ran in its panes (the
+# program, if it was still running, and its console) are gone; the next StartProgram
+# starts a server of its own.
+StopServer() {
+  local server panes
+  server=$(Tmux display-message -p '#{pid}')
+  panes=$(Tmux list-panes -a -F '#{pane_pid}' | tr '\n' ' ')
+  Tmux kill-server
+  WaitFor "the ended server and its panes' processes to be gone" \
+    ProcessesGone "$server" "$panes"
+  NewSocket
+}
+
+# ProcessesGone PIDS SESSIONS: none of the processes PIDS is left, nor any of the
+# sessions SESSIONS.
+ProcessesGone() {
+  ! cat /proc/[0-9]*/stat 2>/dev/null |
+    awk -v me=$$ -v pids="$1" -v sessions="$2" "$ProcessesLeft"
+}
+
 # Ends the pane's server and empties WorkDir, so that the next StartProgram runs as
 # the first did.
 ClearForNextRun() {
-  Tmux kill-server
+  StopServer
   rm -rf "${WorkDir:?}"/*
 }
 

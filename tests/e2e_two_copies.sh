@@ -39,7 +39,7 @@ ExpectExit 0
 ExpectTerminalGivenBack
 
 # The claim went with the first copy.
-Tmux kill-server
+StopServer
 rm -f "$WorkDir/status" "$WorkDir/pid"
 StartProgram
 WaitForText "stiskni libovlnou"
