@@ -79,7 +79,8 @@ AwaitTheTerminalLeft="while cat /proc/[0-9]*/stat 2>/dev/null |
   awk -v me=\$\$ -v sessions=\$\$ '$ProcessesLeft'; do sleep 0.02; done"
 
 # StartProgram [columns rows [recorded]]: starts the program in a fresh pane, in
-# ProgramDir; "recorded" keeps every byte the program writes in WorkDir/output.
+# ProgramDir; "recorded" keeps every byte the program writes in WorkDir/output until
+# StopRecording.
 StartProgram() {
   local columns=${1:-80} rows=${2:-25} recorded=${3:-}
   local gate=""
@@ -102,9 +103,15 @@ PS1='$ ' exec sh
 EOF
   Tmux -u -f /dev/null new-session -d -x "$columns" -y "$rows" "sh '$WorkDir/run.sh'"
   if [ -n "$recorded" ]; then
-    Tmux pipe-pane -O "cat > '$WorkDir/output'"
+    Tmux pipe-pane -O "cat > '$WorkDir/output'; touch '$WorkDir/output-ended'"
     touch "$WorkDir/go"
   fi
+}
+
+# Ends the recording of StartProgram and waits until WorkDir/output holds all of it.
+StopRecording() {
+  Tmux pipe-pane
+  WaitFor "the end of the recording" test -e "$WorkDir/output-ended"
 }
 
 Screen() { Tmux capture-pane -p; }
@@ -138,11 +145,38 @@ ExpectExit() {
   [ "$status" = "exit=$1" ] || Fail "expected exit=$1, got $status"
 }
 
-ExpectRow() {
-  local row
-  row=$(ScreenRow "$1")
-  [ "$row" = "$2" ] || Fail "row $1 is \"$row\", expected \"$2\""
+# The checks of what the screen shows wait for it, within the same time as WaitFor:
+# the screen may still be changing (wine's console clears and redraws after the
+# program's output), and only what it settles on counts.  They report what they saw
+# last.
+
+# ExpectValue WHAT EXPECTED COMMAND...: polls until the command prints EXPECTED.
+ExpectValue() {
+  local what=$1 expected=$2 value
+  shift 2
+  local deadline=$(($(date +%s) + WaitSeconds))
+  until value=$("$@" 2>/dev/null) && [ "$value" = "$expected" ]; do
+    [ "$(date +%s)" -lt "$deadline" ] || Fail "$what is \"$value\", expected \"$expected\""
+    sleep 0.02
+  done
 }
+
+# ExpectMatch WHAT REGEX COMMAND...: polls until what the command prints matches the
+# extended regular expression REGEX.
+ExpectMatch() {
+  local what=$1 regex=$2 value
+  shift 2
+  local deadline=$(($(date +%s) + WaitSeconds))
+  until value=$("$@" 2>/dev/null) && grep -qE -- "$regex" <<<"$value"; do
+    [ "$(date +%s)" -lt "$deadline" ] || Fail "$what is \"$value\", expected to match $regex"
+    sleep 0.02
+  done
+}
+
+ExpectRow() { ExpectValue "row $1" "$2" ScreenRow "$1"; }
+ExpectRowMatches() { ExpectMatch "row $1" "$2" ScreenRow "$1"; }
+# ExpectScreen DESCRIPTION SCREEN: the whole screen reads SCREEN.
+ExpectScreen() { ExpectValue "$1: the screen" "$2" Screen; }
 
 # The terminal is as the program found it, and a command typed into the shell is
 # echoed and runs.
@@ -201,15 +235,14 @@ AttributesOf() {
 }
 
 ExpectAttributes() {
-  local found expected=$3
+  local expected=$3
   # wine's console in a terminal (E2E_WINDOWS_CONSOLE) shows light grey, the console's
   # own default, in the terminal's default colour, and a console has no blinking.
   if [ -n "${E2E_WINDOWS_CONSOLE:-}" ]; then
     expected=${expected//+blink/}
     [ "$expected" != 37 ] || expected=39
   fi
-  found=$(AttributesOf "$1" "$2")
-  [ "$found" = "$expected" ] || Fail "\"$2\" in row $1 has attributes \"$found\", expected \"$expected\""
+  ExpectValue "the attributes of \"$2\" in row $1" "$expected" AttributesOf "$1" "$2"
 }
 
 RowIs() { [ "$(ScreenRow "$1")" = "$2" ]; }
@@ -222,11 +255,7 @@ CursorAt() {
   echo "$((${at%,*} + 1)),$((${at#*,} + 1))"
 }
 
-ExpectCursor() {
-  local at
-  at=$(CursorAt)
-  [ "$at" = "$1" ] || Fail "the cursor is at column,row $at, expected $1"
-}
+ExpectCursor() { ExpectValue "the cursor's column,row" "$1" CursorAt; }
 
 # Types a line into the value entry and ends it with Enter.
 EnterValue() {
