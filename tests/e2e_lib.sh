@@ -59,6 +59,7 @@ ShowScreen() {
 Fail() {
   echo "FAIL: $*" >&2
   ShowScreen
+  [ ! -s "$WorkDir/status" ] || echo "the program has ended with $(cat "$WorkDir/status")" >&2
   exit 1
 }
 
