@@ -29,6 +29,7 @@ void ForgetReadAhead(RecordFile& file) {
 void BindRecordFile(RecordFile& file, std::string_view name, int recordSize) {
   file.Name = name;
   file.RecordSize = recordSize;
+  file.ReservedForThisCopy = false;
 }
 
 void BindTextFile(TextFile& file, std::string_view name) { file.Name = name; }

@@ -1,7 +1,7 @@
 // The working files on Unix (files.h), on the POSIX calls; errno gives the error
 // numbers.
 #include <fcntl.h>
-#include <sys/file.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,9 +13,15 @@
 
 namespace {
 
-// The claim on the working directory (ClaimWorkingDirectory), held until the program
-// ends; the system lets it go however the program ends.
-int DirectoryClaim = -1;
+// The lock that keeps the scratch file for this copy (ReserveForThisCopy): a duplicate
+// of a descriptor of the file, whose open file description holds the write lock until
+// the program ends, however it ends; the system lets it go then.
+struct Reservation {
+  int Descriptor = -1;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+};
+Reservation Held;
 
 [[noreturn]] void ReportSystemError(int error, std::source_location where) {
   RunTimeErrorReport(ErrorNumberOfSystemError(error), where);
@@ -26,45 +32,110 @@ void CloseQuietly(int& descriptor) {
   descriptor = -1;
 }
 
-// What may stand under a working file's name once it is open.  A directory, a FIFO, a
-// socket or a block device cannot hold the file; a character device (/dev/null,
-// /dev/full) takes what a creation writes, so only a tentative opening, which looks
-// for a file left by an earlier run, insists on a regular file.
-bool Usable(const struct stat& status, bool regularOnly) {
-  if (S_ISREG(status.st_mode)) return true;
-  return !regularOnly && S_ISCHR(status.st_mode);
-}
+// The program's own file: a regular file with no other name.  A directory, FIFO,
+// socket or device cannot hold the file, and a second hard link may be a neighbour's
+// way to another user's file.
+bool OwnFile(const struct stat& status) { return S_ISREG(status.st_mode) && status.st_nlink == 1; }
 
 bool MadeBlocking(int descriptor) {
   const int flags = fcntl(descriptor, F_GETFL);
   return flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
-// The open never waits: a FIFO would block it until a writer or reader came, a device
-// until its line was ready.  Once the name is known to be usable the descriptor is made
-// blocking again.  Anything unusable counts as access denied.
-int OpenDescriptor(const std::string& name, int flags, bool regularOnly, int& error) {
+// Never follows a symbolic link in place of the file, and never waits: a FIFO would
+// block the open until a writer or reader came, a device until its line was ready.
+int OpenName(const std::string& name, int flags) {
   int descriptor;
   do {
-    descriptor = open(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    descriptor = open(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW, 0666);
   } while (descriptor < 0 && errno == EINTR);
-  error = descriptor < 0 ? errno : 0;
-  if (descriptor < 0) return -1;
+  return descriptor;
+}
+
+// With O_CREAT: an existing name is opened as it is, to be emptied only once it is
+// known to be the program's own file; a missing one is made exclusively, so that
+// nothing planted in the meantime is taken for it.  A name that keeps appearing and
+// going is given up as access denied.
+int OpenOrCreateName(const std::string& name, int flags) {
+  if ((flags & O_CREAT) == 0) return OpenName(name, flags);
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    int descriptor = OpenName(name, flags & ~O_CREAT);
+    if (descriptor >= 0 || errno != ENOENT) return descriptor;
+    descriptor = OpenName(name, flags | O_EXCL);
+    if (descriptor >= 0 || errno != EEXIST) return descriptor;
+  }
+  errno = EACCES;
+  return -1;
+}
+
+// A descriptor of the program's own file of that name, made blocking again, or -1 with
+// the error.  A symbolic link (ELOOP under O_NOFOLLOW) or anything else that is not
+// the program's own file counts as access denied.
+int OpenDescriptor(const std::string& name, int flags, int& error) {
+  const int descriptor = OpenOrCreateName(name, flags);
+  if (descriptor < 0) {
+    error = errno == ELOOP ? EACCES : errno;
+    return -1;
+  }
   struct stat status;
-  if (fstat(descriptor, &status) != 0 || !Usable(status, regularOnly) ||
-      !MadeBlocking(descriptor)) {
+  if (fstat(descriptor, &status) != 0 || !OwnFile(status) || !MadeBlocking(descriptor)) {
     close(descriptor);
     error = EACCES;
     return -1;
   }
+  error = 0;
   return descriptor;
 }
 
+// Only a process that may write the file can hold a write lock on it, and every copy
+// holds one, so a conflicting write lock is another copy's.  A reader's read lock also
+// refuses the write lock; it says nothing of other copies, and keeps no copy out.
+bool HeldByAnotherCopy(int descriptor) {
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  return fcntl(descriptor, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_WRLCK;
+}
+
+void DropReservation() {
+  CloseQuietly(Held.Descriptor);
+  Held = Reservation{};
+}
+
+// Takes the write lock on the open file, unless this copy holds it already.  The lock
+// belongs to the open file description, so a duplicate keeps it when the stage closes
+// its descriptor.
+void TakeReservation(int descriptor, std::source_location where) {
+  struct stat status;
+  if (fstat(descriptor, &status) != 0) ReportSystemError(errno, where);
+  if (Held.Descriptor >= 0 && Held.Device == status.st_dev && Held.Inode == status.st_ino) return;
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (fcntl(descriptor, F_OFD_SETLK, &lock) != 0) {
+    if ((errno == EAGAIN || errno == EACCES) && HeldByAnotherCopy(descriptor))
+      RunTimeErrorReport(AccessDenied, where);
+    return;
+  }
+  const int kept = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  if (kept < 0) ReportSystemError(errno, where);
+  DropReservation();
+  Held = {kept, status.st_dev, status.st_ino};
+}
+
+void EmptyFile(int descriptor, std::source_location where) {
+  if (ftruncate(descriptor, 0) != 0) ReportSystemError(errno, where);
+}
+
+// Opening or creating (O_CREAT: emptied) the record file; a file reserved for this
+// copy is locked before anything in it changes.
 void OpenRecordDescriptor(RecordFile& file, int flags, std::source_location where) {
   CloseQuietly(file.Descriptor);
   int error;
-  file.Descriptor = OpenDescriptor(file.Name, flags, false, error);
+  file.Descriptor = OpenDescriptor(file.Name, flags, error);
   if (file.Descriptor < 0) ReportSystemError(error, where);
+  if (file.ReservedForThisCopy) TakeReservation(file.Descriptor, where);
+  if ((flags & O_CREAT) != 0) EmptyFile(file.Descriptor, where);
   file.Position = 0;
   ForgetReadAhead(file);
 }
@@ -82,8 +153,9 @@ void WriteAll(int descriptor, const char* data, std::size_t size, std::source_lo
 void OpenTextDescriptor(TextFile& file, int flags, std::source_location where) {
   if (file.Descriptor >= 0) CloseTextFile(file, where);
   int error;
-  file.Descriptor = OpenDescriptor(file.Name, flags, false, error);
+  file.Descriptor = OpenDescriptor(file.Name, flags, error);
   if (file.Descriptor < 0) ReportSystemError(error, where);
+  if ((flags & O_CREAT) != 0) EmptyFile(file.Descriptor, where);
   file.Pending.clear();
 }
 
@@ -131,19 +203,21 @@ int ErrorNumberOfSystemError(int error) {
   }
 }
 
-int TryOpenRecordFile(RecordFile& file) {
+int TryOpenRecordFile(RecordFile& file, std::source_location where) {
   CloseQuietly(file.Descriptor);
   int error;
-  file.Descriptor = OpenDescriptor(file.Name, O_RDWR, true, error);
+  file.Descriptor = OpenDescriptor(file.Name, O_RDWR, error);
   file.Position = 0;
   ForgetReadAhead(file);
-  return file.Descriptor < 0 ? ErrorNumberOfSystemError(error) : 0;
+  if (file.Descriptor < 0) return ErrorNumberOfSystemError(error);
+  if (file.ReservedForThisCopy) TakeReservation(file.Descriptor, where);
+  return 0;
 }
 
 int TryOpenTextFileForReading(TextFile& file) {
   CloseQuietly(file.Descriptor);
   int error;
-  file.Descriptor = OpenDescriptor(file.Name, O_RDONLY, true, error);
+  file.Descriptor = OpenDescriptor(file.Name, O_RDONLY, error);
   file.Pending.clear();
   return file.Descriptor < 0 ? ErrorNumberOfSystemError(error) : 0;
 }
@@ -153,7 +227,7 @@ void OpenRecordFile(RecordFile& file, std::source_location where) {
 }
 
 void CreateRecordFile(RecordFile& file, std::source_location where) {
-  OpenRecordDescriptor(file, O_RDWR | O_CREAT | O_TRUNC, where);
+  OpenRecordDescriptor(file, O_RDWR | O_CREAT, where);
 }
 
 void WriteRecords(RecordFile& file, const unsigned char* records, int count,
@@ -190,7 +264,7 @@ void EraseFile(RecordFile& file, std::source_location where) {
 }
 
 void CreateTextFile(TextFile& file, std::source_location where) {
-  OpenTextDescriptor(file, O_WRONLY | O_CREAT | O_TRUNC, where);
+  OpenTextDescriptor(file, O_WRONLY | O_CREAT, where);
 }
 
 void AppendToTextFile(TextFile& file, std::source_location where) {
@@ -205,13 +279,10 @@ void CloseTextFile(TextFile& file, std::source_location where) {
   if (result != 0 && errno != EINTR) ReportSystemError(errno, where);
 }
 
-void ClaimWorkingDirectory(std::source_location where) {
-  if (DirectoryClaim >= 0) close(DirectoryClaim);
-  DirectoryClaim = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  // A folder that cannot be opened cannot be claimed; the run goes on unguarded.
-  if (DirectoryClaim < 0) return;
-  if (flock(DirectoryClaim, LOCK_EX | LOCK_NB) == 0) return;
-  if (errno == EWOULDBLOCK) RunTimeErrorReport(AccessDenied, where);
-  close(DirectoryClaim);
-  DirectoryClaim = -1;
+void SetUpFiles() { signal(SIGXFSZ, SIG_IGN); }
+
+void ReserveForThisCopy(RecordFile& file, std::source_location where) {
+  DropReservation();
+  file.ReservedForThisCopy = true;
+  if (file.Descriptor >= 0) TakeReservation(file.Descriptor, where);
 }

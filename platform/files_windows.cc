@@ -16,7 +16,7 @@
 
 namespace {
 
-// The claim on the working directory (ClaimWorkingDirectory): a named mutex.
+// The claim on the working directory (ReserveForThisCopy): a named mutex.
 HANDLE DirectoryClaim = nullptr;
 
 // Other programs may read, write or erase the files meanwhile, as on other systems.
@@ -41,12 +41,47 @@ std::wstring WideName(const std::string& name) {
   return wide;
 }
 
-// A descriptor for the file, or -1 with the system's error.
+// The program's own file: a file on disk with no other name.  A reparse point (a
+// symbolic link or a junction, opened as itself), a folder, a device or a file with a
+// second hard link is not.
+bool OwnFile(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION about{};
+  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &about))
+    return false;
+  constexpr DWORD NotAFile = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
+  return (about.dwFileAttributes & NotAFile) == 0 && about.nNumberOfLinks == 1;
+}
+
+HANDLE OpenName(const std::string& name, DWORD access, DWORD disposition) {
+  return CreateFileW(WideName(name).c_str(), access, ShareAll, nullptr, disposition,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+// OPEN_ALWAYS: an existing name is opened as it is, to be emptied only once it is known
+// to be the program's own file; a missing one is made exclusively (CREATE_NEW), so that
+// nothing planted in the meantime is taken for it.
+HANDLE OpenOrCreateName(const std::string& name, DWORD access, DWORD disposition) {
+  if (disposition != OPEN_ALWAYS) return OpenName(name, access, disposition);
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    HANDLE handle = OpenName(name, access, OPEN_EXISTING);
+    if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_NOT_FOUND) return handle;
+    handle = OpenName(name, access, CREATE_NEW);
+    if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return handle;
+  }
+  SetLastError(ERROR_ACCESS_DENIED);
+  return INVALID_HANDLE_VALUE;
+}
+
+// A descriptor for the program's own file of that name, or -1 with the system's error.
 int OpenDescriptor(const std::string& name, DWORD access, DWORD disposition, DWORD& error) {
-  const HANDLE handle = CreateFileW(WideName(name).c_str(), access, ShareAll, nullptr, disposition,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle = OpenOrCreateName(name, access, disposition);
   if (handle == INVALID_HANDLE_VALUE) {
     error = GetLastError();
+    return -1;
+  }
+  if (!OwnFile(handle)) {
+    CloseHandle(handle);
+    error = ERROR_ACCESS_DENIED;
     return -1;
   }
   const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
@@ -59,11 +94,19 @@ int OpenDescriptor(const std::string& name, DWORD access, DWORD disposition, DWO
   return descriptor;
 }
 
+void EmptyFile(int descriptor, std::source_location where) {
+  const HANDLE handle = HandleOf(descriptor);
+  LARGE_INTEGER start{};
+  if (!SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) || !SetEndOfFile(handle))
+    ReportSystemError(GetLastError(), where);
+}
+
 void OpenRecordDescriptor(RecordFile& file, DWORD disposition, std::source_location where) {
   CloseQuietly(file.Descriptor);
   DWORD error;
   file.Descriptor = OpenDescriptor(file.Name, GENERIC_READ | GENERIC_WRITE, disposition, error);
   if (file.Descriptor < 0) ReportSystemError(error, where);
+  if (disposition == OPEN_ALWAYS) EmptyFile(file.Descriptor, where);
   file.Position = 0;
   ForgetReadAhead(file);
 }
@@ -81,6 +124,7 @@ void OpenTextDescriptor(TextFile& file, DWORD access, DWORD disposition,
   DWORD error;
   file.Descriptor = OpenDescriptor(file.Name, access, disposition, error);
   if (file.Descriptor < 0) ReportSystemError(error, where);
+  if (disposition == OPEN_ALWAYS) EmptyFile(file.Descriptor, where);
   file.Pending.clear();
 }
 
@@ -159,7 +203,12 @@ std::wstring WorkingDirectoryClaimName() {
   return NameOfFolderLock(name) == 0 ? std::wstring(name) : std::wstring();
 }
 
-void ClaimWorkingDirectory(std::source_location where) {
+void SetUpFiles() {}
+
+// The folder's mutex is taken at once; the file itself is not locked, so that the
+// system's sharing rules for it stay as on other systems.
+void ReserveForThisCopy(RecordFile& file, std::source_location where) {
+  file.ReservedForThisCopy = true;
   // Held until the process ends, however it ends: the system closes the handle then.
   if (DirectoryClaim != nullptr) CloseHandle(DirectoryClaim);
   DirectoryClaim = nullptr;
@@ -172,7 +221,7 @@ void ClaimWorkingDirectory(std::source_location where) {
     RunTimeErrorReport(AccessDenied, where);
 }
 
-int TryOpenRecordFile(RecordFile& file) {
+int TryOpenRecordFile(RecordFile& file, std::source_location) {
   CloseQuietly(file.Descriptor);
   DWORD error;
   file.Descriptor = OpenDescriptor(file.Name, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, error);
@@ -194,7 +243,7 @@ void OpenRecordFile(RecordFile& file, std::source_location where) {
 }
 
 void CreateRecordFile(RecordFile& file, std::source_location where) {
-  OpenRecordDescriptor(file, CREATE_ALWAYS, where);
+  OpenRecordDescriptor(file, OPEN_ALWAYS, where);
 }
 
 void WriteRecords(RecordFile& file, const unsigned char* records, int count,
@@ -229,7 +278,7 @@ void EraseFile(RecordFile& file, std::source_location where) {
 }
 
 void CreateTextFile(TextFile& file, std::source_location where) {
-  OpenTextDescriptor(file, GENERIC_WRITE, CREATE_ALWAYS, where);
+  OpenTextDescriptor(file, GENERIC_WRITE, OPEN_ALWAYS, where);
 }
 
 void AppendToTextFile(TextFile& file, std::source_location where) {

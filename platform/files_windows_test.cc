@@ -56,8 +56,10 @@ TEST(WindowsFiles, WorkingFolderClaimIsTheFoldersMutex) {
   ASSERT_TRUE(SetCurrentDirectoryW(L".\\..\\inner\\.."));
   EXPECT_EQ(WorkingDirectoryClaimName(), name);
 
-  ClaimWorkingDirectory();
-  ClaimWorkingDirectory();  // the first claim goes before the second is made
+  RecordFile records;
+  BindRecordFile(records, "records", 4);
+  ReserveForThisCopy(records);
+  ReserveForThisCopy(records);  // the first claim goes before the second is made
   const HANDLE probe = CreateMutexW(nullptr, FALSE, name.c_str());
   ASSERT_NE(probe, nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
@@ -73,7 +75,9 @@ TEST(WindowsFilesDeathTest, ASecondCopyInTheFolderStopsWith5) {
       {
         _dup2(2, 1);
         CreateMutexW(nullptr, FALSE, WorkingDirectoryClaimName().c_str());
-        ClaimWorkingDirectory();
+        RecordFile records;
+        BindRecordFile(records, "records", 4);
+        ReserveForThisCopy(records);
       },
       testing::ExitedWithCode(5), "^Runtime error 005 at ");
 }

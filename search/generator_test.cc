@@ -391,13 +391,14 @@ TEST_F(GeneratorTest, EachPassReplacesTheRecordsOfTheLastOne) {
   for (const CombinationRecord& r : records) ASSERT_LE(std::fabs(LoadReal6(r.Deviation)), 0.1L);
 }
 
-// "primar" on a full disk: the first accepted record does not fit.
+// "primar" on a full disk, here a limit on file sizes: the second accepted record does
+// not fit.
 TEST_F(GeneratorTest, FullDiskStopsWithError101) {
-  ASSERT_EQ(symlink("/dev/full", "primar"), 0);
   const Entry entry = Enter("94", 0, 2);
   EXPECT_EXIT(
       {
         dup2(STDERR_FILENO, STDOUT_FILENO);
+        LimitFileSizes(48);
         GenerateCombinations(entry, ScratchFile);
       },
       testing::ExitedWithCode(101), "Runtime error 101 at 0403:[0-9A-F]{4}\\.");

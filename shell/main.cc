@@ -1,12 +1,14 @@
 // kombinace: how to make a required resistance or capacitance out of E12 parts.
 #include "numbers/numeric_environment.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "shell/driver.h"
 #include "shell/start_screen.h"
 
 int main() {
   SetUpNumericEnvironment();
   SetUpConsole();
+  SetUpFiles();
   ShowStartScreen();
   RunPasses();
   EndProgram();

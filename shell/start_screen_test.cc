@@ -150,14 +150,19 @@ TEST_F(StartScreenTest, DirectoryOrFifoInPlaceOfAWorkingFileStopsWith5) {
   }
 }
 
-// A second copy in a directory where a copy runs stops before it opens or creates
-// anything; the first keeps its claim.
+// A second copy in a directory where a copy runs stops before it changes anything; the
+// first keeps its claim.  (The child is another copy: it shares no open file with the
+// first.)
 TEST_F(StartScreenTest, SecondCopyInTheSameDirectoryStopsWith5) {
-  ClaimWorkingDirectory();
+  QueueKeyBytes(" ");
+  ShowStartScreen();
   Put(ScratchFileName, LeftRecord);
+  unlink(ReportFileName);
   EXPECT_EXIT(
       {
         dup2(STDERR_FILENO, STDOUT_FILENO);
+        CloseRecordFile(ScratchFile);
+        CloseTextFile(ReportFile);
         QueueKeyBytes(" ");
         ShowStartScreen();
       },
@@ -168,6 +173,26 @@ TEST_F(StartScreenTest, SecondCopyInTheSameDirectoryStopsWith5) {
   QueueKeyBytes(" ");
   ShowStartScreen();
   EXPECT_EQ(Contents(ScratchFileName), "");
+}
+
+// The claim moves with the scratch file: one that a pass made anew, after the first
+// was removed, is the first copy's, and a second copy is kept out of it too.
+TEST_F(StartScreenTest, TheClaimFollowsAScratchFileMadeAnew) {
+  QueueKeyBytes(" ");
+  ShowStartScreen();
+  unlink(ScratchFileName);
+  CreateRecordFile(ScratchFile);
+  Put(ScratchFileName, LeftRecord);
+  EXPECT_EXIT(
+      {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        CloseRecordFile(ScratchFile);
+        CloseTextFile(ReportFile);
+        QueueKeyBytes(" ");
+        ShowStartScreen();
+      },
+      testing::ExitedWithCode(5), StartScreenReportsError5());
+  EXPECT_EQ(Contents(ScratchFileName), LeftRecord);
 }
 
 }  // namespace
