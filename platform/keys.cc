@@ -7,6 +7,13 @@
 //                             "ESC [ 1 ; 5 A" with a modifier, which is ignored)
 //   SS3  ESC O params final   F1-F4 and the cursor keys in application mode
 //   linux console ESC [ [ A-E F1-F5
+//   mouse report  ESC [ M b x y  the old form, three bytes of any value after the M;
+//                             swallowed, as every other report (CSI with a '<' or
+//                             numbers and M or m) is
+//   strings       ESC ] (OSC), ESC P (DCS), ESC X, ESC ^, ESC _: a terminal's answers
+//                             (a title, a colour, a setting), up to BEL or ESC \;
+//                             swallowed whole.  Unfinished when no more may follow,
+//                             it was Alt with the introducer after all.
 //   ESC and a printable       Alt with that key (the terminal's meta sends ESC first):
 //     ASCII character         one key code (keys.h), no character
 //   ESC and anything else     the Esc key, and then that key on its own
@@ -20,8 +27,13 @@ namespace {
 constexpr unsigned char Escape = 27;
 constexpr unsigned char CarriageReturn = 13;
 constexpr unsigned char LineFeed = 10;
+constexpr unsigned char Bell = 7;
 // No key sends more; anything longer is noise and is dropped rather than waited for.
 constexpr std::size_t LongestSequence = 32;
+// A title or a setting reported in a string is longer, but not this long.
+constexpr std::size_t LongestString = 4096;
+// "ESC [ M" and the button, column and row of the old mouse report.
+constexpr std::size_t MouseReportLength = 6;
 
 // Outcome of one attempt: the bytes taken (0: wait for more) and the key found, where
 // Key 0 with Code 0 means "nothing to deliver".
@@ -120,6 +132,12 @@ unsigned char AltCodeOf(unsigned char character) {
   return 0;
 }
 
+// bytes starts with "ESC [ M".
+Decoded DecodeMouseReport(std::string_view bytes, bool moreMayFollow) {
+  if (bytes.size() >= MouseReportLength) return Nothing(static_cast<int>(MouseReportLength));
+  return moreMayFollow ? WaitForMore : Nothing(static_cast<int>(bytes.size()));
+}
+
 // bytes starts with ESC and an introducer ('[' or 'O').  Parameters and intermediates
 // run up to a final byte.
 Decoded DecodeSequence(std::string_view bytes, bool moreMayFollow) {
@@ -136,7 +154,27 @@ Decoded DecodeSequence(std::string_view bytes, bool moreMayFollow) {
   const unsigned char final = Byte(bytes, at);
   // A byte that cannot go on the sequence ends it unread, to be decoded by itself.
   if (!IsFinalByte(final)) return Nothing(static_cast<int>(at));
+  if (Byte(bytes, 1) == '[' && at == 2 && final == 'M')
+    return DecodeMouseReport(bytes, moreMayFollow);
   return KeyOfSequence(static_cast<int>(at + 1), bytes.substr(2, at - 2), final);
+}
+
+bool IsStringIntroducer(unsigned char c) {
+  return c == ']' || c == 'P' || c == 'X' || c == '^' || c == '_';
+}
+
+// bytes starts with ESC and a string introducer.  BEL or ESC \ ends the string; an
+// ESC before anything else cancels it, and that ESC begins the next key.
+Decoded DecodeString(std::string_view bytes, bool moreMayFollow) {
+  for (std::size_t at = 2; at < bytes.size() && at < LongestString; ++at) {
+    if (Byte(bytes, at) == Bell) return Nothing(static_cast<int>(at + 1));
+    if (Byte(bytes, at) != Escape) continue;
+    if (at + 1 == bytes.size()) break;
+    return Nothing(static_cast<int>(Byte(bytes, at + 1) == '\\' ? at + 2 : at));
+  }
+  if (bytes.size() >= LongestString) return Nothing(static_cast<int>(LongestString));
+  if (moreMayFollow) return WaitForMore;
+  return KeyWithCode(2, AltCodeOf(Byte(bytes, 1)));
 }
 
 // "ESC [ [ A" to "ESC [ [ E" are F1 to F5 on the linux console.
@@ -155,6 +193,7 @@ Decoded DecodeEscape(std::string_view bytes, bool moreMayFollow) {
   if (introducer == '[' && bytes.size() >= 3 && Byte(bytes, 2) == '[')
     return DecodeLinuxFunctionKey(bytes, moreMayFollow);
   if (introducer == '[' || introducer == 'O') return DecodeSequence(bytes, moreMayFollow);
+  if (IsStringIntroducer(introducer)) return DecodeString(bytes, moreMayFollow);
   // Esc and a printable character in one go is Alt held with that key; Esc and
   // anything else is Esc, then that key.
   const unsigned char altCode = AltCodeOf(introducer);

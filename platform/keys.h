@@ -12,6 +12,11 @@
 // ' 40, ` 41, \ 43, comma 51, . 52, / 53, and the space bar 57.  A shifted character
 // gives the code of its key (Alt-! is Alt-1, Alt-Q is Alt-q).  Esc followed by a
 // character outside ASCII, or by a control character, is Esc and then that key.
+//
+// What a terminal sends of itself rather than for a key (a mouse report, a title or a
+// setting it reports, a paste's markers) is no key at all: every complete sequence of
+// the kinds terminals send (CSI, SS3, the old three-byte mouse report, and the strings
+// of OSC, DCS, SOS, PM and APC up to BEL or ESC \) is taken away whole.
 #pragma once
 
 #include <string>
