@@ -17,9 +17,11 @@ chmod 755 "$ProgramDir"
 chmod 777 "$WorkDir/notes"
 # The neighbour's lock holds until the test ends: its process is killed then.
 setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
-  flock -n "$ProgramDir" sh -c "echo locked > '$WorkDir/notes/neighbour'; exec sleep 600" &
+  flock -n "$ProgramDir" sh -c "echo locked > '$WorkDir/notes/neighbour'; exec sleep 600" \
+  </dev/null >/dev/null 2>&1 &
 Neighbour=$!
-trap 'kill $Neighbour 2>/dev/null || true; CleanUp' EXIT
+# The lock goes with flock and the command it waits for.
+trap 'pkill -P $Neighbour 2>/dev/null; kill $Neighbour 2>/dev/null; CleanUp' EXIT
 WaitFor "the neighbour's lock" test -s "$WorkDir/notes/neighbour"
 
 StartProgram
