@@ -21,7 +21,7 @@ setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
   </dev/null >/dev/null 2>&1 &
 Neighbour=$!
 # The lock goes with flock and the command it waits for.
-trap 'pkill -P $Neighbour 2>/dev/null; kill $Neighbour 2>/dev/null; CleanUp' EXIT
+trap 'pkill -P $Neighbour 2>/dev/null || true; kill $Neighbour 2>/dev/null || true; CleanUp' EXIT
 WaitFor "the neighbour's lock" test -s "$WorkDir/notes/neighbour"
 
 StartProgram
