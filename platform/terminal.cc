@@ -1,5 +1,6 @@
-// The console's backend on a real terminal (Linux, ANSI/VT sequences, UTF-8), which
-// OpenMachineConsole gives in a Unix build.
+// The console's backend on a real terminal (Linux, ANSI/VT sequences, UTF-8 or the
+// locale's own character set, terminal_charset.h), which OpenMachineConsole gives in a
+// Unix build.
 //
 // It takes over the terminal on standard input and output: no echo, no canonical mode,
 // no XON/XOFF, Ctrl-C as a signal, no autowrap, scroll region rows 1 to 25.  Touches
@@ -25,7 +26,8 @@
 //   LF                              at the region's last row: scroll the region up a row
 //   CR LF                           at the end, to the row below the program's text
 //   BEL                             the bell, where no real tone can be sounded
-//   UTF-8 text                      the cells' characters
+//   UTF-8 text                      the cells' characters (or one byte each in the
+//                                   locale's character set)
 //
 // What the terminal shows is remembered cell by cell, and each frame sends only what
 // differs from the model, assembled in one buffer and written in one write().  The
@@ -49,6 +51,7 @@
 #include "platform/code_page.h"
 #include "platform/console_backend.h"
 #include "platform/keys.h"
+#include "platform/terminal_charset.h"
 
 namespace {
 
@@ -217,9 +220,23 @@ char32_t GlyphOf(unsigned char character) {
   return CodePointOfCp852(character);
 }
 
+// The terminal's character set, UTF-8 unless the locale names another that holds the
+// Czech letters.
+TerminalCharset Charset;
+
 void AppendGlyph(OutputBuffer& out, unsigned char character) {
+  if (!Charset.Utf8) {
+    Append(out, reinterpret_cast<const char*>(&Charset.ByteOfGlyph[character]), 1);
+    return;
+  }
   char utf8[4];
   Append(out, utf8, static_cast<std::size_t>(EncodeUtf8(GlyphOf(character), utf8)));
+}
+
+TerminalCharset CharsetOfLocale() {
+  char32_t glyphs[256];
+  for (int c = 0; c < 256; ++c) glyphs[c] = GlyphOf(static_cast<unsigned char>(c));
+  return LocaleTerminalCharset(glyphs);
 }
 
 // --- The terminal's size -----------------------------------------------------------
@@ -486,6 +503,7 @@ ConsoleOpening OpenTerminal() {
   if (tcsetattr(STDIN_FILENO, TCSADRAIN, &modes) != 0) return NotATerminal;
   BreakNoted = 0;
   GivenBack = 0;
+  Charset = CharsetOfLocale();
   OpenOutput();
   Opened = 1;
   InstallHandlers();
@@ -555,13 +573,24 @@ bool DecodeReceivedKey(bool moreMayFollow, std::string& keys) {
   return taken > 0;
 }
 
+// The key decoder takes UTF-8: a byte of another set is kept as the UTF-8 of its
+// character (escape sequences are ASCII in every set, and stay as they are).
+void KeepReceivedByte(unsigned char byte) {
+  if (Charset.Utf8 || byte < 0x80) {
+    ReceivedBytes += static_cast<char>(byte);
+  } else if (Charset.Utf8Length[byte] == 0) {
+    ReceivedBytes += static_cast<char>(0xFF);  // never valid UTF-8: an unknown character
+  } else {
+    ReceivedBytes.append(Charset.Utf8OfByte[byte], Charset.Utf8Length[byte]);
+  }
+}
+
 // Waits for bytes and keeps them; false only when the time ran out.  A signal ends
 // the wait too: it may have been Ctrl-C.
 bool ReceiveBytes(int timeoutMilliseconds) {
   unsigned char buffer[256];
   const int received = ReadTerminalBytes(buffer, sizeof buffer, timeoutMilliseconds);
-  if (received > 0)
-    ReceivedBytes.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(received));
+  for (int i = 0; i < received; ++i) KeepReceivedByte(buffer[i]);
   return received != 0;
 }
 
