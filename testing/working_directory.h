@@ -77,5 +77,7 @@ inline void LimitFileSizes(long bytes) {
 #ifndef _WIN32
   const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
   setrlimit(RLIMIT_FSIZE, &limit);
+#else
+  (void)bytes;
 #endif
 }
