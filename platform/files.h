@@ -37,6 +37,7 @@ struct RecordFile {
 struct TextFile {
   std::string Name;
   int Descriptor = -1;
+  std::int64_t Position = 0;  // in bytes, where the pending text goes
   std::string Pending;
 };
 

@@ -1,5 +1,5 @@
-// The working files on Unix (files.h), on the POSIX calls; errno gives the error
-// numbers.
+// The system's part of the working files on Unix (file_system.h), on the POSIX calls;
+// errno gives the error numbers.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 
 namespace {
 
-// The lock that keeps the scratch file for this copy (ReserveForThisCopy): a duplicate
+// The lock that keeps the scratch file for this copy (ReserveSystemFile): a duplicate
 // of a descriptor of the file, whose open file description holds the write lock until
 // the program ends, however it ends; the system lets it go then.
 struct Reservation {
@@ -23,14 +23,7 @@ struct Reservation {
 };
 Reservation Held;
 
-[[noreturn]] void ReportSystemError(int error, std::source_location where) {
-  RunTimeErrorReport(ErrorNumberOfSystemError(error), where);
-}
-
-void CloseQuietly(int& descriptor) {
-  if (descriptor >= 0) close(descriptor);
-  descriptor = -1;
-}
+int ErrorOf(int error) { return ErrorNumberOfSystemError(error); }
 
 // The program's own file: a regular file with no other name.  A directory, FIFO,
 // socket or device cannot hold the file, and a second hard link may be a neighbour's
@@ -52,39 +45,31 @@ int OpenName(const std::string& name, int flags) {
   return descriptor;
 }
 
-// With O_CREAT: an existing name is opened as it is, to be emptied only once it is
-// known to be the program's own file; a missing one is made exclusively, so that
-// nothing planted in the meantime is taken for it.  A name that keeps appearing and
-// going is given up as access denied.
-int OpenOrCreateName(const std::string& name, int flags) {
-  if ((flags & O_CREAT) == 0) return OpenName(name, flags);
+// An existing name is opened as it is, to be emptied only once it is known to be the
+// program's own file; a missing one is made exclusively, so that nothing planted in
+// the meantime is taken for it.  A name that keeps appearing and going is given up as
+// access denied.
+int OpenOrMakeName(const std::string& name, int flags) {
   for (int attempt = 0; attempt < 8; ++attempt) {
-    int descriptor = OpenName(name, flags & ~O_CREAT);
+    int descriptor = OpenName(name, flags);
     if (descriptor >= 0 || errno != ENOENT) return descriptor;
-    descriptor = OpenName(name, flags | O_EXCL);
+    descriptor = OpenName(name, flags | O_CREAT | O_EXCL);
     if (descriptor >= 0 || errno != EEXIST) return descriptor;
   }
   errno = EACCES;
   return -1;
 }
 
-// A descriptor of the program's own file of that name, made blocking again, or -1 with
-// the error.  A symbolic link (ELOOP under O_NOFOLLOW) or anything else that is not
-// the program's own file counts as access denied.
-int OpenDescriptor(const std::string& name, int flags, int& error) {
-  const int descriptor = OpenOrCreateName(name, flags);
-  if (descriptor < 0) {
-    error = errno == ELOOP ? EACCES : errno;
-    return -1;
+int FlagsOf(FileAccess access) {
+  switch (access) {
+    case FileAccess::Read:
+      return O_RDONLY;
+    case FileAccess::Write:
+      return O_WRONLY;
+    case FileAccess::ReadWrite:
+      break;
   }
-  struct stat status;
-  if (fstat(descriptor, &status) != 0 || !OwnFile(status) || !MadeBlocking(descriptor)) {
-    close(descriptor);
-    error = EACCES;
-    return -1;
-  }
-  error = 0;
-  return descriptor;
+  return O_RDWR;
 }
 
 // Only a process that may write the file can hold a write lock on it, and every copy
@@ -97,91 +82,90 @@ bool HeldByAnotherCopy(int descriptor) {
   return fcntl(descriptor, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_WRLCK;
 }
 
-void DropReservation() {
-  CloseQuietly(Held.Descriptor);
-  Held = Reservation{};
+}  // namespace
+
+SystemFileOpening OpenSystemFile(const std::string& name, FileAccess access, bool makeIfMissing) {
+  const int flags = FlagsOf(access);
+  const int descriptor = makeIfMissing ? OpenOrMakeName(name, flags) : OpenName(name, flags);
+  // A symbolic link in place of the file fails with ELOOP under O_NOFOLLOW.
+  if (descriptor < 0) return {-1, errno == ELOOP ? AccessDenied : ErrorOf(errno)};
+  struct stat status;
+  if (fstat(descriptor, &status) != 0 || !OwnFile(status) || !MadeBlocking(descriptor)) {
+    close(descriptor);
+    return {-1, AccessDenied};
+  }
+  return {descriptor, 0};
 }
 
-// Takes the write lock on the open file, unless this copy holds it already.  The lock
-// belongs to the open file description, so a duplicate keeps it when the stage closes
-// its descriptor.
-void TakeReservation(int descriptor, std::source_location where) {
+int EmptySystemFile(int handle) { return ftruncate(handle, 0) == 0 ? 0 : ErrorOf(errno); }
+
+std::int64_t ReadSystemFile(int handle, std::int64_t position, void* bytes, std::size_t size) {
+  ssize_t got;
+  do {
+    got = pread(handle, bytes, size, position);
+  } while (got < 0 && errno == EINTR);
+  return got;
+}
+
+std::size_t WriteSystemFile(int handle, std::int64_t position, const void* bytes,
+                            std::size_t size) {
+  const char* data = static_cast<const char*>(bytes);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t written = pwrite(handle, data + done, size - done, position + done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) break;
+    done += static_cast<std::size_t>(written);
+  }
+  return done;
+}
+
+std::int64_t SystemFileLength(int handle, int& error) {
   struct stat status;
-  if (fstat(descriptor, &status) != 0) ReportSystemError(errno, where);
-  if (Held.Descriptor >= 0 && Held.Device == status.st_dev && Held.Inode == status.st_ino) return;
+  if (fstat(handle, &status) == 0) return status.st_size;
+  error = ErrorOf(errno);
+  return -1;
+}
+
+int CloseSystemFile(int handle) {
+  return close(handle) == 0 || errno == EINTR ? 0 : ErrorOf(errno);
+}
+
+int EraseSystemFile(const std::string& name) {
+  // Unix lets a read-only file be unlinked from a writable directory; a file the user
+  // may not write counts as read-only here and is not erased.
+  if (access(name.c_str(), W_OK) != 0) return ErrorOf(errno);
+  return unlink(name.c_str()) == 0 ? 0 : ErrorOf(errno);
+}
+
+// The lock belongs to the open file description, so the duplicate keeps it when the
+// stage closes its descriptor, and it follows a file that a creation made anew.
+int ReserveSystemFile(int handle) {
+  if (handle < 0) return 0;
+  struct stat status;
+  if (fstat(handle, &status) != 0) return ErrorOf(errno);
+  if (Held.Descriptor >= 0 && Held.Device == status.st_dev && Held.Inode == status.st_ino) return 0;
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
-  if (fcntl(descriptor, F_OFD_SETLK, &lock) != 0) {
-    if ((errno == EAGAIN || errno == EACCES) && HeldByAnotherCopy(descriptor))
-      RunTimeErrorReport(AccessDenied, where);
-    return;
+  if (fcntl(handle, F_OFD_SETLK, &lock) != 0) {
+    // A reader's lock, or a file system without locks: the run goes on unguarded.
+    const bool conflict = errno == EAGAIN || errno == EACCES;
+    return conflict && HeldByAnotherCopy(handle) ? AccessDenied : 0;
   }
-  const int kept = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-  if (kept < 0) ReportSystemError(errno, where);
-  DropReservation();
+  const int kept = fcntl(handle, F_DUPFD_CLOEXEC, 0);
+  if (kept < 0) return ErrorOf(errno);
+  ReleaseSystemReservation();
   Held = {kept, status.st_dev, status.st_ino};
+  return 0;
 }
 
-void EmptyFile(int descriptor, std::source_location where) {
-  if (ftruncate(descriptor, 0) != 0) ReportSystemError(errno, where);
+void ReleaseSystemReservation() {
+  if (Held.Descriptor >= 0) close(Held.Descriptor);
+  Held = Reservation{};
 }
 
-// Opening or creating (O_CREAT: emptied) the record file; a file reserved for this
-// copy is locked before anything in it changes.
-void OpenRecordDescriptor(RecordFile& file, int flags, std::source_location where) {
-  CloseQuietly(file.Descriptor);
-  int error;
-  file.Descriptor = OpenDescriptor(file.Name, flags, error);
-  if (file.Descriptor < 0) ReportSystemError(error, where);
-  if (file.ReservedForThisCopy) TakeReservation(file.Descriptor, where);
-  if ((flags & O_CREAT) != 0) EmptyFile(file.Descriptor, where);
-  file.Position = 0;
-  ForgetReadAhead(file);
-}
-
-void WriteAll(int descriptor, const char* data, std::size_t size, std::source_location where) {
-  while (size > 0) {
-    const ssize_t written = write(descriptor, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) RunTimeErrorReport(DiskWriteError, where);
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-}
-
-void OpenTextDescriptor(TextFile& file, int flags, std::source_location where) {
-  if (file.Descriptor >= 0) CloseTextFile(file, where);
-  int error;
-  file.Descriptor = OpenDescriptor(file.Name, flags, error);
-  if (file.Descriptor < 0) ReportSystemError(error, where);
-  if ((flags & O_CREAT) != 0) EmptyFile(file.Descriptor, where);
-  file.Pending.clear();
-}
-
-}  // namespace
-
-void FillReadAhead(RecordFile& file, std::source_location where) {
-  ssize_t got;
-  do {
-    got = pread(file.Descriptor, file.ReadAhead, sizeof file.ReadAhead, file.Position);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) RunTimeErrorReport(DiskReadError, where);
-  file.ReadAheadStart = 0;
-  file.ReadAheadEnd = static_cast<int>(got);
-}
-
-std::int64_t FileLength(RecordFile& file, std::source_location where) {
-  RequireOpen(file.Descriptor, where);
-  struct stat status;
-  if (fstat(file.Descriptor, &status) != 0) ReportSystemError(errno, where);
-  return status.st_size;
-}
-
-void FlushText(TextFile& file, std::source_location where) {
-  WriteAll(file.Descriptor, file.Pending.data(), file.Pending.size(), where);
-  file.Pending.clear();
-}
+void SetUpSystemFiles() { signal(SIGXFSZ, SIG_IGN); }
 
 int ErrorNumberOfSystemError(int error) {
   switch (error) {
@@ -201,88 +185,4 @@ int ErrorNumberOfSystemError(int error) {
     default:  // EACCES, EPERM, EISDIR, EROFS, ETXTBSY and the rest: access denied
       return AccessDenied;
   }
-}
-
-int TryOpenRecordFile(RecordFile& file, std::source_location where) {
-  CloseQuietly(file.Descriptor);
-  int error;
-  file.Descriptor = OpenDescriptor(file.Name, O_RDWR, error);
-  file.Position = 0;
-  ForgetReadAhead(file);
-  if (file.Descriptor < 0) return ErrorNumberOfSystemError(error);
-  if (file.ReservedForThisCopy) TakeReservation(file.Descriptor, where);
-  return 0;
-}
-
-int TryOpenTextFileForReading(TextFile& file) {
-  CloseQuietly(file.Descriptor);
-  int error;
-  file.Descriptor = OpenDescriptor(file.Name, O_RDONLY, error);
-  file.Pending.clear();
-  return file.Descriptor < 0 ? ErrorNumberOfSystemError(error) : 0;
-}
-
-void OpenRecordFile(RecordFile& file, std::source_location where) {
-  OpenRecordDescriptor(file, O_RDWR, where);
-}
-
-void CreateRecordFile(RecordFile& file, std::source_location where) {
-  OpenRecordDescriptor(file, O_RDWR | O_CREAT, where);
-}
-
-void WriteRecords(RecordFile& file, const unsigned char* records, int count,
-                  std::source_location where) {
-  RequireOpen(file.Descriptor, where);
-  ForgetReadAhead(file);
-  // Straight through to the file, so that a full disk is found at the record that did
-  // not fit; a short write goes on with the rest, which then meets the full disk.
-  std::size_t left = static_cast<std::size_t>(count) * static_cast<std::size_t>(file.RecordSize);
-  while (left > 0) {
-    const ssize_t written = pwrite(file.Descriptor, records, left, file.Position);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) RunTimeErrorReport(DiskWriteError, where);
-    records += written;
-    left -= static_cast<std::size_t>(written);
-    file.Position += written;
-  }
-}
-
-void CloseRecordFile(RecordFile& file, std::source_location where) {
-  RequireOpen(file.Descriptor, where);
-  const int result = close(file.Descriptor);
-  file.Descriptor = -1;
-  ForgetReadAhead(file);
-  if (result != 0 && errno != EINTR) ReportSystemError(errno, where);
-}
-
-void EraseFile(RecordFile& file, std::source_location where) {
-  if (file.Descriptor >= 0) RunTimeErrorReport(AccessDenied, where);
-  // Unix lets a read-only file be unlinked from a writable directory; a file the user
-  // may not write counts as read-only here and is not erased.
-  if (access(file.Name.c_str(), W_OK) != 0) ReportSystemError(errno, where);
-  if (unlink(file.Name.c_str()) != 0) ReportSystemError(errno, where);
-}
-
-void CreateTextFile(TextFile& file, std::source_location where) {
-  OpenTextDescriptor(file, O_WRONLY | O_CREAT, where);
-}
-
-void AppendToTextFile(TextFile& file, std::source_location where) {
-  OpenTextDescriptor(file, O_WRONLY | O_APPEND, where);
-}
-
-void CloseTextFile(TextFile& file, std::source_location where) {
-  RequireOpen(file.Descriptor, where);
-  FlushText(file, where);
-  const int result = close(file.Descriptor);
-  file.Descriptor = -1;
-  if (result != 0 && errno != EINTR) ReportSystemError(errno, where);
-}
-
-void SetUpFiles() { signal(SIGXFSZ, SIG_IGN); }
-
-void ReserveForThisCopy(RecordFile& file, std::source_location where) {
-  DropReservation();
-  file.ReservedForThisCopy = true;
-  if (file.Descriptor >= 0) TakeReservation(file.Descriptor, where);
 }

@@ -48,8 +48,8 @@ TEST(WindowsFiles, TentativeOpeningsOfADirectoryAreDenied) {
 // refuses it, a creation stops with 5, and the other name's file keeps every byte.
 TEST(WindowsFilesDeathTest, AHardLinkedFileIsNotTheProgramsOwn) {
   WorkingDirectory directory{"/tmp/kombinace-files-XXXXXX"};
-  const HANDLE thesis = CreateFileW(L"thesis", GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE thesis =
+      CreateFileW(L"thesis", GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(thesis, INVALID_HANDLE_VALUE);
   DWORD written = 0;
   ASSERT_TRUE(WriteFile(thesis, "own text", 8, &written, nullptr));

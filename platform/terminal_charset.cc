@@ -12,8 +12,7 @@
 namespace {
 
 // The letters that a set must hold for the program's texts and a Czech user's typing.
-constexpr std::u32string_view CzechLetters =
-    U"áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ";
+constexpr std::u32string_view CzechLetters = U"áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ";
 
 class Converter {
  public:
@@ -47,8 +46,7 @@ int ByteOf(Converter& toSet, char32_t codePoint) {
   char utf8[4];
   const int length = EncodeUtf8(codePoint, utf8);
   char out[8];
-  const int converted =
-      toSet.Convert(utf8, static_cast<std::size_t>(length), out, sizeof out);
+  const int converted = toSet.Convert(utf8, static_cast<std::size_t>(length), out, sizeof out);
   return converted == 1 ? static_cast<unsigned char>(out[0]) : -1;
 }
 

@@ -29,7 +29,7 @@ TEST(TerminalCharset, OnlySingleByteSetsWithTheCzechLettersAreFollowed) {
     const char* Name;
     bool Followed;
   } cases[] = {
-      {"ISO-8859-2", true}, {"CP1250", true},          {"CP852", true},      {"IBM852", true},
+      {"ISO-8859-2", true}, {"CP1250", true},          {"CP852", true},       {"IBM852", true},
       {"UTF-8", false},     {"ANSI_X3.4-1968", false}, {"ISO-8859-1", false}, {"KOI8-R", false},
       {"GB18030", false},   {"NO-SUCH-SET", false},    {"", false},
   };
