@@ -255,8 +255,8 @@ void StopTone() {
 }
 
 void SetUpConsole() {
-  const ConsoleBackend* machine = nullptr;
-  switch (OpenMachineConsole(machine)) {
+  const MachineConsole machine = OpenMachineConsole();
+  switch (machine.Opening) {
     case ConsoleOpened:
       break;
     case NotATerminal:
@@ -268,7 +268,7 @@ void SetUpConsole() {
           stderr);
       std::exit(1);
   }
-  UseConsoleBackend(*machine);
+  UseConsoleBackend(*machine.Backend);
   SetBeforeRunTimeErrorReport(RestoreConsole);
   std::atexit(RestoreConsole);
 }

@@ -200,42 +200,11 @@ Decoded DecodeEscape(std::string_view bytes, bool moreMayFollow) {
   return altCode != 0 ? KeyWithCode(2, altCode) : Character(1, Escape);
 }
 
-// How many bytes a UTF-8 sequence with this lead byte has, and the range its second
-// byte must lie in (which excludes overlong forms, surrogates and code points beyond
-// U+10FFFF); 0 when the byte cannot lead a sequence.
-struct Utf8Lead {
-  int Length;
-  unsigned char SecondLow;
-  unsigned char SecondHigh;
-};
-
-Utf8Lead LeadOf(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return {2, 0x80, 0xBF};
-  if (lead == 0xE0) return {3, 0xA0, 0xBF};
-  if (lead == 0xED) return {3, 0x80, 0x9F};
-  if (lead >= 0xE1 && lead <= 0xEF) return {3, 0x80, 0xBF};
-  if (lead == 0xF0) return {4, 0x90, 0xBF};
-  if (lead >= 0xF1 && lead <= 0xF3) return {4, 0x80, 0xBF};
-  if (lead == 0xF4) return {4, 0x80, 0x8F};
-  return {0, 0, 0};
-}
-
-// A malformed sequence becomes one unknown character for its longest valid start, so
-// a stray byte costs one character and never swallows the key after it.
-Decoded DecodeUtf8(std::string_view bytes, bool moreMayFollow) {
-  const Utf8Lead lead = LeadOf(Byte(bytes, 0));
-  if (lead.Length == 0) return Character(1, UnknownCharacter);
-  char32_t codePoint = Byte(bytes, 0) & (0x7F >> lead.Length);
-  for (int k = 1; k < lead.Length; ++k) {
-    if (static_cast<std::size_t>(k) == bytes.size())
-      return moreMayFollow ? WaitForMore : Character(k, UnknownCharacter);
-    const unsigned char next = Byte(bytes, static_cast<std::size_t>(k));
-    const unsigned char low = k == 1 ? lead.SecondLow : 0x80;
-    const unsigned char high = k == 1 ? lead.SecondHigh : 0xBF;
-    if (next < low || next > high) return Character(k, UnknownCharacter);
-    codePoint = (codePoint << 6) | (next & 0x3F);
-  }
-  return Character(lead.Length, Cp852OfCodePoint(codePoint));
+Decoded DecodeCharacter(std::string_view bytes, bool moreMayFollow) {
+  const Utf8Decoding decoded = DecodeUtf8(bytes, moreMayFollow);
+  if (decoded.Length == 0) return WaitForMore;
+  return Character(decoded.Length,
+                   decoded.Valid ? Cp852OfCodePoint(decoded.CodePoint) : UnknownCharacter);
 }
 
 Decoded DecodeFirst(std::string_view bytes, bool moreMayFollow) {
@@ -248,7 +217,7 @@ Decoded DecodeFirst(std::string_view bytes, bool moreMayFollow) {
   // A NUL (Ctrl-Space) would read as the start of a key code.
   if (first == 0) return Nothing(1);
   if (first < 0x80) return Character(1, first);
-  return DecodeUtf8(bytes, moreMayFollow);
+  return DecodeCharacter(bytes, moreMayFollow);
 }
 
 }  // namespace
@@ -263,4 +232,10 @@ int DecodeKey(std::string_view bytes, bool moreMayFollow, std::string& keys) {
     keys += static_cast<char>(decoded.Code);
   }
   return decoded.Taken;
+}
+
+bool DecodePendingKey(std::string& pending, bool moreMayFollow, std::string& keys) {
+  const int taken = DecodeKey(pending, moreMayFollow, keys);
+  pending.erase(0, static_cast<std::size_t>(taken));
+  return taken > 0;
 }

@@ -35,3 +35,8 @@ enum KeyCode : unsigned char {
 // holds only the start of a sequence and moreMayFollow is true.  When moreMayFollow is
 // false (the short wait after an Esc ran out) a lone Esc is the Esc key.
 int DecodeKey(std::string_view bytes, bool moreMayFollow, std::string& keys);
+
+// Decodes the first key of pending, the bytes received and not decoded yet, appends it
+// to keys and takes its bytes off pending.  Returns false when nothing was taken:
+// pending is empty, or holds only the start of a sequence while more may follow.
+bool DecodePendingKey(std::string& pending, bool moreMayFollow, std::string& keys);

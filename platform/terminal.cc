@@ -566,13 +566,6 @@ int ReadTerminalBytes(unsigned char* buffer, int size, int timeoutMilliseconds) 
 // Bytes received and not yet decoded: the start of a sequence, or keys typed ahead.
 std::string ReceivedBytes;
 
-bool DecodeReceivedKey(bool moreMayFollow, std::string& keys) {
-  if (ReceivedBytes.empty()) return false;
-  const int taken = DecodeKey(ReceivedBytes, moreMayFollow, keys);
-  ReceivedBytes.erase(0, static_cast<std::size_t>(taken));
-  return taken > 0;
-}
-
 // The key decoder takes UTF-8: a byte of another set is kept as the UTF-8 of its
 // character (escape sequences are ASCII in every set, and stay as they are).
 void KeepReceivedByte(unsigned char byte) {
@@ -601,9 +594,10 @@ constexpr int SequenceWaitMilliseconds = 100;
 void ReadTerminalKeys(std::string& keys) {
   const std::size_t before = keys.size();
   while (keys.size() == before && BreakNoted == 0) {
-    if (DecodeReceivedKey(true, keys)) continue;
+    if (DecodePendingKey(ReceivedBytes, true, keys)) continue;
     const bool partial = !ReceivedBytes.empty();
-    if (!ReceiveBytes(partial ? SequenceWaitMilliseconds : -1)) DecodeReceivedKey(false, keys);
+    if (!ReceiveBytes(partial ? SequenceWaitMilliseconds : -1))
+      DecodePendingKey(ReceivedBytes, false, keys);
   }
 }
 
@@ -627,7 +621,7 @@ void SilenceTone() {
 
 void PauseMilliseconds(int milliseconds) {
   timespec left{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-  while (nanosleep(&left, &left) != 0) {
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
 }
 
@@ -638,8 +632,7 @@ constexpr ConsoleBackend TerminalBackend = {
 
 }  // namespace
 
-ConsoleOpening OpenMachineConsole(const ConsoleBackend*& backend) {
+MachineConsole OpenMachineConsole() {
   const ConsoleOpening opening = OpenTerminal();
-  if (opening == ConsoleOpened) backend = &TerminalBackend;
-  return opening;
+  return {opening, opening == ConsoleOpened ? &TerminalBackend : nullptr};
 }

@@ -15,18 +15,12 @@ namespace {
 std::string ArrivedBytes;               // not yet decoded
 std::deque<std::string> LaterArrivals;  // each a moment after the one before
 
-bool DecodeArrivedKey(bool moreMayFollow, std::string& keys) {
-  if (ArrivedBytes.empty()) return false;
-  const int taken = DecodeKey(ArrivedBytes, moreMayFollow, keys);
-  ArrivedBytes.erase(0, static_cast<std::size_t>(taken));
-  return taken > 0;
-}
-
 // The wait for the rest of a sequence runs out before the next arrival comes.
 void ReadScriptedKeys(std::string& keys) {
   const std::size_t before = keys.size();
   while (keys.size() == before) {
-    if (DecodeArrivedKey(true, keys) || DecodeArrivedKey(false, keys)) continue;
+    if (DecodePendingKey(ArrivedBytes, true, keys) || DecodePendingKey(ArrivedBytes, false, keys))
+      continue;
     if (LaterArrivals.empty()) {
       std::fputs("scripted console: no keys left\n", stderr);
       std::abort();
