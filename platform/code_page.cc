@@ -66,12 +66,6 @@ void AppendUtf8(char32_t codePoint, std::string& utf8) {
   utf8.append(bytes, static_cast<std::size_t>(EncodeUtf8(codePoint, bytes)));
 }
 
-std::string Utf8FromCp852(std::string_view cp852) {
-  std::string utf8;
-  for (char c : cp852) AppendUtf8(CodePointOfCp852(static_cast<unsigned char>(c)), utf8);
-  return utf8;
-}
-
 std::string Cp852(std::string_view utf8) {
   std::string text;
   for (std::size_t i = 0; i < utf8.size();) {

@@ -26,8 +26,6 @@ Utf8Decoding DecodeUtf8(std::string_view bytes, bool moreMayFollow);
 // A UTF-8 text in code page 852 (used for the program's own Czech texts); a malformed
 // sequence becomes UnknownCharacter.
 std::string Cp852(std::string_view utf8);
-// A code page 852 text in UTF-8.
-std::string Utf8FromCp852(std::string_view cp852);
 // The UTF-8 bytes of a code point; returns how many (1 to 4).  Without allocation, so
 // that the terminal can draw into a buffer of its own.
 int EncodeUtf8(char32_t codePoint, char (&bytes)[4]);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "testing/scripted_console.h"
+
 namespace {
 
 // The expected bytes were taken from Python's cp852 codec

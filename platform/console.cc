@@ -302,10 +302,3 @@ int RowAfterProgramText(const ScreenModel& screen) {
 }
 
 bool ReceivedKeysLeft() { return !DecodedKeys.empty(); }
-
-std::string ScreenRowText(int row) {
-  std::string utf8;
-  for (const ScreenCell& cell : Screen.Cells[row - 1])
-    AppendUtf8(CodePointOfCp852(cell.Character), utf8);
-  return utf8;
-}

@@ -170,13 +170,6 @@ bool AtEndOfFile(RecordFile& file, std::source_location where) {
   return file.Position >= FileLength(file.Descriptor, where);
 }
 
-void SeekRecord(RecordFile& file, std::int32_t record, std::source_location where) {
-  RequireOpen(file.Descriptor, where);
-  if (record < 0) RunTimeErrorReport(DiskReadError, where);
-  file.Position = static_cast<std::int64_t>(record) * file.RecordSize;
-  ForgetReadAhead(file);
-}
-
 void CloseRecordFile(RecordFile& file, std::source_location where) {
   RequireOpen(file.Descriptor, where);
   const int error = CloseSystemFile(file.Descriptor);

@@ -97,9 +97,6 @@ std::int32_t RecordCount(RecordFile& file,
                          std::source_location where = std::source_location::current());
 // True when the position is at or past the end of the file.
 bool AtEndOfFile(RecordFile& file, std::source_location where = std::source_location::current());
-// Moves the position to the start of record number record (from 0).
-void SeekRecord(RecordFile& file, std::int32_t record,
-                std::source_location where = std::source_location::current());
 // Closes the file; it stays bound to its name.
 void CloseRecordFile(RecordFile& file,
                      std::source_location where = std::source_location::current());

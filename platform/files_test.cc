@@ -20,6 +20,7 @@
 #include <string>
 
 #include "numbers/run_time_error.h"
+#include "testing/record_positions.h"
 #include "testing/working_directory.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <deque>
 
+#include "platform/code_page.h"
 #include "platform/console_backend.h"
 #include "platform/keys.h"
 
@@ -56,4 +57,17 @@ void QueueKeyBytes(std::string_view bytes) { LaterArrivals.emplace_back(bytes); 
 
 bool ScriptedKeysLeft() {
   return !ArrivedBytes.empty() || !LaterArrivals.empty() || ReceivedKeysLeft();
+}
+
+std::string Utf8FromCp852(std::string_view cp852) {
+  std::string utf8;
+  for (char c : cp852) AppendUtf8(CodePointOfCp852(static_cast<unsigned char>(c)), utf8);
+  return utf8;
+}
+
+std::string ScreenRowText(int row) {
+  std::string utf8;
+  for (const ScreenCell& cell : Screen.Cells[row - 1])
+    AppendUtf8(CodePointOfCp852(cell.Character), utf8);
+  return utf8;
 }
