@@ -2,10 +2,13 @@
 #include "numbers/numeric_environment.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "shell/command_line.h"
 #include "shell/driver.h"
 #include "shell/start_screen.h"
 
-int main() {
+int main(int argumentCount, char** arguments) {
+  const CommandLine line = ReadCommandLine(argumentCount, arguments);
+  if (line.Request != CommandLineRequest::Run) return AnswerCommandLine(line);
   SetUpNumericEnvironment();
   SetUpConsole();
   SetUpFiles();
