@@ -17,7 +17,8 @@ std::string AsTerminalShows(int descriptor, std::string_view utf8) {
   const TerminalCharset charset = LocaleTerminalCharset(glyphs);
   if (charset.Utf8) return std::string(utf8);
   std::string text;
-  for (char c : Cp852(utf8)) text += static_cast<char>(charset.ByteOfGlyph[static_cast<unsigned char>(c)]);
+  for (char c : Cp852(utf8))
+    text += static_cast<char>(charset.ByteOfGlyph[static_cast<unsigned char>(c)]);
   return text;
 }
 

@@ -31,7 +31,8 @@ constexpr std::string_view HelpText =
     "celý řádek; po průchodu K program ukončí a jiná klávesa začne další průchod;\n"
     "Ctrl-C program ukončí hned.\n"
     "\n"
-    "Podrobný návod: docs/navod.md ve zdrojích programu.\n";
+    "Podrobný návod: man kombinace a /usr/share/doc/kombinace/navod.md (z balíčku),\n"
+    "docs/navod.md ve zdrojích programu, navod.txt v archivu pro Windows.\n";
 
 }  // namespace
 

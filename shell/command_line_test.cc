@@ -39,12 +39,14 @@ TEST(CommandLine, OnlyHelpAndVersionAreTakenAndOnlyAlone) {
 TEST(CommandLine, AnswersOnTheirStreamsWithTheirExitCodes) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(AnswerCommandLine(Read({"--version"})), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string("kombinace ") + KOMBINACE_VERSION + "\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            std::string("kombinace ") + KOMBINACE_VERSION + "\n");
 
   testing::internal::CaptureStdout();
   EXPECT_EQ(AnswerCommandLine(Read({"-h"})), 0);
   const std::string help = testing::internal::GetCapturedStdout();
-  for (const char* part : {"Použití:", "--version", "12 kOhm", "hodnoty.html", "primar", "navod.md"})
+  for (const char* part :
+       {"Použití:", "--version", "12 kOhm", "hodnoty.html", "primar", "navod.md"})
     EXPECT_NE(help.find(part), std::string::npos) << part;
 
   testing::internal::CaptureStderr();
