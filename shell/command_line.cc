@@ -6,6 +6,7 @@
 
 namespace {
 
+// At most 23 lines, so that a terminal of 25 rows shows it whole with the prompt.
 constexpr std::string_view HelpText =
     "kombinace: jak složit požadovaný odpor nebo kapacitu ze součástek řady E12\n"
     "\n"
@@ -21,18 +22,15 @@ constexpr std::string_view HelpText =
     "každou kombinaci dvou a tří součástek v šesti zapojeních a všechny, které padnou\n"
     "do povolené odchylky, zapíše do stránky hodnoty.html; přesné shody jsou červeně.\n"
     "\n"
-    "Soubory v aktuální složce:\n"
-    "  primar        pracovní soubor hledání, na konci programu smazán\n"
-    "  hodnoty.html  stránka posledního průchodu; start ji vyprázdní, když ve složce\n"
-    "                nenajde oba soubory (tedy vždy po řádném ukončení)\n"
-    "  zapojeni.bmp  obrázek zapojení, který stránka ukazuje; program ho nezapisuje\n"
+    "Soubory v aktuální složce: primar (pracovní, na konci smazán), hodnoty.html\n"
+    "(stránka posledního průchodu; start ji vyprázdní, když ve složce nenajde oba\n"
+    "soubory, tedy vždy po řádném ukončení) a zapojeni.bmp (obrázek pro stránku).\n"
     "\n"
-    "Klávesy: na úvodní obrazovce kterákoli; při psaní Backspace smaže znak a Esc\n"
-    "celý řádek; po průchodu K program ukončí a jiná klávesa začne další průchod;\n"
-    "Ctrl-C program ukončí hned.\n"
+    "Klávesy: při psaní Backspace smaže znak a Esc celý řádek; po průchodu K program\n"
+    "ukončí, jiná klávesa začne další průchod; Ctrl-C program ukončí hned.\n"
     "\n"
-    "Podrobný návod: man kombinace a /usr/share/doc/kombinace/navod.md (z balíčku),\n"
-    "docs/navod.md ve zdrojích programu, navod.txt v archivu pro Windows.\n";
+    "Návod: man kombinace, /usr/share/doc/kombinace/navod.md, docs/navod.md ve\n"
+    "zdrojích, navod.txt v archivu pro Windows.\n";
 
 }  // namespace
 

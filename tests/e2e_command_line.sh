@@ -1,5 +1,5 @@
-# The command line's two questions, asked without a terminal where a stopped run left
-# both working files: --help and -h print the help, --version the version, each with
+# The command line's two questions, asked without a terminal and in one, where a
+# stopped run left both working files: --help and -h print the help, --version the version, each with
 # exit code 0; anything else one line on standard error and exit code 2.  None of them
 # opens, creates or empties a working file.
 # shellcheck source=tests/e2e_lib.sh
@@ -34,3 +34,17 @@ for arguments in "-x" "--help extra" "12"; do
 done
 rm out err
 diff <(echo "$Before") <(ListDirectory "$WorkDir") >&2 || Fail "a working file was touched"
+
+# In a terminal, --help prints the help there and leaves the terminal and the files as
+# they were.
+ProgramDir=$WorkDir/run
+mkdir "$ProgramDir"
+mv primar hodnoty.html "$ProgramDir/"
+Before=$(ListDirectory "$ProgramDir")
+Argument=--help
+StartProgram
+ExpectExit 0
+WaitForText "Použití:"
+WaitForText "navod.txt v archivu pro Windows."
+ExpectTerminalGivenBack
+diff <(echo "$Before") <(ListDirectory "$ProgramDir") >&2 || Fail "a working file was touched"
