@@ -8,7 +8,6 @@ for key in x Enter Escape Space F1 F12 Up Home BSpace ě M-x M-K M-5; do
   PassStartScreen "$key"
   EnterValue "12 kOhm"
   WaitForText "povolená odchylka"
-  row=$(ScreenRow 1)
-  [ "$row" = "Hodnota a jednotka:          12 kOhm" ] || Fail "after key $key row 1 is \"$row\""
+  ExpectValue "after key $key row 1" "Hodnota a jednotka:          12 kOhm" ScreenRow 1
   ClearForNextRun
 done

@@ -24,6 +24,6 @@ Tmux send-keys -l "12 k"
 WaitForText "12 k"
 Tmux send-keys C-c
 ExpectExit 255
-ScreenHas "^C" || Fail "no ^C on the screen"
+WaitForText "^C"
 [ -e "$WorkDir/primar" ] || Fail "primar was erased"
 ExpectTerminalGivenBack

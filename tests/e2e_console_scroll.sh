@@ -14,7 +14,7 @@ Expected=$(
   echo "wrapped"
   echo
 )
-[ "$(Screen)" = "$Expected" ] || Fail "the screen is not the last 25 rows"
+ExpectScreen "the last 25 rows" "$Expected"
 # Line n is in colour n mod 15 + 1: 12 light magenta (95), 15 blue (34), 20 brown
 # (33), 22 dark grey (90), 29 white (97).
 ExpectAttributes 1 "line 12" 95

@@ -5,12 +5,16 @@
 #
 # The pane runs DIR/run.sh: it notes the terminal's modes (DIR/before), runs the
 # program (its pid in DIR/pid, the moment it started, in nanoseconds, in DIR/started),
-# writes "exit=N" to DIR/status, notes the modes again (DIR/after) and leaves an
-# interactive shell in the pane, so the terminal can be tried afterwards.  The program
-# runs in ProgramDir, which is DIR itself unless a test sets it before StartProgram
-# (a test that compares the program's directory before and after keeps the notes above
-# out of it that way), the program is run after ProgramPrefix when a test sets it, and
-# with the redirections of ProgramRedirects ("2> err", relative to ProgramDir).
+# waits until whatever the program left on the terminal has ended too (wine's console
+# host, which draws the last of the program's output and gives the terminal's modes
+# back after the program itself has ended), writes "exit=N" to DIR/status, notes the
+# modes again (DIR/after) and leaves an interactive shell in the pane, so the terminal
+# can be tried afterwards.  So once DIR/status is there, the screen holds all that the
+# program wrote.  The program runs in ProgramDir, which is DIR itself unless a test
+# sets it before StartProgram (a test that compares the program's directory before and
+# after keeps the notes above out of it that way), the program is run after
+# ProgramPrefix when a test sets it, and with the redirections of ProgramRedirects
+# ("2> err", relative to ProgramDir).
 set -euo pipefail
 
 Program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -20,9 +24,15 @@ command -v tmux >/dev/null || { echo "tmux is needed" >&2; exit 2; }
 
 WorkDir=$(mktemp -d "${TMPDIR:-/tmp}/kombinace-e2e.XXXXXX")
 ProgramDir=$WorkDir
-# The server's socket lives in WorkDir, so that it goes with it: a server that has been
-# killed leaves its socket file behind.
-Socket="$WorkDir/tmux-socket"
+# The servers' sockets live in WorkDir, so that they go with it: a server that has been
+# killed leaves its socket file behind.  Every server has a socket of its own: a new
+# one on the path of one that is ending would reach the old server (StopServer).
+Servers=0
+NewSocket() {
+  Servers=$((Servers + 1))
+  Socket="$WorkDir/tmux-socket-$Servers"
+}
+NewSocket
 # Put before the program in the pane, for example to run it as another user; the
 # Windows build's tests run the program under wine so (E2E_PROGRAM_PREFIX).
 ProgramPrefix=${E2E_PROGRAM_PREFIX:-}
@@ -52,8 +62,25 @@ Fail() {
   exit 1
 }
 
+# The processes of the sessions given as the awk variable "sessions" (pids, separated
+# by blanks) or whose pid is among "pids", but for "me" and its children; succeeds if
+# there are any.  Zombies are gone.  Read from /proc/PID/stat: the pid, the command's
+# name in parentheses (which may hold blanks and parentheses), the state, the parent's
+# pid, the process group and the session.
+ProcessesLeft='
+  { pid = $1; sub(/^.*\) /, "") }
+  $1 != "Z" && $1 != "X" && pid != me && $2 != me &&
+    (index(" " sessions " ", " " $4 " ") || index(" " pids " ", " " pid " ")) { left = 1 }
+  END { exit !left }'
+# Shell code for a pane's script, after the program: waits until nothing but the
+# script and its children is left in the pane's session (the pane's process leads a
+# session of its own).
+AwaitTheTerminalLeft="while cat /proc/[0-9]*/stat 2>/dev/null |
+  awk -v me=\$\$ -v sessions=\$\$ '$ProcessesLeft'; do sleep 0.02; done"
+
 # StartProgram [columns rows [recorded]]: starts the program in a fresh pane, in
-# ProgramDir; "recorded" keeps every byte the program writes in WorkDir/output.
+# ProgramDir; "recorded" keeps every byte the program writes in WorkDir/output until
+# StopRecording.
 StartProgram() {
   local columns=${1:-80} rows=${2:-25} recorded=${3:-}
   local gate=""
@@ -67,16 +94,24 @@ $gate
 cd '$ProgramDir'
 sh -c 'echo \$\$ > "\$0/pid"; date +%s%N > "\$0/started"; exec $ProgramPrefix "\$1" \$2' \
   '$WorkDir' '$Program' '$Argument' $ProgramRedirects
-echo "exit=\$?" > '$WorkDir/status'
+status=\$?
+$AwaitTheTerminalLeft
+echo "exit=\$status" > '$WorkDir/status'
 cd '$WorkDir'
 stty -a > after
 PS1='$ ' exec sh
 EOF
   Tmux -u -f /dev/null new-session -d -x "$columns" -y "$rows" "sh '$WorkDir/run.sh'"
   if [ -n "$recorded" ]; then
-    Tmux pipe-pane -O "cat > '$WorkDir/output'"
+    Tmux pipe-pane -O "cat > '$WorkDir/output'; touch '$WorkDir/output-ended'"
     touch "$WorkDir/go"
   fi
+}
+
+# Ends the recording of StartProgram and waits until WorkDir/output holds all of it.
+StopRecording() {
+  Tmux pipe-pane
+  WaitFor "the end of the recording" test -e "$WorkDir/output-ended"
 }
 
 Screen() { Tmux capture-pane -p; }
@@ -110,11 +145,38 @@ ExpectExit() {
   [ "$status" = "exit=$1" ] || Fail "expected exit=$1, got $status"
 }
 
-ExpectRow() {
-  local row
-  row=$(ScreenRow "$1")
-  [ "$row" = "$2" ] || Fail "row $1 is \"$row\", expected \"$2\""
+# The checks of what the screen shows wait for it, within the same time as WaitFor:
+# the screen may still be changing (wine's console clears and redraws after the
+# program's output), and only what it settles on counts.  They report what they saw
+# last.
+
+# ExpectValue WHAT EXPECTED COMMAND...: polls until the command prints EXPECTED.
+ExpectValue() {
+  local what=$1 expected=$2 value
+  shift 2
+  local deadline=$(($(date +%s) + WaitSeconds))
+  until value=$("$@" 2>/dev/null) && [ "$value" = "$expected" ]; do
+    [ "$(date +%s)" -lt "$deadline" ] || Fail "$what is \"$value\", expected \"$expected\""
+    sleep 0.02
+  done
 }
+
+# ExpectMatch WHAT REGEX COMMAND...: polls until what the command prints matches the
+# extended regular expression REGEX.
+ExpectMatch() {
+  local what=$1 regex=$2 value
+  shift 2
+  local deadline=$(($(date +%s) + WaitSeconds))
+  until value=$("$@" 2>/dev/null) && grep -qE -- "$regex" <<<"$value"; do
+    [ "$(date +%s)" -lt "$deadline" ] || Fail "$what is \"$value\", expected to match $regex"
+    sleep 0.02
+  done
+}
+
+ExpectRow() { ExpectValue "row $1" "$2" ScreenRow "$1"; }
+ExpectRowMatches() { ExpectMatch "row $1" "$2" ScreenRow "$1"; }
+# ExpectScreen DESCRIPTION SCREEN: the whole screen reads SCREEN.
+ExpectScreen() { ExpectValue "$1: the screen" "$2" Screen; }
 
 # The terminal is as the program found it, and a command typed into the shell is
 # echoed and runs.
@@ -173,15 +235,14 @@ AttributesOf() {
 }
 
 ExpectAttributes() {
-  local found expected=$3
+  local expected=$3
   # wine's console in a terminal (E2E_WINDOWS_CONSOLE) shows light grey, the console's
   # own default, in the terminal's default colour, and a console has no blinking.
   if [ -n "${E2E_WINDOWS_CONSOLE:-}" ]; then
     expected=${expected//+blink/}
     [ "$expected" != 37 ] || expected=39
   fi
-  found=$(AttributesOf "$1" "$2")
-  [ "$found" = "$expected" ] || Fail "\"$2\" in row $1 has attributes \"$found\", expected \"$expected\""
+  ExpectValue "the attributes of \"$2\" in row $1" "$expected" AttributesOf "$1" "$2"
 }
 
 RowIs() { [ "$(ScreenRow "$1")" = "$2" ]; }
@@ -194,11 +255,7 @@ CursorAt() {
   echo "$((${at%,*} + 1)),$((${at#*,} + 1))"
 }
 
-ExpectCursor() {
-  local at
-  at=$(CursorAt)
-  [ "$at" = "$1" ] || Fail "the cursor is at column,row $at, expected $1"
-}
+ExpectCursor() { ExpectValue "the cursor's column,row" "$1" CursorAt; }
 
 # Types a line into the value entry and ends it with Enter.
 EnterValue() {
@@ -224,10 +281,30 @@ ExpectRunTimeError() {
   [ -z "${2:-}" ] || ExpectRow "$2" "$(Screen | grep '^Runtime error')"
 }
 
+# Ends the tmux server and waits until it and everything that ran in its panes (the
+# program, if it was still running, and its console) are gone; the next StartProgram
+# starts a server of its own.
+StopServer() {
+  local server panes
+  server=$(Tmux display-message -p '#{pid}')
+  panes=$(Tmux list-panes -a -F '#{pane_pid}' | tr '\n' ' ')
+  Tmux kill-server
+  WaitFor "the ended server and its panes' processes to be gone" \
+    ProcessesGone "$server" "$panes"
+  NewSocket
+}
+
+# ProcessesGone PIDS SESSIONS: none of the processes PIDS is left, nor any of the
+# sessions SESSIONS.
+ProcessesGone() {
+  ! cat /proc/[0-9]*/stat 2>/dev/null |
+    awk -v me=$$ -v pids="$1" -v sessions="$2" "$ProcessesLeft"
+}
+
 # Ends the pane's server and empties WorkDir, so that the next StartProgram runs as
 # the first did.
 ClearForNextRun() {
-  Tmux kill-server
+  StopServer
   rm -rf "${WorkDir:?}"/*
 }
 

@@ -13,8 +13,8 @@ RunOnePass "10000M"
 # onto row 5 and the range line stands on row 6.
 ExpectRow 2 "Generují se kombinace REZISTORů:"
 ExpectRow 3 "  povolená odchylka:+- 0.2000000 %"
-ScreenRow 4 | grep -qE '^  tedy od 9995527864\.[0-9]{5} do 1000447213[56]\.[0-9]{5} Ohmů$' ||
-  Fail "row 4 is not the band of 10000M"
+# The band of 10000M.
+ExpectRowMatches 4 '^  tedy od 9995527864\.[0-9]{5} do 1000447213[56]\.[0-9]{5} Ohmů$'
 ExpectRow 5 ""
 ExpectRow 6 "  rozsah hodnot od 10 na 8 do 10 na 7 Ohmů"
 ExpectRow 7 "Generování dokončeno, vygenerováno 0 kombinací"

@@ -8,13 +8,15 @@ Count() { LC_ALL=C tr -cd "$1" < "$WorkDir/output" | wc -c; }
 
 StartProgram 80 25 recorded
 WaitForText "stiskni libovlnou"
-[ "$(Count '\a')" -eq 1 ] || Fail "the rising signal rang the bell $(Count '\a') times"
+# The recording may lag behind the screen; the program waits for a key, so no more bells
+# come meanwhile.
+ExpectValue "the number of bells of the rising signal" 1 Count '\a'
 RunOnePass
-[ "$(Count '\a')" -eq 3 ] || Fail "the bell rang $(Count '\a') times in all, expected 3"
+ExpectValue "the number of bells in all" 3 Count '\a'
 Tmux send-keys K
 ExpectExit 0
 ExpectTerminalGivenBack
-Tmux pipe-pane
+StopRecording
 
 # Of the controls, only ESC, BEL, LF and CR.  The shell's own echo after the end is
 # in the recording too, but it sends none of the others either.

@@ -14,7 +14,9 @@ Before=$(ListDirectory "$ProgramDir")
 cat >"$WorkDir/second.sh" <<INNER
 cd '$ProgramDir'
 ${ProgramPrefix} '$Program'
-echo "exit=\$?" > '$WorkDir/second-status'
+status=\$?
+$AwaitTheTerminalLeft
+echo "exit=\$status" > '$WorkDir/second-status'
 PS1='$ ' exec sh
 INNER
 Tmux new-window -d -t :1 "sh '$WorkDir/second.sh'"
@@ -37,7 +39,7 @@ ExpectExit 0
 ExpectTerminalGivenBack
 
 # The claim went with the first copy.
-Tmux kill-server
+StopServer
 rm -f "$WorkDir/status" "$WorkDir/pid"
 StartProgram
 WaitForText "stiskni libovlnou"

@@ -29,9 +29,10 @@ for case in "${Cases[@]}"; do
   ExpectRow 2 "$heading"
   ExpectRow 3 "$tolerance"
   ExpectRow 4 "$band"
-  for row in 2 3 4 5; do
-    ExpectAttributes "$row" "$(ScreenRow "$row")" "$colour"
-  done
+  ExpectAttributes 2 "$heading" "$colour"
+  ExpectAttributes 3 "$tolerance" "$colour"
+  ExpectAttributes 4 "$band" "$colour"
+  ExpectAttributes 5 "$range" "$colour"
   WaitForText "stiskem K program ukončíte"
   if [ "$case" != "${Cases[-1]}" ]; then Tmux send-keys Enter; fi
 done

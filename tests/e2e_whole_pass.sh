@@ -23,8 +23,9 @@ CountOnPage() {
 ExpectWaitingAfterPass() {
   local entry=$1 heading=$2 count
   WaitForText "stiskem K program ukončíte"
+  # The search's closing message.
+  ExpectRowMatches 7 '^Generování dokončeno, vygenerováno [0-9]+ kombinací$'
   count=$(CountOnScreen)
-  [ -n "$count" ] || Fail "row 7 holds no closing message of the search"
   ExpectAttributes 7 "Generování dokončeno" 95
   ExpectRow 8 "Hodnoty uspořádány a přefiltrovány"
   ExpectAttributes 8 "Hodnoty uspořádány a přefiltrovány" 96
