@@ -28,3 +28,4 @@ Tmux send-keys -l "12 k"
 Tmux send-keys -H f9
 WaitFor "the typed letter's echo" HasBytes '\371'
 ! HasBytes '\342\226\240' || Fail "the typed letter became an unknown character"
+StopRecording
