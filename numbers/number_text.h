@@ -38,5 +38,4 @@ Extended ParseReal(std::string_view text, int& errorPosition);
 Extended ScaleByPowerOfTen(Extended x, int k);
 
 Extended PowerOfTen(std::int16_t n);
-Extended SquareRoot(Extended x);
 std::int32_t RoundToInteger(Extended x);

@@ -81,9 +81,9 @@ TEST(CheckedIntegerDeathTest, OverflowIs215AndRangeIs201) {
 
 // volatile keeps the compiler from working these out at build time, and from dropping
 // the unused results (and so the traps) in an optimised build.
-volatile Extended Zero = 0.0L;
-volatile Extended Huge = 1e4000L;
-volatile Extended MinusOne = -1.0L;
+volatile Extended Zero = 0.0_x;
+volatile Extended Huge = 1e4000_x;
+volatile Extended MinusOne = -1.0_x;
 // The library and the compiler may compute in double (SSE on x86-64): trapped alike.
 volatile double DoubleZero = 0.0;
 volatile double DoubleHuge = 1e300;
@@ -105,7 +105,7 @@ TEST(NumericEnvironmentDeathTest, TrapsBecomeRunTimeErrors) {
   } traps[] = {
       {"1 / 0",
        [] {
-         volatile Extended x = 1.0L / Zero;
+         volatile Extended x = 1.0_x / Zero;
          (void)x;
        },
        200, "^Runtime error 200 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$"},
@@ -162,12 +162,12 @@ TEST(NumericEnvironmentDeathTest, TrapsBecomeRunTimeErrors) {
 
 TEST(NumericEnvironment, UnderflowAndInexactAreNotTrapped) {
   SetUpNumericEnvironment();
-  volatile Extended tiny = 1e-4000L;
+  volatile Extended tiny = 1e-4000_x;
   volatile Extended product = tiny * tiny;
-  volatile Extended third = 1.0L / 3.0L;
+  volatile Extended third = 1.0_x / 3.0_x;
   ReleaseNumericEnvironment();
-  EXPECT_EQ(product, 0.0L);
-  EXPECT_GT(third, 0.0L);
+  EXPECT_EQ(product, 0.0_x);
+  EXPECT_GT(third, 0.0_x);
 }
 
 }  // namespace

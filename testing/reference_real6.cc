@@ -70,7 +70,7 @@ bool TooLarge(const Rounded40& rounded) { return rounded.Exponent + Real6Exponen
 }  // namespace
 
 Extended ReferenceLoadReal6(Real6 stored) {
-  if (stored.Bytes[0] == 0) return 0.0L;
+  if (stored.Bytes[0] == 0) return 0.0_x;
   std::uint64_t fraction = 0;
   for (int byte = 5; byte >= 1; --byte) fraction = (fraction << 8) | stored.Bytes[byte];
   fraction &= FractionMask;
