@@ -104,15 +104,19 @@ constexpr bool IsSignaling(const Parts& p) {
   return p.Class == Kind::NaN && (p.Significand & SoftQuietBit) == 0;
 }
 
-// One or two NaN operands: the quieted NaN, of two the one with the larger significand;
-// a signaling one among them is an invalid operation.
+// One or two NaN operands: the NaN, quieted.  Of a quiet and a signaling one the quiet
+// one; of two alike the one with the larger significand.  A signaling NaN among them
+// is an invalid operation.
 constexpr SoftOutcome PropagateNaN(SoftExtended a, const Parts& pa, SoftExtended b,
                                    const Parts& pb) {
   const unsigned faults = IsSignaling(pa) || IsSignaling(pb) ? SoftInvalidOperation : 0u;
   SoftExtended chosen = pa.Class == Kind::NaN ? a : b;
   if (pa.Class == Kind::NaN && pb.Class == Kind::NaN) {
-    const std::uint64_t sa = a.Significand | SoftQuietBit, sb = b.Significand | SoftQuietBit;
-    if (sb > sa || (sb == sa && (b.SignAndExponent & SoftSignBit) == 0)) chosen = b;
+    if (IsSignaling(pa) != IsSignaling(pb))
+      chosen = IsSignaling(pa) ? b : a;
+    else if (b.Significand > a.Significand ||
+             (b.Significand == a.Significand && (b.SignAndExponent & SoftSignBit) == 0))
+      chosen = b;
   }
   chosen.Significand |= SoftQuietBit;
   return {chosen, faults};
