@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "testing/test_support.h"
+
 namespace {
 
 Extended Stored(Extended x) { return LoadReal6(StoreReal6(x)); }
@@ -134,16 +136,19 @@ TEST(RoundToIntegerDeathTest, OutsideThe32BitRangeIsInvalid207) {
 TEST(PowerOfTen, ExactAtZeroAndCloseElsewhere) {
   EXPECT_EQ(PowerOfTen(0), 1.0_x);
   for (std::int16_t n = -13; n <= 13; ++n) {
-    const Extended exact = std::pow(10.0_x, n);
-    EXPECT_LE(std::fabs(PowerOfTen(n) - exact) / exact, 1e-17_x) << n;
+    // 10^|n| is exact; its reciprocal is within 2^-64 of 10^n.
+    const auto power = static_cast<std::int64_t>(WidePowerOfTen(n < 0 ? -n : n));
+    const Extended exact = n < 0 ? 1 / static_cast<Extended>(power) : static_cast<Extended>(power);
+    EXPECT_LE(Magnitude(PowerOfTen(n) - exact) / exact, 1e-17_x) << n;
   }
 }
 
 TEST(SquareRoot, CorrectlyRounded) {
   EXPECT_EQ(SquareRoot(4.0_x), 2.0_x);
   const Extended root2 = SquareRoot(2.0_x);
-  EXPECT_EQ(root2, std::sqrt(2.0_x));
-  EXPECT_LT(std::fabs(root2 * root2 - 2.0_x), 1e-18_x);
+  // sqrt 2 = 1.6A09E667F3BCC908 B2F... in hex: the next bits are below half.
+  EXPECT_EQ(root2, 0xB504F333F9DE6484p-63_x);
+  EXPECT_LT(Magnitude(root2 * root2 - 2.0_x), 1e-18_x);
 }
 
 }  // namespace

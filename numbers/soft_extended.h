@@ -20,6 +20,7 @@
 #include <cstdint>
 
 __extension__ typedef unsigned __int128 SoftWide;
+__extension__ typedef __int128 SoftSignedWide;
 
 struct SoftExtended {
   std::uint64_t Significand;
@@ -207,8 +208,8 @@ constexpr SoftOutcome Sum(SoftExtended a, SoftExtended b, bool flip) {
   const bool bigNegative = aFirst ? pa.Negative : nb;
   const bool smallNegative = aFirst ? nb : pa.Negative;
   const SoftWide mb = SoftWide{big.Significand} << 63;
-  const SoftWide ms = ShiftRightSticky(SoftWide{small.Significand} << 63,
-                                       big.Exponent - small.Exponent);
+  const SoftWide ms =
+      ShiftRightSticky(SoftWide{small.Significand} << 63, big.Exponent - small.Exponent);
   const int q = big.Exponent - 126;
   if (bigNegative == smallNegative) return Pack(bigNegative, mb + ms, q);
   if (mb == ms) return {Zero(false), 0};
@@ -256,8 +257,7 @@ constexpr SoftOutcome SoftMultiply(SoftExtended a, SoftExtended b) {
     return {Infinity(negative), 0};
   }
   if (pa.Class == Kind::Zero || pb.Class == Kind::Zero) return {Zero(negative), 0};
-  return Pack(negative, SoftWide{pa.Significand} * pb.Significand,
-              pa.Exponent + pb.Exponent - 126);
+  return Pack(negative, SoftWide{pa.Significand} * pb.Significand, pa.Exponent + pb.Exponent - 126);
 }
 
 constexpr SoftOutcome SoftDivide(SoftExtended a, SoftExtended b) {
@@ -380,8 +380,8 @@ constexpr SoftDouble SoftToDouble(SoftExtended x) {
     case Kind::Unsupported:
       return {0xFFF8000000000000, SoftInvalidOperation};
     case Kind::NaN:
-      return {SoftDoubleBits(p.Negative, 0x7FF, ((p.Significand >> 11) & fractionMask) |
-                                                    (std::uint64_t{1} << 51)),
+      return {SoftDoubleBits(p.Negative, 0x7FF,
+                             ((p.Significand >> 11) & fractionMask) | (std::uint64_t{1} << 51)),
               IsSignaling(p) ? SoftInvalidOperation : 0u};
     case Kind::Infinite:
       return {SoftDoubleBits(p.Negative, 0x7FF, 0), 0};

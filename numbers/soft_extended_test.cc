@@ -6,6 +6,8 @@
 // Each operation meets 1,500,000 seeded random operands (or pairs) in each of its
 // domains, so at least 10 million per operation, and every pair of the boundary values.
 // Built only where the native form is the x87.
+#include "numbers/soft_extended.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "numbers/soft_extended.h"
 #include "numbers/soft_literal.h"
 
 namespace {
@@ -111,10 +112,10 @@ SoftComparison X87Compare(SoftExtended a, SoftExtended b, bool ordered) {
                  : "=a"(status), "=q"(below), "=q"(equal), "=q"(unordered)
                  : "t"(x), "u"(y)
                  : "st");
-  const SoftOrder order = unordered  ? SoftOrder::Unordered
-                          : below    ? SoftOrder::Less
-                          : equal    ? SoftOrder::Equal
-                                     : SoftOrder::Greater;
+  const SoftOrder order = unordered ? SoftOrder::Unordered
+                          : below   ? SoftOrder::Less
+                          : equal   ? SoftOrder::Equal
+                                    : SoftOrder::Greater;
   return {order, status & WatchedFaults};
 }
 
@@ -177,8 +178,7 @@ std::uint16_t SignAndExponent(bool negative, int biased) {
 
 // A normal value with a random significand and sign and the given unbiased exponent.
 SoftExtended NormalAt(Random& random, int exponent) {
-  return {random() | SoftLeadingBit,
-          SignAndExponent(random() & 1, exponent + SoftExponentBias)};
+  return {random() | SoftLeadingBit, SignAndExponent(random() & 1, exponent + SoftExponentBias)};
 }
 
 int Uniform(Random& random, int low, int high) {
@@ -346,8 +346,9 @@ Pair TiePair(Random& random, Family family) {
   const int shift = Uniform(random, 1, 70);
   const SoftExtended a{HalfwayBits(random, shift > 63 ? 63 : shift),
                        SignAndExponent(random() & 1, Uniform(random, 1, 40))};
-  return {a, {SoftLeadingBit, SignAndExponent(random() & 1, SoftExponentBias + shift +
-                                                                    Uniform(random, 0, 40))}};
+  return {a,
+          {SoftLeadingBit,
+           SignAndExponent(random() & 1, SoftExponentBias + shift + Uniform(random, 0, 40))}};
 }
 
 // Significands of all ones (or nearly): the rounding carries into the next binade.
@@ -357,13 +358,15 @@ Pair CarryPair(Random& random, Family family) {
                  SignAndExponent(random() & 1, exponent + SoftExponentBias)};
   if (family == Family::Additive) {
     const int gap = Uniform(random, 1, 70);
-    return {a, {random() | SoftLeadingBit,
-                SignAndExponent(a.SignAndExponent & SoftSignBit, exponent - gap + SoftExponentBias)}};
+    return {a,
+            {random() | SoftLeadingBit,
+             SignAndExponent(a.SignAndExponent & SoftSignBit, exponent - gap + SoftExponentBias)}};
   }
   const std::uint64_t nearOne = SoftLeadingBit | (random() >> Uniform(random, 40, 64));
   const int other = family == Family::Multiplicative ? 0 : -1;
-  return {a, {random() % 2 ? nearOne : ~std::uint64_t{0} ^ (random() >> Uniform(random, 54, 64)),
-              SignAndExponent(random() & 1, other + SoftExponentBias)}};
+  return {a,
+          {random() % 2 ? nearOne : ~std::uint64_t{0} ^ (random() >> Uniform(random, 54, 64)),
+           SignAndExponent(random() & 1, other + SoftExponentBias)}};
 }
 
 struct NamedPairDomain {
@@ -372,10 +375,14 @@ struct NamedPairDomain {
 };
 
 const NamedPairDomain PairDomains[] = {
-    {"ProgramRange", ProgramPair}, {"WholeRange", WholeRangePair},
-    {"NearOverflow", NearOverflowPair}, {"Subnormals", SubnormalPair},
-    {"Cancellation", CancellationPair}, {"Ties", TiePair},
-    {"Carries", CarryPair}, {"Boundaries", BoundaryPair},
+    {"ProgramRange", ProgramPair},
+    {"WholeRange", WholeRangePair},
+    {"NearOverflow", NearOverflowPair},
+    {"Subnormals", SubnormalPair},
+    {"Cancellation", CancellationPair},
+    {"Ties", TiePair},
+    {"Carries", CarryPair},
+    {"Boundaries", BoundaryPair},
 };
 
 // --- Comparing ---------------------------------------------------------------------------
@@ -450,8 +457,8 @@ TEST_P(BinaryAgainstX87, BitForBitAndFaultForFault) {
   SetMaskedControlWord();
   const BinaryOperation& operation = BinaryOperations[std::get<0>(GetParam())];
   const NamedPairDomain& domain = PairDomains[std::get<1>(GetParam())];
-  Random random(0x5EED0000u + static_cast<unsigned>(std::get<0>(GetParam()) * 16 +
-                                                    std::get<1>(GetParam())));
+  Random random(0x5EED0000u +
+                static_cast<unsigned>(std::get<0>(GetParam()) * 16 + std::get<1>(GetParam())));
   Disagreements disagreements;
   Seen seen;
   for (int i = 0; i < DrawsPerDomain; ++i) {
@@ -543,16 +550,15 @@ SoftExtended AllOnes(Random& random) {
 // Squares of integers and their neighbours: exact roots and roots just off them.
 SoftExtended NearSquare(Random& random) {
   const std::uint64_t root = (random() >> 32) | (std::uint64_t{1} << 31);
-  SoftExtended x{root * root, SignAndExponent(false, SoftExponentBias + Uniform(random, -500, 500))};
+  SoftExtended x{root * root,
+                 SignAndExponent(false, SoftExponentBias + Uniform(random, -500, 500))};
   if ((x.Significand & SoftLeadingBit) == 0) x.Significand <<= 1;
   x.Significand += static_cast<std::uint64_t>(Uniform(random, -1, 1));
   x.Significand |= SoftLeadingBit;
   return x;
 }
 
-SoftExtended NearInt64Limits(Random& random) {
-  return NormalAt(random, Uniform(random, 60, 64));
-}
+SoftExtended NearInt64Limits(Random& random) { return NormalAt(random, Uniform(random, 60, 64)); }
 
 struct NamedValueDomain {
   const char* Name;
@@ -632,7 +638,8 @@ const UnaryOperation& UnaryOperationAt(int index) {
        AgreeOnTruncation},
       {"LoadDouble", CommonDomains({{"Ties", DoubleTie}, {"NearDoubleLimits", NearDoubleLimits}}),
        AgreeOnDoubleLoad},
-      {"LoadInt64", CommonDomains({{"Ties", NearHalfInteger}, {"NearInt64Limits", NearInt64Limits}}),
+      {"LoadInt64",
+       CommonDomains({{"Ties", NearHalfInteger}, {"NearInt64Limits", NearInt64Limits}}),
        AgreeOnIntegerLoad},
   };
   return operations[index];
@@ -649,8 +656,8 @@ TEST_P(UnaryAgainstX87, BitForBitAndFaultForFault) {
   SetMaskedControlWord();
   const UnaryOperation& operation = UnaryOperationAt(std::get<0>(GetParam()));
   const NamedValueDomain& domain = operation.Domains[std::get<1>(GetParam())];
-  Random random(0xC0FFEE00u + static_cast<unsigned>(std::get<0>(GetParam()) * 16 +
-                                                    std::get<1>(GetParam())));
+  Random random(0xC0FFEE00u +
+                static_cast<unsigned>(std::get<0>(GetParam()) * 16 + std::get<1>(GetParam())));
   Disagreements disagreements;
   std::string what;
   for (int i = 0; i < DrawsPerDomain; ++i)
@@ -658,14 +665,13 @@ TEST_P(UnaryAgainstX87, BitForBitAndFaultForFault) {
   EXPECT_EQ(disagreements.Count, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, UnaryAgainstX87,
-                         testing::Combine(testing::Range(0, UnaryOperationCount),
-                                          testing::Range(0, UnaryDomainCount)),
-                         [](const testing::TestParamInfo<UnaryCase>& param) {
-                           const UnaryOperation& operation = UnaryOperationAt(std::get<0>(param.param));
-                           return std::string(operation.Name) +
-                                  operation.Domains[std::get<1>(param.param)].Name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Operations, UnaryAgainstX87,
+    testing::Combine(testing::Range(0, UnaryOperationCount), testing::Range(0, UnaryDomainCount)),
+    [](const testing::TestParamInfo<UnaryCase>& param) {
+      const UnaryOperation& operation = UnaryOperationAt(std::get<0>(param.param));
+      return std::string(operation.Name) + operation.Domains[std::get<1>(param.param)].Name;
+    });
 
 // --- Comparisons --------------------------------------------------------------------------
 
@@ -700,25 +706,40 @@ TEST(LiteralsAgainstStrtold, DecimalTexts) {
     const int digits = Uniform(random, 1, 25);
     for (int d = 0; d < digits; ++d) text += static_cast<char>('0' + random() % 10);
     if (random() % 2) text.insert(static_cast<std::size_t>(Uniform(random, 0, digits)), ".");
-    const int exponent = random() % 4 == 0 ? Uniform(random, -4980, 4950) : Uniform(random, -60, 60);
+    const int exponent =
+        random() % 4 == 0 ? Uniform(random, -4980, 4950) : Uniform(random, -60, 60);
     text += "e" + std::to_string(exponent);
     const SoftOutcome portable = SoftOfLiteralText(text.c_str());
     const Native native = std::strtold(text.c_str(), nullptr);
     const bool overflow = ImageOfNative(native).SignAndExponent == SoftExponentMask;
-    disagreements.Note(overflow ? portable.Faults == SoftOverflow
-                                : Same(portable.Value, ImageOfNative(native)) && portable.Faults == 0,
-                       text + ": strtold " + Show(ImageOfNative(native)) + ", portable " +
-                           Show(portable));
+    disagreements.Note(
+        overflow ? portable.Faults == SoftOverflow
+                 : Same(portable.Value, ImageOfNative(native)) && portable.Faults == 0,
+        text + ": strtold " + Show(ImageOfNative(native)) + ", portable " + Show(portable));
   }
   EXPECT_EQ(disagreements.Count, 0);
 }
 
 TEST(LiteralsAgainstStrtold, HexadecimalAndExactTexts) {
-  const char* const texts[] = {"0x1p-167", "0x1p-38", "0xB17217F7D1CF79ACp-64", "0x1.8p1",
-                               "0xFFFFFFFFFFFFFFFF8p0", "0xFFFFFFFFFFFFFFFF7p0",
-                               "0x1p-16445", "0x1p-16446", "0x3p-16447", "0x1p16383",
-                               "0.001", "0.0001", "1e4096", "1e-4951", "100000.0", "1.",
-                               ".5", "18446744073709551617", "18446744073709551615"};
+  const char* const texts[] = {"0x1p-167",
+                               "0x1p-38",
+                               "0xB17217F7D1CF79ACp-64",
+                               "0x1.8p1",
+                               "0xFFFFFFFFFFFFFFFF8p0",
+                               "0xFFFFFFFFFFFFFFFF7p0",
+                               "0x1p-16445",
+                               "0x1p-16446",
+                               "0x3p-16447",
+                               "0x1p16383",
+                               "0.001",
+                               "0.0001",
+                               "1e4096",
+                               "1e-4951",
+                               "100000.0",
+                               "1.",
+                               ".5",
+                               "18446744073709551617",
+                               "18446744073709551615"};
   for (const char* text : texts) {
     const SoftOutcome portable = SoftOfLiteralText(text);
     EXPECT_TRUE(Same(portable.Value, ImageOfNative(std::strtold(text, nullptr))) &&

@@ -217,7 +217,6 @@ constexpr SoftOutcome OfDecimalText(const char* text) {
 }  // namespace soft_detail
 
 constexpr SoftOutcome SoftOfLiteralText(const char* text) {
-  if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-    return soft_detail::OfHexText(text + 2);
+  if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) return soft_detail::OfHexText(text + 2);
   return soft_detail::OfDecimalText(text);
 }

@@ -233,7 +233,8 @@ CombinationRecord RandomRecord(std::mt19937& random, const std::vector<Real6>& d
 TEST_F(DuplicateAgreementTest, OnRandomFiles) {
   std::mt19937 random(20091225);
   const Real6 shared = Value(0.0123_x);
-  const std::vector<Real6> deviations = {Value(0.0_x), shared, LastBitAway(shared), Value(-0.0123_x)};
+  const std::vector<Real6> deviations = {Value(0.0_x), shared, LastBitAway(shared),
+                                         Value(-0.0123_x)};
   for (int file = 0; file < 300; ++file) {
     std::vector<CombinationRecord> records(1 + random() % 80);
     for (CombinationRecord& record : records) record = RandomRecord(random, deviations);

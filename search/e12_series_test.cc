@@ -77,8 +77,8 @@ struct ExactValue {
 // Values with an exact six-byte form, or the nearest one where the decimal has none.
 TEST(SetComponentValue, EdgeValues) {
   const ExactValue cases[] = {
-      {1, 0, 1.0_x},                         // exp(0) is exactly 1
-      {12, 7, 82000000.0_x},                 // the largest resistor
+      {1, 0, 1.0_x},                          // exp(0) is exactly 1
+      {12, 7, 82000000.0_x},                  // the largest resistor
       {3, 1, 15.0_x},        {1, 1, 10.0_x},  // ten ohms only as index 1 at decade 1
       {3, -1, 0.15_x},
   };
@@ -153,8 +153,6 @@ TEST(SetComponentValue, SlotOutsideOneToThreeIsRangeError201) {
 }
 
 // --- The part values of a pass ----------------------------------------------------
-
-bool SameExtended(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
 
 // The table of a pass holds what SetComponentValue gives each pair, in loop order, for
 // the whole table range and for a part of it.

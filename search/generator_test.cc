@@ -27,12 +27,14 @@ bool SameBytes(Real6 a, Real6 b) { return std::memcmp(a.Bytes, b.Bytes, 6) == 0;
 
 // The decimal value a part stands for: tenths / 10 * 10^decade.
 Extended DecimalValue(int tenths, int decade) {
-  return tenths * std::pow(10.0_x, static_cast<Extended>(decade - 1));
+  const auto power =
+      static_cast<std::int64_t>(WidePowerOfTen(decade < 1 ? 1 - decade : decade - 1));
+  return decade < 1 ? tenths / static_cast<Extended>(power) : tenths * static_cast<Extended>(power);
 }
 
 bool IsPart(Real6 stored, int tenths, int decade) {
   const Extended want = DecimalValue(tenths, decade);
-  return std::fabs(LoadReal6(stored) - want) <= want * 1e-11_x;
+  return Magnitude(LoadReal6(stored) - want) <= want * 1e-11_x;
 }
 
 // Each test runs the generator in a fresh directory of its own on the real "primar",
@@ -111,8 +113,8 @@ TEST_F(GeneratorTest, NinetyFourOhmsGivesBothOrdersOfTheSeriesPair) {
     EXPECT_EQ(series[n].Decade1, 1);
     EXPECT_EQ(series[n].Decade2, 1);
     const Real6 total = StoreReal6(LoadReal6(series[n].X1) + LoadReal6(series[n].X2));
-    EXPECT_TRUE(
-        SameBytes(series[n].Deviation, StoreReal6(((94.0_x - LoadReal6(total)) * 100.0_x) / 94.0_x)));
+    EXPECT_TRUE(SameBytes(series[n].Deviation,
+                          StoreReal6(((94.0_x - LoadReal6(total)) * 100.0_x) / 94.0_x)));
   }
   EXPECT_TRUE(SameBytes(series[0].Deviation, series[2].Deviation));
 }
@@ -186,14 +188,14 @@ TEST_F(GeneratorTest, BandIncludesBothEnds) {
     bool Accepted;
   };
   const Band bands[] = {
-      {StoreReal6(2.5_x), StoreReal6(2.6_x), true},  {StoreReal6(2.4_x), StoreReal6(2.5_x), true},
-      {StoreReal6(2.5_x), StoreReal6(2.5_x), true},  {aboveTwoAndAHalf, StoreReal6(2.6_x), false},
+      {StoreReal6(2.5_x), StoreReal6(2.6_x), true}, {StoreReal6(2.4_x), StoreReal6(2.5_x), true},
+      {StoreReal6(2.5_x), StoreReal6(2.5_x), true}, {aboveTwoAndAHalf, StoreReal6(2.6_x), false},
       {StoreReal6(2.4_x), belowTwoAndAHalf, false},
   };
   ASSERT_LT(LoadReal6(belowTwoAndAHalf), 2.5_x);
   ASSERT_GT(LoadReal6(belowTwoAndAHalf), 2.4999999_x);
   for (const Band& band : bands) {
-    SCOPED_TRACE(testing::Message() << LoadReal6(band.Lower) << " to " << LoadReal6(band.Upper));
+    SCOPED_TRACE(Hex(band.Lower) + " to " + Hex(band.Upper));
     Entry entry{};
     entry.EnteredValue = StoreReal6(2.5_x);
     entry.LowerBound = band.Lower;
@@ -281,8 +283,8 @@ std::vector<Expected> ExpectedRecords(int entered, Extended t, int lowest, int h
           const Wide below = entered * total.Denominator - total.Numerator;  // E - total, scaled
           const Extended relative =
               static_cast<Extended>(below) / static_cast<Extended>(entered * total.Denominator);
-          if (std::fabs(std::fabs(relative) - t) <= t * EdgeMargin) nearAnEdge = true;
-          if (std::fabs(relative) > t) continue;
+          if (Magnitude(Magnitude(relative) - t) <= t * EdgeMargin) nearAnEdge = true;
+          if (Magnitude(relative) > t) continue;
           expected.push_back(
               {scheme, p1, p2, p3, scheme <= 1 ? highest : p3.Decade, relative * 100});
         }
@@ -388,7 +390,7 @@ TEST_F(GeneratorTest, EachPassReplacesTheRecordsOfTheLastOne) {
   const std::vector<CombinationRecord> records = Records();
   ASSERT_FALSE(records.empty());
   ASSERT_LT(records.size(), 7200u);
-  for (const CombinationRecord& r : records) ASSERT_LE(std::fabs(LoadReal6(r.Deviation)), 0.1_x);
+  for (const CombinationRecord& r : records) ASSERT_LE(Magnitude(LoadReal6(r.Deviation)), 0.1_x);
 }
 
 // "primar" on a full disk: the first accepted record does not fit.

@@ -19,6 +19,19 @@ std::string Hex(const unsigned char* bytes, int count) {
 
 std::string Hex(Real6 value) { return Hex(value.Bytes, 6); }
 
+std::string ImageText(Extended x) {
+  const SoftExtended image = ImageOf(x);
+  char text[24];
+  std::snprintf(text, sizeof text, "%04X:%016llX", image.SignAndExponent,
+                static_cast<unsigned long long>(image.Significand));
+  return text;
+}
+
+bool SameExtended(Extended a, Extended b) {
+  const SoftExtended x = ImageOf(a), y = ImageOf(b);
+  return x.Significand == y.Significand && x.SignAndExponent == y.SignAndExponent;
+}
+
 void FromHex(const char* text, unsigned char* bytes, int count) {
   for (int i = 0; i < count; ++i)
     bytes[i] = static_cast<unsigned char>(std::strtoul(text + 3 * i, nullptr, 16));

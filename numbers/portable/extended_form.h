@@ -30,6 +30,11 @@ class Extended {
       : Image(Of(value)) {}
   constexpr Extended(double value)  // NOLINT: so do doubles
       : Image(Checked(SoftOfDouble(std::bit_cast<std::uint64_t>(value)))) {}
+  constexpr Extended(SoftWide value)  // NOLINT: 128-bit integers round once
+      : Image(OfWide(false, value)) {}
+  constexpr Extended(SoftSignedWide value)  // NOLINT
+      : Image(OfWide(value < 0, value < 0 ? SoftWide{0} - static_cast<SoftWide>(value)
+                                          : static_cast<SoftWide>(value))) {}
   Extended(long double) = delete;
 
   static constexpr Extended OfImage(SoftExtended image) {
@@ -67,8 +72,8 @@ class Extended {
   }
   // The x87's fchs: only the sign changes, also of a zero or a NaN.
   constexpr Extended operator-() const {
-    return OfImage({Image.Significand, static_cast<std::uint16_t>(Image.SignAndExponent ^
-                                                                  SoftSignBit)});
+    return OfImage(
+        {Image.Significand, static_cast<std::uint16_t>(Image.SignAndExponent ^ SoftSignBit)});
   }
   constexpr Extended operator+() const { return *this; }
   constexpr Extended& operator+=(Extended b) { return *this = *this + b; }
@@ -101,6 +106,10 @@ class Extended {
       return SoftOfInt64(value);
     else
       return SoftOfInteger(false, value);
+  }
+
+  static constexpr SoftExtended OfWide(bool negative, SoftWide magnitude) {
+    return soft_detail::Pack(negative, magnitude, 0).Value;  // far below overflow
   }
 
   template <std::integral T>
