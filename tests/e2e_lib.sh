@@ -26,6 +26,9 @@ Socket="$WorkDir/tmux-socket"
 # Put before the program in the pane, for example to run it as another user; the
 # Windows build's tests run the program under wine so (E2E_PROGRAM_PREFIX).
 ProgramPrefix=${E2E_PROGRAM_PREFIX:-}
+# The emulator a cross-built program runs under (qemu for ARM64: E2E_PROGRAM_EMULATOR),
+# right before it, after any ProgramPrefix of the test's own.
+ProgramEmulator=${E2E_PROGRAM_EMULATOR:-}
 # Put after the program in the pane, for example to keep its standard error off the screen.
 ProgramRedirects=""
 unset TMUX
@@ -65,7 +68,7 @@ trap : INT
 stty -a > before
 $gate
 cd '$ProgramDir'
-sh -c 'echo \$\$ > "\$0/pid"; date +%s%N > "\$0/started"; exec $ProgramPrefix "\$1" \$2' \
+sh -c 'echo \$\$ > "\$0/pid"; date +%s%N > "\$0/started"; exec $ProgramPrefix $ProgramEmulator "\$1" \$2' \
   '$WorkDir' '$Program' '$Argument' $ProgramRedirects
 echo "exit=\$?" > '$WorkDir/status'
 cd '$WorkDir'

@@ -77,8 +77,8 @@ const char* const Entries[] = {
 // A typed entry drawn at random: 1 to 13 characters of digits with a point or none, a
 // nonzero leading digit, and a unit of either kind or none.
 std::string RandomEntry(std::mt19937& random) {
-  static const char* const units[] = {"",  " Ohm", "k", " kOhm", "M", " MOhm", "p",
-                                      "n", "u",    "m", " J",    "uF", " nF", "pF"};
+  static const char* const units[] = {"",  " Ohm", "k", " kOhm", "M",  " MOhm", "p",
+                                      "n", "u",    "m", " J",    "uF", " nF",   "pF"};
   const int length = 1 + static_cast<int>(random() % 13);
   std::string typed(1, static_cast<char>('1' + random() % 9));
   while (static_cast<int>(typed.size()) < length) typed += static_cast<char>('0' + random() % 10);
@@ -122,8 +122,7 @@ int main(int argc, char** argv) {
   for (const char* entry : Entries) RunPass(++number, entry);
   if (argc == 3) {
     std::mt19937 random(static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)));
-    for (int more = std::atoi(argv[1]); more > 0; --more)
-      RunPass(++number, RandomEntry(random));
+    for (int more = std::atoi(argv[1]); more > 0; --more) RunPass(++number, RandomEntry(random));
   }
   std::printf("%d passes\n", number);
   return 0;
