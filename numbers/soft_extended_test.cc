@@ -5,7 +5,8 @@
 //
 // Each operation meets 1,500,000 seeded random operands (or pairs) in each of its
 // domains, so at least 10 million per operation, and every pair of the boundary values.
-// Built only where the native form is the x87.
+// scripts/compare-extended runs it longer: KOMBINACE_DRAWS_PER_DOMAIN sets the count
+// and KOMBINACE_SEED moves the seeds.  Built only where the native form is the x87.
 #include "numbers/soft_extended.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,13 @@ namespace {
 using Native = long double;
 
 constexpr unsigned WatchedFaults = SoftInvalidOperation | SoftDivisionByZero | SoftOverflow;
-constexpr int DrawsPerDomain = 1500000;
+int EnvironmentNumber(const char* name, int otherwise) {
+  const char* text = std::getenv(name);
+  return text != nullptr ? std::atoi(text) : otherwise;
+}
+
+const int DrawsPerDomain = EnvironmentNumber("KOMBINACE_DRAWS_PER_DOMAIN", 1500000);
+const auto SeedShift = static_cast<unsigned>(EnvironmentNumber("KOMBINACE_SEED", 0)) << 12;
 
 Native NativeOf(SoftExtended image) {
   unsigned char raw[sizeof(Native)] = {};
@@ -678,7 +685,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(BinaryAgainstX87, ComparisonsAgree) {
   SetMaskedControlWord();
   const NamedPairDomain& domain = PairDomains[std::get<1>(GetParam())];
-  Random random(0xC0DE0000u + static_cast<unsigned>(std::get<1>(GetParam())));
+  Random random(0xC0DE0000u + SeedShift +
+                static_cast<unsigned>(std::get<0>(GetParam()) * 16 + std::get<1>(GetParam())));
   Disagreements disagreements;
   // Each domain is one operation's instantiation; the comparison takes the pairs of all
   // four families in turn, at a quarter of the draws each.
