@@ -192,6 +192,11 @@ int Uniform(Random& random, int low, int high) {
   return low + static_cast<int>(random() % static_cast<std::uint64_t>(high - low + 1));
 }
 
+// `count` random bits at the bottom, 0 to 64.
+std::uint64_t RandomLowBits(Random& random, int count) {
+  return count == 0 ? 0 : random() >> (64 - count);
+}
+
 // Zeros, denormals at both ends, the smallest and largest normals, one and its
 // neighbours, infinities, quiet and signaling NaNs, an unsupported value.
 std::vector<SoftExtended> BoundaryValues() {
@@ -361,7 +366,7 @@ Pair TiePair(Random& random, Family family) {
 // Significands of all ones (or nearly): the rounding carries into the next binade.
 Pair CarryPair(Random& random, Family family) {
   const int exponent = Uniform(random, -16000, 16000);
-  SoftExtended a{~std::uint64_t{0} ^ (random() >> Uniform(random, 54, 64)),
+  SoftExtended a{~std::uint64_t{0} ^ RandomLowBits(random, Uniform(random, 0, 10)),
                  SignAndExponent(random() & 1, exponent + SoftExponentBias)};
   if (family == Family::Additive) {
     const int gap = Uniform(random, 1, 70);
@@ -369,11 +374,12 @@ Pair CarryPair(Random& random, Family family) {
             {random() | SoftLeadingBit,
              SignAndExponent(a.SignAndExponent & SoftSignBit, exponent - gap + SoftExponentBias)}};
   }
-  const std::uint64_t nearOne = SoftLeadingBit | (random() >> Uniform(random, 40, 64));
+  const std::uint64_t nearOne = SoftLeadingBit | RandomLowBits(random, Uniform(random, 0, 24));
   const int other = family == Family::Multiplicative ? 0 : -1;
-  return {a,
-          {random() % 2 ? nearOne : ~std::uint64_t{0} ^ (random() >> Uniform(random, 54, 64)),
-           SignAndExponent(random() & 1, other + SoftExponentBias)}};
+  return {
+      a,
+      {random() % 2 ? nearOne : ~std::uint64_t{0} ^ RandomLowBits(random, Uniform(random, 0, 10)),
+       SignAndExponent(random() & 1, other + SoftExponentBias)}};
 }
 
 struct NamedPairDomain {
