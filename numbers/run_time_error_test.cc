@@ -79,13 +79,15 @@ TEST(CheckedIntegerDeathTest, OverflowIs215AndRangeIs201) {
   }
 }
 
-// Globals keep the compiler from working these out at build time, and Keep from
-// dropping the unused results (and so the faults) in an optimised build.
-Extended Zero = 0.0_x;
-Extended Huge = 1e4000_x;
-Extended MinusOne = -1.0_x;
+// Opaque keeps the compiler from working these out at build time (it hides its value
+// even from the optimiser's view across functions), and Keep from dropping the unused
+// results (and so the faults) in an optimised build.
+[[gnu::noipa]] Extended Opaque(Extended x) { return x; }
+const Extended Zero = 0.0_x;
+const Extended Huge = 1e4000_x;
+const Extended MinusOne = -1.0_x;
 Extended Kept;
-[[gnu::noinline]] void Keep(Extended x) { Kept = x; }
+[[gnu::noipa]] void Keep(Extended x) { Kept = x; }
 // The library and the compiler may compute in double (SSE on x86-64): trapped alike
 // where the x87 traps.
 volatile double DoubleZero = 0.0;
@@ -120,12 +122,12 @@ void ExpectRunTimeError(const Fault& fault) {
 // Both forms of Extended: the x87's traps, or the portable form's own checks.
 TEST(NumericEnvironmentDeathTest, ExtendedFaultsBecomeRunTimeErrors) {
   const Fault faults[] = {
-      {"1 / 0", [] { Keep(1.0_x / Zero); }, 200},
-      {"huge * huge", [] { Keep(Huge * Huge); }, 205},
-      {"sqrt(-1)", [] { Keep(SquareRoot(MinusOne)); }, 207},
-      {"0 / 0", [] { Keep(Zero / Zero); }, 207},
-      {"huge to double", [] { Keep(static_cast<double>(Huge)); }, 205},
-      {"huge to an integer", [] { Keep(static_cast<std::int64_t>(Huge)); }, 207},
+      {"1 / 0", [] { Keep(1.0_x / Opaque(Zero)); }, 200},
+      {"huge * huge", [] { Keep(Opaque(Huge) * Opaque(Huge)); }, 205},
+      {"sqrt(-1)", [] { Keep(SquareRoot(Opaque(MinusOne))); }, 207},
+      {"0 / 0", [] { Keep(Opaque(Zero) / Opaque(Zero)); }, 207},
+      {"huge to double", [] { Keep(static_cast<double>(Opaque(Huge))); }, 205},
+      {"huge to an integer", [] { Keep(static_cast<std::int64_t>(Opaque(Huge))); }, 207},
   };
   for (const Fault& fault : faults) ExpectRunTimeError(fault);
 }
@@ -145,7 +147,7 @@ TEST(NumericEnvironmentDeathTest, HardwareTrapsBecomeRunTimeErrors) {
 
 TEST(NumericEnvironment, UnderflowAndInexactAreNotTrapped) {
   SetUpNumericEnvironment();
-  const Extended tiny = Huge / Huge * 1e-4000_x;
+  const Extended tiny = Opaque(1e-4000_x);
   Keep(tiny * tiny);
   const Extended product = Kept;
   Keep(1.0_x / 3.0_x);
