@@ -79,15 +79,17 @@ TEST(CheckedIntegerDeathTest, OverflowIs215AndRangeIs201) {
   }
 }
 
-// Opaque keeps the compiler from working these out at build time (it hides its value
-// even from the optimiser's view across functions), and Keep from dropping the unused
-// results (and so the faults) in an optimised build.
-[[gnu::noipa]] Extended Opaque(Extended x) { return x; }
+// What passes through an empty asm is unknown to the optimiser: Opaque keeps it from
+// working these out at build time, Keep from dropping an unused result (and so its
+// fault) in an optimised build.
+Extended Opaque(Extended x) {
+  asm volatile("" : "+m"(x));
+  return x;
+}
+void Keep(Extended x) { asm volatile("" : : "m"(x)); }
 const Extended Zero = 0.0_x;
 const Extended Huge = 1e4000_x;
 const Extended MinusOne = -1.0_x;
-Extended Kept;
-[[gnu::noipa]] void Keep(Extended x) { Kept = x; }
 // The library and the compiler may compute in double (SSE on x86-64): trapped alike
 // where the x87 traps.
 volatile double DoubleZero = 0.0;
@@ -148,10 +150,8 @@ TEST(NumericEnvironmentDeathTest, HardwareTrapsBecomeRunTimeErrors) {
 TEST(NumericEnvironment, UnderflowAndInexactAreNotTrapped) {
   SetUpNumericEnvironment();
   const Extended tiny = Opaque(1e-4000_x);
-  Keep(tiny * tiny);
-  const Extended product = Kept;
-  Keep(1.0_x / 3.0_x);
-  const Extended third = Kept;
+  const Extended product = Opaque(tiny * tiny);
+  const Extended third = Opaque(1.0_x / Opaque(3.0_x));
   ReleaseNumericEnvironment();
   EXPECT_EQ(product, 0.0_x);
   EXPECT_GT(third, 0.0_x);
