@@ -16,6 +16,7 @@
 //   NearestInteger(x)        x rounded to an integer, ties to even, sign kept
 //   BinaryExponent(x)        k with 2^k <= |x| < 2^(k+1), for a finite nonzero x
 //   ScaleByPowerOfTwo(x, n)  x * 2^n, one rounding
+//   SquareRoot(x)            correctly rounded; invalid for x below zero
 //   ImageOf(x)               the x87 memory image (significand, sign and exponent)
 //   ExtendedOfImage(image)   the value of an image
 //   NaturalLogarithm(x), Exponential(x): the native form's are the C library's; the
