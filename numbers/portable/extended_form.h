@@ -1,7 +1,9 @@
 // The portable form of Extended (numbers/extended.h): a value type holding the x87's
 // memory image, every operation worked out by numbers/soft_extended.h.  A fault stops
 // the program at once with run-time error 207 (invalid operation), 200 (division by
-// zero) or 205 (overflow), reported at the place of the code that made the operation.
+// zero) or 205 (overflow), reported at the place of the code that made the operation:
+// the checking operators are always inlined, also in a build without optimisation, so
+// that the report's return address lies in the caller.
 //
 // Nothing converts from long double: a long double literal or value left in the code
 // does not compile here, so that no native format (binary128 on ARM64, double on some
@@ -58,16 +60,16 @@ class Extended {
     return std::bit_cast<double>(converted.Bits);
   }
 
-  friend constexpr Extended operator+(Extended a, Extended b) {
+  [[gnu::always_inline]] friend constexpr Extended operator+(Extended a, Extended b) {
     return OfImage(Checked(SoftAdd(a.Image, b.Image)));
   }
-  friend constexpr Extended operator-(Extended a, Extended b) {
+  [[gnu::always_inline]] friend constexpr Extended operator-(Extended a, Extended b) {
     return OfImage(Checked(SoftSubtract(a.Image, b.Image)));
   }
-  friend constexpr Extended operator*(Extended a, Extended b) {
+  [[gnu::always_inline]] friend constexpr Extended operator*(Extended a, Extended b) {
     return OfImage(Checked(SoftMultiply(a.Image, b.Image)));
   }
-  friend constexpr Extended operator/(Extended a, Extended b) {
+  [[gnu::always_inline]] friend constexpr Extended operator/(Extended a, Extended b) {
     return OfImage(Checked(SoftDivide(a.Image, b.Image)));
   }
   // The x87's fchs: only the sign changes, also of a zero or a NaN.
@@ -81,20 +83,20 @@ class Extended {
   constexpr Extended& operator*=(Extended b) { return *this = *this * b; }
   constexpr Extended& operator/=(Extended b) { return *this = *this / b; }
 
-  friend constexpr bool operator==(Extended a, Extended b) {
+  [[gnu::always_inline]] friend constexpr bool operator==(Extended a, Extended b) {
     return Order(a, b, false) == SoftOrder::Equal;
   }
-  friend constexpr bool operator<(Extended a, Extended b) {
+  [[gnu::always_inline]] friend constexpr bool operator<(Extended a, Extended b) {
     return Order(a, b, true) == SoftOrder::Less;
   }
-  friend constexpr bool operator>(Extended a, Extended b) {
+  [[gnu::always_inline]] friend constexpr bool operator>(Extended a, Extended b) {
     return Order(a, b, true) == SoftOrder::Greater;
   }
-  friend constexpr bool operator<=(Extended a, Extended b) {
+  [[gnu::always_inline]] friend constexpr bool operator<=(Extended a, Extended b) {
     const SoftOrder order = Order(a, b, true);
     return order == SoftOrder::Less || order == SoftOrder::Equal;
   }
-  friend constexpr bool operator>=(Extended a, Extended b) {
+  [[gnu::always_inline]] friend constexpr bool operator>=(Extended a, Extended b) {
     const SoftOrder order = Order(a, b, true);
     return order == SoftOrder::Greater || order == SoftOrder::Equal;
   }
@@ -121,12 +123,12 @@ class Extended {
     return truncated.Magnitude <= largest + 1;
   }
 
-  static constexpr SoftExtended Checked(SoftOutcome outcome) {
+  [[gnu::always_inline]] static constexpr SoftExtended Checked(SoftOutcome outcome) {
     if (outcome.Faults != 0) ReportArithmeticFault(outcome.Faults);
     return outcome.Value;
   }
 
-  static constexpr SoftOrder Order(Extended a, Extended b, bool ordered) {
+  [[gnu::always_inline]] static constexpr SoftOrder Order(Extended a, Extended b, bool ordered) {
     const SoftComparison comparison = SoftCompare(a.Image, b.Image, ordered);
     if (comparison.Faults != 0) ReportArithmeticFault(comparison.Faults);
     return comparison.Order;
