@@ -51,8 +51,10 @@ class Extended {
     const SoftInteger truncated = SoftTruncate(Image);
     const bool fits = truncated.Fits && InRange<T>(truncated);
     if (!fits) ReportArithmeticFault(SoftInvalidOperation);
-    const auto magnitude = static_cast<T>(truncated.Magnitude);
-    return truncated.Negative ? static_cast<T>(T{0} - magnitude) : magnitude;
+    // Negated in 64 unsigned bits, where -2^63 wraps to itself, then narrowed: the value
+    // is in T's range, so the narrowing keeps it.
+    const std::uint64_t bits = truncated.Negative ? ~truncated.Magnitude + 1 : truncated.Magnitude;
+    return static_cast<T>(bits);
   }
   explicit constexpr operator double() const {
     const SoftDouble converted = SoftToDouble(Image);
