@@ -16,6 +16,19 @@ set -euo pipefail
 Program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 [ -x "$Program" ] || { echo "no program at $1" >&2; exit 2; }
 Argument=${2:-}
+# A cross-built program (ARM64) runs under its emulator, E2E_PROGRAM_EMULATOR (qemu):
+# Program is then a script of the same name that starts it so, however a test starts
+# it, with whatever prefix and arguments.  It lives in a folder of its own that anyone
+# may read, for the tests that run the program as another user.
+EmulatedDir=""
+if [ -n "${E2E_PROGRAM_EMULATOR:-}" ]; then
+  EmulatedDir=$(mktemp -d "${TMPDIR:-/tmp}/kombinace-emulated.XXXXXX")
+  chmod 755 "$EmulatedDir"
+  printf '#!/bin/sh\nexec %s "%s" "$@"\n' "$E2E_PROGRAM_EMULATOR" "$Program" \
+    >"$EmulatedDir/$(basename "$Program")"
+  Program=$EmulatedDir/$(basename "$Program")
+  chmod 755 "$Program"
+fi
 command -v tmux >/dev/null || { echo "tmux is needed" >&2; exit 2; }
 
 WorkDir=$(mktemp -d "${TMPDIR:-/tmp}/kombinace-e2e.XXXXXX")
@@ -26,9 +39,6 @@ Socket="$WorkDir/tmux-socket"
 # Put before the program in the pane, for example to run it as another user; the
 # Windows build's tests run the program under wine so (E2E_PROGRAM_PREFIX).
 ProgramPrefix=${E2E_PROGRAM_PREFIX:-}
-# The emulator a cross-built program runs under (qemu for ARM64: E2E_PROGRAM_EMULATOR),
-# right before it, after any ProgramPrefix of the test's own.
-ProgramEmulator=${E2E_PROGRAM_EMULATOR:-}
 # Put after the program in the pane, for example to keep its standard error off the screen.
 ProgramRedirects=""
 unset TMUX
@@ -38,6 +48,7 @@ WaitSeconds=${E2E_WAIT_SECONDS:-30}
 CleanUp() {
   tmux -S "$Socket" kill-server 2>/dev/null || true
   rm -rf "$WorkDir"
+  [ -z "$EmulatedDir" ] || rm -rf "$EmulatedDir"
 }
 trap CleanUp EXIT
 
@@ -68,7 +79,7 @@ trap : INT
 stty -a > before
 $gate
 cd '$ProgramDir'
-sh -c 'echo \$\$ > "\$0/pid"; date +%s%N > "\$0/started"; exec $ProgramPrefix $ProgramEmulator "\$1" \$2' \
+sh -c 'echo \$\$ > "\$0/pid"; date +%s%N > "\$0/started"; exec $ProgramPrefix "\$1" \$2' \
   '$WorkDir' '$Program' '$Argument' $ProgramRedirects
 echo "exit=\$?" > '$WorkDir/status'
 cd '$WorkDir'

@@ -13,7 +13,7 @@ ExpectRefusal() {
 
 cd "$WorkDir"
 status=0
-$ProgramEmulator "$Program" < /dev/null > out 2> err || status=$?
+"$Program" < /dev/null > out 2> err || status=$?
 ExpectRefusal "$status"
 
 # Input from a terminal, output into a file.

@@ -14,7 +14,7 @@ Type() {
 }
 Type "cd '$WorkDir' && stty -a > before && clear"
 WaitFor "the modes before the start" test -s "$WorkDir/before"
-Type "sh -c 'echo \$\$ > pid; exec $ProgramEmulator \"\$0\"' '$Program'"
+Type "sh -c 'echo \$\$ > pid; exec \"\$0\"' '$Program'"
 
 ShellPromptBelowRow1() { Screen | tail -n +2 | grep -q '^\$ *$'; }
 

@@ -13,7 +13,7 @@ Before=$(ListDirectory "$ProgramDir")
 # The second copy in a window of its own, with the same terminal size.
 cat >"$WorkDir/second.sh" <<INNER
 cd '$ProgramDir'
-${ProgramPrefix} ${ProgramEmulator} '$Program'
+${ProgramPrefix} '$Program'
 echo "exit=\$?" > '$WorkDir/second-status'
 PS1='$ ' exec sh
 INNER
