@@ -12,7 +12,7 @@ constexpr int EntryColumn = 30;
 constexpr int RefusalRow = 5;
 // The typed number is reduced until it is no more than this (the extended value
 // nearest to one ten-thousandth, a little above it).
-constexpr Extended NormalisationLimit = 0.0001L;
+constexpr Extended NormalisationLimit = 0.0001_x;
 
 bool IsPrefixCharacter(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
@@ -159,7 +159,7 @@ void WriteSummary(const Entry& entry) {
       Cp852(resistor ? "Generují se kombinace REZISTORů:" : "Generují se kombinace KONDENZáTORů:"),
       20);
   WriteSummaryLine(
-      Cp852("  povolená odchylka:+- ") + FormatReal(1.0L / digits, 1, AddInt16(digits, 2)) + " %",
+      Cp852("  povolená odchylka:+- ") + FormatReal(1.0_x / digits, 1, AddInt16(digits, 2)) + " %",
       20);
   WriteSummaryLine("  tedy od " + FormatReal(LoadReal6(entry.LowerBound), 1, digits) + " do " +
                        FormatReal(LoadReal6(entry.UpperBound), 1, digits) + unitWord,

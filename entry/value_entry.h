@@ -15,7 +15,7 @@ enum : std::uint8_t { Resistor = 0, Capacitor = 1 };
 
 // The tolerance: the band is the value times 1 -+ BandWidth / sqrt(DigitCount), so the
 // more digits typed, the narrower it is.
-inline constexpr Extended BandWidth = 0.001L;
+inline constexpr Extended BandWidth = 0.001_x;
 
 // Everything an accepted entry gives the search and the report.
 struct Entry {

@@ -108,8 +108,8 @@ TEST(AcceptInputLine, Entries) {
 // each stored bound within a few units in the last place (2^-40 of the value each) of
 // the decimal bound worked out from the decimal value.
 TEST(AcceptInputLine, ValueInTheBaseUnitAndItsBand) {
-  constexpr Extended Rounding = 1e-11L;
-  constexpr Extended BoundRounding = 4 * 0x1p-40L;
+  constexpr Extended Rounding = 1e-11_x;
+  constexpr Extended BoundRounding = 4 * 0x1p-40_x;
   for (int n = 0; n < WorkedEntryCount; ++n) {
     const WorkedEntry& worked = WorkedEntries[n];
     SCOPED_TRACE(worked.Typed);
@@ -142,9 +142,9 @@ TEST(AcceptInputLine, ValueUnderflowingInTheBaseUnitGivesAZeroBand) {
   // 0.(33 zeros)1 picofarad is 1e-40 microfarad: stored as 0, so nothing can match.
   const std::optional<Entry> entry = AcceptInputLine("0." + std::string(33, '0') + "1p");
   ASSERT_TRUE(entry);
-  EXPECT_EQ(LoadReal6(entry->EnteredValue), 0.0L);
-  EXPECT_EQ(LoadReal6(entry->LowerBound), 0.0L);
-  EXPECT_EQ(LoadReal6(entry->UpperBound), 0.0L);
+  EXPECT_EQ(LoadReal6(entry->EnteredValue), 0.0_x);
+  EXPECT_EQ(LoadReal6(entry->LowerBound), 0.0_x);
+  EXPECT_EQ(LoadReal6(entry->UpperBound), 0.0_x);
 }
 
 struct SummaryCase {

@@ -13,8 +13,11 @@
 //   empty ("." alone reads as 0); anything else fails with value 0 and the 1-based
 //   position of the first character not taken (1 for the empty text).
 // PowerOfTen(n): exp(n * ln 10) in extended, one rounding for the product and one for
-//   the exponential (to the nearest, for |n| <= 64, the same bits on every system);
-//   within about 1e-18 of 10^n for |n| <= 13.
+//   the exponential (to the nearest, for |n| <= 64, the same bits on every system and
+//   in both forms of Extended); within about 1e-18 of 10^n for |n| <= 13.  Beyond 64 a
+//   six-byte real cannot show its last bits, and the portable form's exponential is
+//   good to about 1e-15 there.
+// SquareRoot(x) is Extended's own (numbers/extended.h).
 // RoundToInteger(x): nearest 32-bit integer, ties to even (2.5 -> 2, -1.5 -> -2);
 //   outside the 32-bit range it is an invalid operation, error 207.
 #pragma once
@@ -38,5 +41,4 @@ Extended ParseReal(std::string_view text, int& errorPosition);
 Extended ScaleByPowerOfTen(Extended x, int k);
 
 Extended PowerOfTen(std::int16_t n);
-Extended SquareRoot(Extended x);
 std::int32_t RoundToInteger(Extended x);

@@ -79,12 +79,19 @@ TEST(CheckedIntegerDeathTest, OverflowIs215AndRangeIs201) {
   }
 }
 
-// volatile keeps the compiler from working these out at build time, and from dropping
-// the unused results (and so the traps) in an optimised build.
-volatile Extended Zero = 0.0L;
-volatile Extended Huge = 1e4000L;
-volatile Extended MinusOne = -1.0L;
-// The library and the compiler may compute in double (SSE on x86-64): trapped alike.
+// What passes through an empty asm is unknown to the optimiser: Opaque keeps it from
+// working these out at build time, Keep from dropping an unused result (and so its
+// fault) in an optimised build.
+Extended Opaque(Extended x) {
+  asm volatile("" : "+m"(x));
+  return x;
+}
+void Keep(Extended x) { asm volatile("" : : "m"(x)); }
+const Extended Zero = 0.0_x;
+const Extended Huge = 1e4000_x;
+const Extended MinusOne = -1.0_x;
+// The library and the compiler may compute in double (SSE on x86-64): trapped alike
+// where the x87 traps.
 volatile double DoubleZero = 0.0;
 volatile double DoubleHuge = 1e300;
 volatile int IntegerZero = 0;
@@ -95,79 +102,59 @@ __attribute__((no_sanitize("integer-divide-by-zero"))) void DivideIntegerByZero(
   (void)x;
 }
 
-TEST(NumericEnvironmentDeathTest, TrapsBecomeRunTimeErrors) {
-  // The place of a trap is an offset into the program, so any four hex digits do.
-  const struct {
-    const char* What;
-    void (*Step)();
-    int Code;
-    const char* Report;
-  } traps[] = {
-      {"1 / 0",
-       [] {
-         volatile Extended x = 1.0L / Zero;
-         (void)x;
-       },
-       200, "^Runtime error 200 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$"},
-      {"huge * huge",
-       [] {
-         volatile Extended x = Huge * Huge;
-         (void)x;
-       },
-       205, "^Runtime error 205 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$"},
-      {"sqrt(-1)",
-       [] {
-         volatile Extended x = SquareRoot(MinusOne);
-         (void)x;
-       },
-       207, "^Runtime error 207 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$"},
-      {"0 / 0",
-       [] {
-         volatile Extended x = Zero / Zero;
-         (void)x;
-       },
-       207, "^Runtime error 207 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$"},
-      {"1 / 0 in double",
-       [] {
-         volatile double x = 1.0 / DoubleZero;
-         (void)x;
-       },
-       200, "^Runtime error 200 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$"},
-      {"huge * huge in double",
-       [] {
-         volatile double x = DoubleHuge * DoubleHuge;
-         (void)x;
-       },
-       205, "^Runtime error 205 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$"},
-      {"0 / 0 in double",
-       [] {
-         volatile double x = DoubleZero / DoubleZero;
-         (void)x;
-       },
-       207, "^Runtime error 207 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$"},
-      {"integer 7 / 0", DivideIntegerByZero, 200,
-       "^Runtime error 200 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$"},
+struct Fault {
+  const char* What;
+  void (*Step)();
+  int Code;
+};
+
+void ExpectRunTimeError(const Fault& fault) {
+  SCOPED_TRACE(fault.What);
+  // The place is an offset into the program, so any four hex digits do.
+  EXPECT_EXIT(
+      {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        SetUpNumericEnvironment();
+        fault.Step();
+      },
+      testing::ExitedWithCode(fault.Code),
+      "^Runtime error " + std::to_string(fault.Code) + " at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$");
+}
+
+// Both forms of Extended: the x87's traps, or the portable form's own checks.
+TEST(NumericEnvironmentDeathTest, ExtendedFaultsBecomeRunTimeErrors) {
+  const Fault faults[] = {
+      {"1 / 0", [] { Keep(1.0_x / Opaque(Zero)); }, 200},
+      {"huge * huge", [] { Keep(Opaque(Huge) * Opaque(Huge)); }, 205},
+      {"sqrt(-1)", [] { Keep(SquareRoot(Opaque(MinusOne))); }, 207},
+      {"0 / 0", [] { Keep(Opaque(Zero) / Opaque(Zero)); }, 207},
+      {"huge to double", [] { Keep(static_cast<double>(Opaque(Huge))); }, 205},
+      {"huge to an integer", [] { Keep(static_cast<std::int64_t>(Opaque(Huge))); }, 207},
   };
-  for (const auto& trap : traps) {
-    SCOPED_TRACE(trap.What);
-    EXPECT_EXIT(
-        {
-          dup2(STDERR_FILENO, STDOUT_FILENO);
-          SetUpNumericEnvironment();
-          trap.Step();
-        },
-        testing::ExitedWithCode(trap.Code), trap.Report);
-  }
+  for (const Fault& fault : faults) ExpectRunTimeError(fault);
+}
+
+// Only the x87's environment traps these; the portable form's program makes no such
+// operation (numeric_environment.h).
+TEST(NumericEnvironmentDeathTest, HardwareTrapsBecomeRunTimeErrors) {
+  if (!ExtendedIsNative) GTEST_SKIP() << "nothing is trapped with the portable Extended";
+  const Fault traps[] = {
+      {"1 / 0 in double", [] { Keep(1.0 / DoubleZero); }, 200},
+      {"huge * huge in double", [] { Keep(DoubleHuge * DoubleHuge); }, 205},
+      {"0 / 0 in double", [] { Keep(DoubleZero / DoubleZero); }, 207},
+      {"integer 7 / 0", DivideIntegerByZero, 200},
+  };
+  for (const Fault& trap : traps) ExpectRunTimeError(trap);
 }
 
 TEST(NumericEnvironment, UnderflowAndInexactAreNotTrapped) {
   SetUpNumericEnvironment();
-  volatile Extended tiny = 1e-4000L;
-  volatile Extended product = tiny * tiny;
-  volatile Extended third = 1.0L / 3.0L;
+  const Extended tiny = Opaque(1e-4000_x);
+  const Extended product = Opaque(tiny * tiny);
+  const Extended third = Opaque(1.0_x / Opaque(3.0_x));
   ReleaseNumericEnvironment();
-  EXPECT_EQ(product, 0.0L);
-  EXPECT_GT(third, 0.0L);
+  EXPECT_EQ(product, 0.0_x);
+  EXPECT_GT(third, 0.0_x);
 }
 
 }  // namespace

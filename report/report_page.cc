@@ -51,7 +51,7 @@ std::string FormatStored(Real6 value, int decimals) {
 }
 
 std::string FormatTolerance(const Entry& entry) {
-  return FormatReal(1.0L / entry.DigitCount, 1, AddInt16(entry.DigitCount, 2));
+  return FormatReal(1.0_x / entry.DigitCount, 1, AddInt16(entry.DigitCount, 2));
 }
 
 std::string FormatBackgroundColour() {
@@ -156,7 +156,7 @@ void WriteAdviceAndTableHead(ReportPass& pass) {
 }
 
 void ShowProgress(std::uint8_t topologyIndex) {
-  const Extended percent = MultiplyInt16(topologyIndex, 100) / 5.0L;
+  const Extended percent = MultiplyInt16(topologyIndex, 100) / 5.0_x;
   WriteText(FormatReal(percent, 2, 0));
   WriteText(" %");
   MoveCursor(1, ProgressRow);

@@ -97,12 +97,12 @@ TEST_F(ReportPageTest, ResistorPage) {
   const std::string page = PageFor({
       RecordOf(0, {12, 1}, {82, 1}),
       RecordOf(3, {120, 2}, {180, 2}, {22, 1}),
-      RecordOf(4, {120, 2}, {3.9L, 0}, {390, 2}),
-      RecordOf(3, {120, 2}, {390, 2}, {2.2L, 0}),
+      RecordOf(4, {120, 2}, {3.9_x, 0}, {390, 2}),
+      RecordOf(3, {120, 2}, {390, 2}, {2.2_x, 0}),
       RecordOf(2, {22, 1}, {33, 1}, {39, 1}),
-      RecordOf(4, {3.9L, 0}, {120, 2}, {390, 2}),
+      RecordOf(4, {3.9_x, 0}, {120, 2}, {390, 2}),
       RecordOf(2, {39, 1}, {22, 1}, {33, 1}),
-      RecordOf(3, {390, 2}, {120, 2}, {2.2L, 0}),
+      RecordOf(3, {390, 2}, {120, 2}, {2.2_x, 0}),
       RecordOf(0, {47, 1}, {47, 1}),
       RecordOf(0, {82, 1}, {12, 1}),
   });
@@ -149,8 +149,8 @@ TEST_F(ReportPageTest, CapacitorPage) {
   Enter("94.0u");
   const std::string page = PageFor({
       RecordOf(0, {12, 1}, {82, 1}),
-      RecordOf(4, {120, 2}, {3.9L, 0}, {390, 2}),
-      RecordOf(3, {120, 2}, {390, 2}, {2.2L, 0}),
+      RecordOf(4, {120, 2}, {3.9_x, 0}, {390, 2}),
+      RecordOf(3, {120, 2}, {390, 2}, {2.2_x, 0}),
       RecordOf(2, {22, 1}, {33, 1}, {39, 1}),
       RecordOf(0, {82, 1}, {12, 1}),
   });
@@ -321,8 +321,8 @@ TEST_F(ReportPageTest, CompletesThePageBeyond32767Records) {
     first.Topology = 0;
     first.X1 = StoreReal6(i + 1);
     first.X2 = StoreReal6(100000 + i);
-    first.X3 = StoreReal6(1.0L);
-    first.Deviation = StoreReal6(-0.000001L * i);
+    first.X3 = StoreReal6(1.0_x);
+    first.Deviation = StoreReal6(-0.000001_x * i);
     CombinationRecord& second = records[static_cast<std::size_t>(Pairs + i)];
     second = first;
     second.X1 = first.X2;

@@ -18,7 +18,7 @@
 #include "testing/scripted_console.h"
 #include "testing/test_support.h"
 
-// A part of a combination: its value as typed in a test (12.0L, 2.2L) and its decade.
+// A part of a combination: its value as typed in a test (12.0_x, 2.2_x) and its decade.
 struct Part {
   Extended Value;
   std::int16_t Decade;
@@ -47,7 +47,7 @@ inline CombinationRecord RecordFor(const Entry& entry, int topology, Part first,
       CombinationTotal(topology, LoadReal6(StoreReal6(first.Value)),
                        LoadReal6(StoreReal6(second.Value)), LoadReal6(StoreReal6(third.Value)))));
   const Extended entered = LoadReal6(entry.EnteredValue);
-  return Row(topology, first, second, third, ((entered - total) * 100.0L) / entered);
+  return Row(topology, first, second, third, ((entered - total) * 100.0_x) / entered);
 }
 
 // Each test runs in a directory of its own holding "primar" and "hodnoty.html", for

@@ -11,7 +11,7 @@ constexpr int RowKindCount = 12;
 constexpr int DeviationDecimals = 8;
 constexpr int PartValueWidth = 5;
 // A deviation is "identical" when it rounds to zero at the fifth decimal of a per cent.
-constexpr Extended RedScale = 100000.0L;
+constexpr Extended RedScale = 100000.0_x;
 
 // One layout: the separator that opens the connection, the two between the parts (the
 // second unused by two-part rows) and whether X3 is shown.

@@ -42,14 +42,14 @@ TEST(CellSeparatorTest, RowStartIsRedWhenTheDeviationRoundsToZeroAtTheFifthDecim
     bool NoRowsYet;
     std::string_view Start;
   } cases[] = {
-      {0.0L, false, RedRow},
-      {0.0L, true, PlainRow},       // before the first record of a section nothing is red
-      {0.00001L, false, PlainRow},  // 1 after scaling
-      {0.000004L, false, RedRow},   // 0.4 rounds to 0
-      {-0.000004L, false, RedRow},
-      {0.000006L, false, PlainRow},  // 0.6 rounds to 1
-      {-0.000006L, false, PlainRow},
-      {-0.00012345L, false, PlainRow},
+      {0.0_x, false, RedRow},
+      {0.0_x, true, PlainRow},       // before the first record of a section nothing is red
+      {0.00001_x, false, PlainRow},  // 1 after scaling
+      {0.000004_x, false, RedRow},   // 0.4 rounds to 0
+      {-0.000004_x, false, RedRow},
+      {0.000006_x, false, PlainRow},  // 0.6 rounds to 1
+      {-0.000006_x, false, PlainRow},
+      {-0.00012345_x, false, PlainRow},
   };
   for (const auto& c : cases) {
     CombinationRecord record{};
@@ -101,8 +101,8 @@ TEST_F(ResultRowTest, DrawsTheConnectionOfEachSchemeForEachKind) {
       {Capacitor, 5, Join({S0, "   12", S1, "   82", S1, "   47", S0})},
   };
   for (const auto& c : cases) {
-    const Part third = c.Topology <= 1 ? Part{1.0L, 5} : Part{47.0L, 1};
-    const CombinationRecord record = Row(c.Topology, {12.0L, 1}, {82.0L, 1}, third, 0.01L);
+    const Part third = c.Topology <= 1 ? Part{1.0_x, 5} : Part{47.0_x, 1};
+    const CombinationRecord record = Row(c.Topology, {12.0_x, 1}, {82.0_x, 1}, third, 0.01_x);
     const std::string expected =
         Join({PlainRow, "(", std::to_string(c.Topology), ")", c.Connection, "0.01000000%\r\n"});
     EXPECT_EQ(RowFor(c.Kind, record), expected)
@@ -115,13 +115,13 @@ TEST_F(ResultRowTest, WritesPartValuesWithTheDecimalsOfTheirDecade) {
     Part Value;
     std::string_view Text;
   } cases[] = {
-      {{47.0L, 1}, "   47"},  // no decimals, no point, right-aligned in five
-      {{4.7L, 0}, "  4.7"},           {{0.47L, -1}, " 0.47"},
-      {{0.0047L, -3}, "0.0047"},       // six characters, wider than five
-      {{82000000.0L, 7}, "82000000"},  // written in full
+      {{47.0_x, 1}, "   47"},  // no decimals, no point, right-aligned in five
+      {{4.7_x, 0}, "  4.7"},           {{0.47_x, -1}, " 0.47"},
+      {{0.0047_x, -3}, "0.0047"},       // six characters, wider than five
+      {{82000000.0_x, 7}, "82000000"},  // written in full
   };
   for (const auto& c : cases) {
-    const CombinationRecord record = Row(0, c.Value, {10.0L, 1}, {1.0L, 5}, 0.01L);
+    const CombinationRecord record = Row(0, c.Value, {10.0_x, 1}, {1.0_x, 5}, 0.01_x);
     EXPECT_EQ(RowFor(Resistor, record),
               Join({PlainRow, "(0)", S0, c.Text, S1, "   10", S0, S0, "0.01000000%\r\n"}))
         << c.Text;
@@ -134,14 +134,14 @@ TEST_F(ResultRowTest, WritesTheDeviationWithEightDecimalsAndItsSign) {
     std::string_view Start;
     std::string_view Text;
   } cases[] = {
-      {0.0L, RedRow, "0.00000000%"},
-      {0.00001L, PlainRow, "0.00001000%"},
-      {-0.00012345L, PlainRow, "-0.00012345%"},
-      {-0.000000001L, RedRow, "-0.00000000%"},  // too small to show, but the sign stays
-      {0.0707L, PlainRow, "0.07070000%"},
+      {0.0_x, RedRow, "0.00000000%"},
+      {0.00001_x, PlainRow, "0.00001000%"},
+      {-0.00012345_x, PlainRow, "-0.00012345%"},
+      {-0.000000001_x, RedRow, "-0.00000000%"},  // too small to show, but the sign stays
+      {0.0707_x, PlainRow, "0.07070000%"},
   };
   for (const auto& c : cases) {
-    const CombinationRecord record = Row(0, {12.0L, 1}, {82.0L, 1}, {1.0L, 5}, c.Deviation);
+    const CombinationRecord record = Row(0, {12.0_x, 1}, {82.0_x, 1}, {1.0_x, 5}, c.Deviation);
     EXPECT_EQ(RowFor(Resistor, record),
               Join({c.Start, "(0)", S0, "   12", S1, "   82", S0, S0, c.Text, "\r\n"}))
         << c.Text;
@@ -154,7 +154,7 @@ TEST_F(ResultRowTest, WritesNothingForARowKeyOutsideTheLayouts) {
     int Topology;
   } cases[] = {{Resistor, 12}, {Capacitor, 6}, {2, 0}};  // keys 12, 12 and 12
   for (const auto& c : cases) {
-    const CombinationRecord record = Row(c.Topology, {12.0L, 1}, {82.0L, 1}, {47.0L, 1}, 0.0L);
+    const CombinationRecord record = Row(c.Topology, {12.0_x, 1}, {82.0_x, 1}, {47.0_x, 1}, 0.0_x);
     EXPECT_EQ(RowFor(c.Kind, record), "") << int{c.Kind} << " " << c.Topology;
   }
 }

@@ -58,7 +58,7 @@ void FillPartValues(std::int16_t lowest, std::int16_t highest, PartValueTable& t
       part.Stored = FormPartValue(E12Series[index], decade);
       const Extended value = LoadReal6(part.Stored);
       part.Value = static_cast<double>(value);
-      part.Reciprocal = 1.0L / value;
+      part.Reciprocal = 1.0_x / value;
       part.RoughReciprocal = 1.0 / part.Value;
       part.Index = index;
       part.Decade = decade;

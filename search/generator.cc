@@ -32,13 +32,13 @@ struct Band {
   double WideUpper;
 };
 
-constexpr Extended RoundingMargin = 0x1p-38L;
+constexpr Extended RoundingMargin = 0x1p-38_x;
 
 Band BandOfEntry(const Entry& entry) {
   const Extended lower = LoadReal6(entry.LowerBound);
   const Extended upper = LoadReal6(entry.UpperBound);
-  return {lower, upper, static_cast<double>(lower - std::fabs(lower) * RoundingMargin),
-          static_cast<double>(upper + std::fabs(upper) * RoundingMargin)};
+  return {lower, upper, static_cast<double>(lower - Magnitude(lower) * RoundingMargin),
+          static_cast<double>(upper + Magnitude(upper) * RoundingMargin)};
 }
 
 bool MightLieInBand(Extended total, const Band& band) {
@@ -115,7 +115,7 @@ void WriteAcceptedCombination(Extended storedTotal, SearchPass& pass) {
   record.X1 = state.Slots.SlotValue[1];
   record.X2 = state.Slots.SlotValue[2];
   record.X3 = state.Slots.SlotValue[3];
-  record.Deviation = StoreReal6(((pass.Entered - storedTotal) * 100.0L) / pass.Entered);
+  record.Deviation = StoreReal6(((pass.Entered - storedTotal) * 100.0_x) / pass.Entered);
   record.Decade1 = state.Slots.SlotChoice[4];
   record.Decade2 = state.Slots.SlotChoice[5];
   record.Decade3 = state.Slots.SlotChoice[6];

@@ -49,7 +49,7 @@ inline Extended CombinationTotal(int topology, Extended x1, Extended x2, Extende
     case 4:
       return ((x1 + x2) * x3) / ((x1 + x2) + x3);
     default:
-      return 1.0L / ((1.0L / x1 + 1.0L / x2) + 1.0L / x3);
+      return 1.0_x / ((1.0_x / x1 + 1.0_x / x2) + 1.0_x / x3);
   }
 }
 
@@ -85,7 +85,7 @@ Extended ThreePartTotal(const PairTerms& pair, const PartValue& x3) {
   } else if constexpr (Topology == 4) {
     return (pair.Sum * v3) / (pair.Sum + v3);
   } else {
-    return 1.0L / (pair.Reciprocals + x3.Reciprocal);
+    return 1.0_x / (pair.Reciprocals + x3.Reciprocal);
   }
 }
 

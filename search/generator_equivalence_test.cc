@@ -36,8 +36,6 @@ namespace {
 
 // --- The totals of the fast form against the written formula ----------------------
 
-bool SameExtended(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
-
 Extended FastTotal(int topology, const PairTerms& pair, const PartValue& x3) {
   switch (topology) {
     case 2:
@@ -101,9 +99,9 @@ std::string StateBytes(const SearchState& state) {
 SearchState ScrambledState() {
   SearchState state;
   for (std::int16_t& choice : state.Slots.SlotChoice) choice = 77;
-  for (Real6& value : state.Slots.SlotValue) value = StoreReal6(-3.0L);
+  for (Real6& value : state.Slots.SlotValue) value = StoreReal6(-3.0_x);
   state.TopologyIndex = 99;
-  state.CurrentValue = StoreReal6(-5.0L);
+  state.CurrentValue = StoreReal6(-5.0_x);
   std::memset(&state.CurrentRecord, 0xA5, sizeof state.CurrentRecord);
   return state;
 }
@@ -174,7 +172,7 @@ std::ostream& operator<<(std::ostream& out, const SearchCase& c) {
 // units are half as large.
 Real6 Neighbour(Real6 stored, int direction) {
   const Extended value = LoadReal6(stored);
-  Extended unit = std::ldexp(1.0L, stored.Bytes[0] - Real6ExponentBias - 39);
+  Extended unit = ScaleByPowerOfTwo(1.0_x, stored.Bytes[0] - Real6ExponentBias - 39);
   const bool powerOfTwo = stored.Bytes[1] == 0 && stored.Bytes[2] == 0 && stored.Bytes[3] == 0 &&
                           stored.Bytes[4] == 0 && (stored.Bytes[5] & 0x7F) == 0;
   if (direction < 0 && powerOfTwo) unit /= 2;

@@ -27,12 +27,14 @@ bool SameBytes(Real6 a, Real6 b) { return std::memcmp(a.Bytes, b.Bytes, 6) == 0;
 
 // The decimal value a part stands for: tenths / 10 * 10^decade.
 Extended DecimalValue(int tenths, int decade) {
-  return tenths * std::pow(10.0L, static_cast<Extended>(decade - 1));
+  const auto power =
+      static_cast<std::int64_t>(WidePowerOfTen(decade < 1 ? 1 - decade : decade - 1));
+  return decade < 1 ? tenths / static_cast<Extended>(power) : tenths * static_cast<Extended>(power);
 }
 
 bool IsPart(Real6 stored, int tenths, int decade) {
   const Extended want = DecimalValue(tenths, decade);
-  return std::fabs(LoadReal6(stored) - want) <= want * 1e-11L;
+  return Magnitude(LoadReal6(stored) - want) <= want * 1e-11_x;
 }
 
 // Each test runs the generator in a fresh directory of its own on the real "primar",
@@ -59,9 +61,9 @@ class GeneratorTest : public testing::Test {
   // A band that takes every combination, so that each evaluation leaves a record.
   static Entry EnterEverything(std::int16_t lowest, std::int16_t highest) {
     Entry entry{};
-    entry.EnteredValue = StoreReal6(1.0L);
-    entry.LowerBound = StoreReal6(1e-30L);
-    entry.UpperBound = StoreReal6(1e30L);
+    entry.EnteredValue = StoreReal6(1.0_x);
+    entry.LowerBound = StoreReal6(1e-30_x);
+    entry.UpperBound = StoreReal6(1e30_x);
     entry.LowestDecade = lowest;
     entry.HighestDecade = highest;
     return entry;
@@ -111,8 +113,8 @@ TEST_F(GeneratorTest, NinetyFourOhmsGivesBothOrdersOfTheSeriesPair) {
     EXPECT_EQ(series[n].Decade1, 1);
     EXPECT_EQ(series[n].Decade2, 1);
     const Real6 total = StoreReal6(LoadReal6(series[n].X1) + LoadReal6(series[n].X2));
-    EXPECT_TRUE(
-        SameBytes(series[n].Deviation, StoreReal6(((94.0L - LoadReal6(total)) * 100.0L) / 94.0L)));
+    EXPECT_TRUE(SameBytes(series[n].Deviation,
+                          StoreReal6(((94.0_x - LoadReal6(total)) * 100.0_x) / 94.0_x)));
   }
   EXPECT_TRUE(SameBytes(series[0].Deviation, series[2].Deviation));
 }
@@ -175,10 +177,10 @@ TEST_F(GeneratorTest, RecordsStandInLoopOrder) {
 // 1.0 + 1.5 is exactly 2.5 in stored values; the bands put it on either end, on both,
 // or one unit in the last place outside.
 TEST_F(GeneratorTest, BandIncludesBothEnds) {
-  Real6 aboveTwoAndAHalf = StoreReal6(2.5L);
+  Real6 aboveTwoAndAHalf = StoreReal6(2.5_x);
   aboveTwoAndAHalf.Bytes[1] = 1;
   // 2.5 is 1.25 x 2^1, fraction bit 37 alone; one unit less sets every bit below it.
-  Real6 belowTwoAndAHalf = StoreReal6(2.5L);
+  Real6 belowTwoAndAHalf = StoreReal6(2.5_x);
   for (int byte = 1; byte <= 4; ++byte) belowTwoAndAHalf.Bytes[byte] = 0xFF;
   belowTwoAndAHalf.Bytes[5] = 0x1F;
   struct Band {
@@ -186,16 +188,16 @@ TEST_F(GeneratorTest, BandIncludesBothEnds) {
     bool Accepted;
   };
   const Band bands[] = {
-      {StoreReal6(2.5L), StoreReal6(2.6L), true},  {StoreReal6(2.4L), StoreReal6(2.5L), true},
-      {StoreReal6(2.5L), StoreReal6(2.5L), true},  {aboveTwoAndAHalf, StoreReal6(2.6L), false},
-      {StoreReal6(2.4L), belowTwoAndAHalf, false},
+      {StoreReal6(2.5_x), StoreReal6(2.6_x), true}, {StoreReal6(2.4_x), StoreReal6(2.5_x), true},
+      {StoreReal6(2.5_x), StoreReal6(2.5_x), true}, {aboveTwoAndAHalf, StoreReal6(2.6_x), false},
+      {StoreReal6(2.4_x), belowTwoAndAHalf, false},
   };
-  ASSERT_LT(LoadReal6(belowTwoAndAHalf), 2.5L);
-  ASSERT_GT(LoadReal6(belowTwoAndAHalf), 2.4999999L);
+  ASSERT_LT(LoadReal6(belowTwoAndAHalf), 2.5_x);
+  ASSERT_GT(LoadReal6(belowTwoAndAHalf), 2.4999999_x);
   for (const Band& band : bands) {
-    SCOPED_TRACE(testing::Message() << LoadReal6(band.Lower) << " to " << LoadReal6(band.Upper));
+    SCOPED_TRACE(Hex(band.Lower) + " to " + Hex(band.Upper));
     Entry entry{};
-    entry.EnteredValue = StoreReal6(2.5L);
+    entry.EnteredValue = StoreReal6(2.5_x);
     entry.LowerBound = band.Lower;
     entry.UpperBound = band.Upper;
     GenerateCombinations(entry, ScratchFile);
@@ -261,7 +263,7 @@ struct Expected {
 
 // Totals within this fraction of the band's half-width from an edge would make the
 // comparison depend on rounding: the entries below have none.
-constexpr Extended EdgeMargin = 1e-6L;
+constexpr Extended EdgeMargin = 1e-6_x;
 
 // An exact entry (an integer) with the band's half-width t, and decades 0 and up.
 std::vector<Expected> ExpectedRecords(int entered, Extended t, int lowest, int highest,
@@ -281,8 +283,8 @@ std::vector<Expected> ExpectedRecords(int entered, Extended t, int lowest, int h
           const Wide below = entered * total.Denominator - total.Numerator;  // E - total, scaled
           const Extended relative =
               static_cast<Extended>(below) / static_cast<Extended>(entered * total.Denominator);
-          if (std::fabs(std::fabs(relative) - t) <= t * EdgeMargin) nearAnEdge = true;
-          if (std::fabs(relative) > t) continue;
+          if (Magnitude(Magnitude(relative) - t) <= t * EdgeMargin) nearAnEdge = true;
+          if (Magnitude(relative) > t) continue;
           expected.push_back(
               {scheme, p1, p2, p3, scheme <= 1 ? highest : p3.Decade, relative * 100});
         }
@@ -388,7 +390,7 @@ TEST_F(GeneratorTest, EachPassReplacesTheRecordsOfTheLastOne) {
   const std::vector<CombinationRecord> records = Records();
   ASSERT_FALSE(records.empty());
   ASSERT_LT(records.size(), 7200u);
-  for (const CombinationRecord& r : records) ASSERT_LE(std::fabs(LoadReal6(r.Deviation)), 0.1L);
+  for (const CombinationRecord& r : records) ASSERT_LE(Magnitude(LoadReal6(r.Deviation)), 0.1_x);
 }
 
 // "primar" on a full disk, here a limit on file sizes: the second accepted record does

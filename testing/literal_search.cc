@@ -31,7 +31,7 @@ void WriteAcceptedCombination(Extended storedTotal, LiteralPass& pass) {
   record.X1 = pass.Slots.SlotValue[1];
   record.X2 = pass.Slots.SlotValue[2];
   record.X3 = pass.Slots.SlotValue[3];
-  record.Deviation = StoreReal6(((entered - storedTotal) * 100.0L) / entered);
+  record.Deviation = StoreReal6(((entered - storedTotal) * 100.0_x) / entered);
   record.Decade1 = pass.Slots.SlotChoice[4];
   record.Decade2 = pass.Slots.SlotChoice[5];
   record.Decade3 = pass.Slots.SlotChoice[6];

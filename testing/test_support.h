@@ -21,6 +21,12 @@ std::string Hex(Real6 value);
 void FromHex(const char* text, unsigned char* bytes, int count);
 Real6 FromHex(const char* text);
 
+// An extended value as its memory image, sign and exponent then significand in hex:
+// "3FFF:8000000000000000" for 1.  Every value has one, NaNs too.
+std::string ImageText(Extended x);
+// Returns true iff both have the same image (so 0 and -0 differ, a NaN equals itself).
+bool SameExtended(Extended a, Extended b);
+
 __extension__ typedef unsigned __int128 Wide;
 __extension__ typedef __int128 SignedWide;
 
