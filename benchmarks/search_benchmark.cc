@@ -14,9 +14,9 @@
 #include <optional>
 
 #include "entry/value_entry.h"
-#include "numbers/numeric_environment.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/numeric_environment.h"
 #include "report/report_page.h"
 #include "search/generator.h"
 #include "testing/literal_search.h"

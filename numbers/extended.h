@@ -22,7 +22,7 @@
 //   NaturalLogarithm(x), Exponential(x): the native form's are the C library's; the
 //     portable form's are good to about one part in 10^15 (see there)
 // An invalid operation, a division by zero and an overflow stop the program with
-// run-time error 207, 200 or 205 in both forms (numbers/numeric_environment.h).
+// run-time error 207, 200 or 205 in both forms (platform/numeric_environment.h).
 #pragma once
 
 #include "extended_form.h"

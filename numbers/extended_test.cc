@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <string>
 
-#include "numbers/numeric_environment.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -103,36 +102,6 @@ TEST(Extended, ScalingByPowersOfTwoUnderflowsGradually) {
   EXPECT_EQ(ImageText(ScaleByPowerOfTwo(3.0_x, -16447)), "0000:0000000000000001");
   EXPECT_EQ(ImageText(ScaleByPowerOfTwo(1.0_x, -16382)), "0001:8000000000000000");
   EXPECT_EQ(ImageText(ScaleByPowerOfTwo(1.0_x, 16383)), "7FFE:8000000000000000");
-}
-
-Extended Opaque(Extended x) {
-  asm volatile("" : "+m"(x));
-  return x;
-}
-
-// An integer out of range and a double overflow stop the program in both forms.  The
-// x87 reports a fault of a store at its next instruction, so the result goes on into
-// Extended arithmetic.
-TEST(ExtendedDeathTest, ConversionsOutOfRangeAreRunTimeErrors) {
-  const struct {
-    const char* What;
-    void (*Step)();
-    int Code;
-  } faults[] = {
-      {"3e9 to a 32-bit integer", [] { Opaque(static_cast<std::int32_t>(Opaque(3e9_x))); }, 207},
-      {"1e400 to double", [] { Opaque(static_cast<double>(Opaque(1e400_x))); }, 205},
-  };
-  for (const auto& fault : faults) {
-    SCOPED_TRACE(fault.What);
-    EXPECT_EXIT(
-        {
-          dup2(STDERR_FILENO, STDOUT_FILENO);
-          SetUpNumericEnvironment();
-          fault.Step();
-        },
-        testing::ExitedWithCode(fault.Code),
-        "^Runtime error " + std::to_string(fault.Code) + " at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$");
-  }
 }
 
 }  // namespace

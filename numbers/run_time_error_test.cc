@@ -8,7 +8,6 @@
 
 #include "numbers/checked_integer.h"
 #include "numbers/number_text.h"
-#include "numbers/numeric_environment.h"
 
 namespace {
 
@@ -77,84 +76,6 @@ TEST(CheckedIntegerDeathTest, OverflowIs215AndRangeIs201) {
         testing::ExitedWithCode(failure.Code),
         "Runtime error " + std::to_string(failure.Code) + " at ");
   }
-}
-
-// What passes through an empty asm is unknown to the optimiser: Opaque keeps it from
-// working these out at build time, Keep from dropping an unused result (and so its
-// fault) in an optimised build.
-Extended Opaque(Extended x) {
-  asm volatile("" : "+m"(x));
-  return x;
-}
-void Keep(Extended x) { asm volatile("" : : "m"(x)); }
-const Extended Zero = 0.0_x;
-const Extended Huge = 1e4000_x;
-const Extended MinusOne = -1.0_x;
-// The library and the compiler may compute in double (SSE on x86-64): trapped alike
-// where the x87 traps.
-volatile double DoubleZero = 0.0;
-volatile double DoubleHuge = 1e300;
-volatile int IntegerZero = 0;
-
-// The processor's own trap, which the sanitizer would otherwise report first.
-__attribute__((no_sanitize("integer-divide-by-zero"))) void DivideIntegerByZero() {
-  volatile int x = 7 / IntegerZero;
-  (void)x;
-}
-
-struct Fault {
-  const char* What;
-  void (*Step)();
-  int Code;
-};
-
-void ExpectRunTimeError(const Fault& fault) {
-  SCOPED_TRACE(fault.What);
-  // The place is an offset into the program, so any four hex digits do.
-  EXPECT_EXIT(
-      {
-        dup2(STDERR_FILENO, STDOUT_FILENO);
-        SetUpNumericEnvironment();
-        fault.Step();
-      },
-      testing::ExitedWithCode(fault.Code),
-      "^Runtime error " + std::to_string(fault.Code) + " at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$");
-}
-
-// Both forms of Extended: the x87's traps, or the portable form's own checks.
-TEST(NumericEnvironmentDeathTest, ExtendedFaultsBecomeRunTimeErrors) {
-  const Fault faults[] = {
-      {"1 / 0", [] { Keep(1.0_x / Opaque(Zero)); }, 200},
-      {"huge * huge", [] { Keep(Opaque(Huge) * Opaque(Huge)); }, 205},
-      {"sqrt(-1)", [] { Keep(SquareRoot(Opaque(MinusOne))); }, 207},
-      {"0 / 0", [] { Keep(Opaque(Zero) / Opaque(Zero)); }, 207},
-      {"huge to double", [] { Keep(static_cast<double>(Opaque(Huge))); }, 205},
-      {"huge to an integer", [] { Keep(static_cast<std::int64_t>(Opaque(Huge))); }, 207},
-  };
-  for (const Fault& fault : faults) ExpectRunTimeError(fault);
-}
-
-// Only the x87's environment traps these; the portable form's program makes no such
-// operation (numeric_environment.h).
-TEST(NumericEnvironmentDeathTest, HardwareTrapsBecomeRunTimeErrors) {
-  if (!ExtendedIsNative) GTEST_SKIP() << "nothing is trapped with the portable Extended";
-  const Fault traps[] = {
-      {"1 / 0 in double", [] { Keep(1.0 / DoubleZero); }, 200},
-      {"huge * huge in double", [] { Keep(DoubleHuge * DoubleHuge); }, 205},
-      {"0 / 0 in double", [] { Keep(DoubleZero / DoubleZero); }, 207},
-      {"integer 7 / 0", DivideIntegerByZero, 200},
-  };
-  for (const Fault& trap : traps) ExpectRunTimeError(trap);
-}
-
-TEST(NumericEnvironment, UnderflowAndInexactAreNotTrapped) {
-  SetUpNumericEnvironment();
-  const Extended tiny = Opaque(1e-4000_x);
-  const Extended product = Opaque(tiny * tiny);
-  const Extended third = Opaque(1.0_x / Opaque(3.0_x));
-  ReleaseNumericEnvironment();
-  EXPECT_EQ(product, 0.0_x);
-  EXPECT_GT(third, 0.0_x);
 }
 
 }  // namespace

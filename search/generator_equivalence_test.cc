@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "entry/value_entry.h"
-#include "numbers/numeric_environment.h"
 #include "numbers/run_time_error.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/numeric_environment.h"
 #include "search/combination_record.h"
 #include "search/e12_series.h"
 #include "search/generator.h"

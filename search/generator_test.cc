@@ -12,10 +12,10 @@
 
 #include "entry/value_entry.h"
 #include "numbers/number_text.h"
-#include "numbers/numeric_environment.h"
 #include "platform/code_page.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/numeric_environment.h"
 #include "search/combination_record.h"
 #include "search/e12_series.h"
 #include "testing/scripted_console.h"

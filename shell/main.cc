@@ -1,7 +1,7 @@
 // kombinace: how to make a required resistance or capacitance out of E12 parts.
-#include "numbers/numeric_environment.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/numeric_environment.h"
 #include "shell/command_line.h"
 #include "shell/driver.h"
 #include "shell/start_screen.h"

@@ -1,7 +1,5 @@
 #include "extended_form.h"
 
-#include <dlfcn.h>
-
 #include <cmath>
 
 #include "numbers/run_time_error.h"
@@ -12,15 +10,6 @@ int ErrorNumberOfFaults(unsigned faults) {
   if (faults & SoftInvalidOperation) return InvalidFloatingPointOperation;
   if (faults & SoftDivisionByZero) return DivisionByZero;
   return FloatingPointOverflow;
-}
-
-// The offset of the code in the object that holds it, as for a trap elsewhere.
-ErrorPlace PlaceOfCode(void* address) {
-  Dl_info object{};
-  std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(address);
-  if (dladdr(address, &object) != 0 && object.dli_fbase != nullptr)
-    offset -= reinterpret_cast<std::uintptr_t>(object.dli_fbase);
-  return {static_cast<std::uint16_t>(offset >> 16), static_cast<std::uint16_t>(offset)};
 }
 
 constexpr Extended Ln2 = 0xB17217F7D1CF79ACp-64_x;  // the extended value nearest to ln 2

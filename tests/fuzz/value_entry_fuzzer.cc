@@ -27,9 +27,9 @@
 #include <string_view>
 
 #include "entry/value_entry.h"
-#include "numbers/numeric_environment.h"
 #include "numbers/real6.h"
 #include "platform/console.h"
+#include "platform/numeric_environment.h"
 #include "testing/scripted_console.h"
 
 namespace {

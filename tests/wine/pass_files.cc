@@ -15,9 +15,9 @@
 #include <string>
 
 #include "entry/value_entry.h"
-#include "numbers/numeric_environment.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/numeric_environment.h"
 #include "report/report_page.h"
 #include "search/combination_record.h"
 #include "search/generator.h"

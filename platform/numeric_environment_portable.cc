@@ -3,9 +3,12 @@
 // arithmetic the search uses for its first tests rounds to nearest, as everywhere.
 #include <cfenv>
 
-#include "numbers/numeric_environment.h"
+#include "numbers/run_time_error.h"
+#include "platform/code_place.h"
+#include "platform/numeric_environment.h"
 
 void SetUpNumericEnvironment() {
+  SetCodePlaceFinder(PlaceOfInstruction);
   std::fesetround(FE_TONEAREST);
   std::feclearexcept(FE_ALL_EXCEPT);
 }
