@@ -93,16 +93,16 @@ void WriteSummaryLine(std::string_view text, int blanks) {
 }  // namespace
 
 // Each step's rounding carries into the next comparison.
-Real6 NormaliseTypedNumber(Real6 value, std::int16_t& exponent) {
-  exponent = -5;
+NormalisedNumber NormaliseTypedNumber(Real6 value) {
+  std::int16_t exponent = -5;
   while (LoadReal6(value) > NormalisationLimit) {
     exponent = AddInt16(exponent, 1);
     value = StoreReal6(LoadReal6(value) / 10);
   }
-  return value;
+  return {value, exponent};
 }
 
-void UnitOfLetter(unsigned char letter, std::uint8_t& kind, std::int16_t& shift) {
+UnitMeant UnitOfLetter(unsigned char letter) {
   struct Unit {
     unsigned char Letter;
     std::uint8_t Kind;
@@ -112,13 +112,9 @@ void UnitOfLetter(unsigned char letter, std::uint8_t& kind, std::int16_t& shift)
                             {'N', Capacitor, -3}, {'u', Capacitor, 0},  {'U', Capacitor, 0},
                             {'m', Capacitor, 3},  {'k', Resistor, 3},   {'K', Resistor, 3},
                             {'M', Resistor, 6}};
-  kind = Resistor;
-  shift = 0;
   for (const Unit& unit : units)
-    if (unit.Letter == letter) {
-      kind = unit.Kind;
-      shift = unit.Shift;
-    }
+    if (unit.Letter == letter) return {unit.Kind, unit.Shift};
+  return {Resistor, 0};
 }
 
 TypedLine SplitTypedLine(std::string_view typedLine) {
@@ -132,20 +128,18 @@ TypedLine SplitTypedLine(std::string_view typedLine) {
 
 std::optional<Entry> AcceptInputLine(std::string_view typedLine) {
   const TypedLine line = SplitTypedLine(typedLine);
-  int errorPosition;
-  const Extended typed = ParseReal(line.InputLine, errorPosition);
+  const Extended typed = ParseReal(line.InputLine).Value;
   // A number too large for a six-byte real is refused like a zero.
   if (!FitsReal6(typed)) return std::nullopt;
   const Real6 stored = StoreReal6(typed);
   if (LoadReal6(stored) == 0) return std::nullopt;
   Entry entry{};
   entry.DigitCount = static_cast<std::int16_t>(line.InputLine.size());
-  std::int16_t exponent;
-  const Real6 normalised = NormaliseTypedNumber(stored, exponent);
-  std::int16_t shift;
-  UnitOfLetter(line.UnitLetter, entry.ComponentKind, shift);
-  exponent = AddInt16(exponent, shift);
-  if (!DeriveBand(normalised, exponent, entry)) return std::nullopt;
+  const NormalisedNumber normalised = NormaliseTypedNumber(stored);
+  const UnitMeant unit = UnitOfLetter(line.UnitLetter);
+  entry.ComponentKind = unit.Kind;
+  const std::int16_t exponent = AddInt16(normalised.Exponent, unit.Shift);
+  if (!DeriveBand(normalised.Mantissa, exponent, entry)) return std::nullopt;
   DeriveDecades(exponent, entry);
   return entry;
 }

@@ -47,8 +47,16 @@ std::optional<Entry> AcceptInputLine(std::string_view typedLine);
 // number by ten, storing each quotient, until it is at most 0.0001, and gives the decimal
 // exponent (-5 for a number of 0.0001 or less).  UnitOfLetter gives the kind a unit
 // letter means and the shift of the exponent, upper and lower case told apart.
-Real6 NormaliseTypedNumber(Real6 typed, std::int16_t& exponent);
-void UnitOfLetter(unsigned char letter, std::uint8_t& kind, std::int16_t& shift);
+struct NormalisedNumber {
+  Real6 Mantissa;
+  std::int16_t Exponent;
+};
+NormalisedNumber NormaliseTypedNumber(Real6 typed);
+struct UnitMeant {
+  std::uint8_t Kind;  // Resistor or Capacitor
+  std::int16_t Shift;
+};
+UnitMeant UnitOfLetter(unsigned char letter);
 
 // The four summary lines of `entry` at the cursor, in light green for a resistor and
 // light blue for a capacitor.

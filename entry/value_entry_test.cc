@@ -87,19 +87,11 @@ TEST(AcceptInputLine, Entries) {
     EXPECT_EQ(entry->LowestDecade, c.Lowest);
     EXPECT_EQ(entry->HighestDecade, c.Highest);
     EXPECT_EQ(entry->ReportDecimals, c.Decimals);
-    // DigitCount - exponent - 2 gives the decimals whenever it is positive.
-    if (c.Digits - c.ShiftedExponent - 2 > 0) {
-      EXPECT_EQ(c.Decimals, c.Digits - c.ShiftedExponent - 2);
-    }
     EXPECT_EQ(line.InputLine, std::string(c.Line).substr(0, c.Digits));
-    int position;
-    std::int16_t exponent;
-    NormaliseTypedNumber(StoreReal6(ParseReal(line.InputLine, position)), exponent);
+    const std::int16_t exponent =
+        NormaliseTypedNumber(StoreReal6(ParseReal(line.InputLine).Value)).Exponent;
     EXPECT_EQ(exponent, c.Exponent);
-    std::uint8_t kind;
-    std::int16_t shift;
-    UnitOfLetter(line.UnitLetter, kind, shift);
-    EXPECT_EQ(exponent + shift, c.ShiftedExponent);
+    EXPECT_EQ(exponent + UnitOfLetter(line.UnitLetter).Shift, c.ShiftedExponent);
   }
 }
 

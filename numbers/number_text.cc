@@ -111,12 +111,8 @@ std::string FormatInteger(std::int32_t value, int width) {
   return text;
 }
 
-Extended ParseReal(std::string_view text, int& errorPosition) {
-  errorPosition = 0;
-  if (text.empty()) {
-    errorPosition = 1;
-    return 0;
-  }
+ParsedReal ParseReal(std::string_view text) {
+  if (text.empty()) return {0, 1};
   Extended accumulated = 0;
   int decimals = 0;
   bool pointSeen = false;
@@ -128,11 +124,10 @@ Extended ParseReal(std::string_view text, int& errorPosition) {
     } else if (c == '.' && !pointSeen) {
       pointSeen = true;
     } else {
-      errorPosition = static_cast<int>(i) + 1;
-      return 0;
+      return {0, static_cast<int>(i) + 1};
     }
   }
-  return ScaleByPowerOfTen(accumulated, -decimals);
+  return {ScaleByPowerOfTen(accumulated, -decimals), 0};
 }
 
 // The C libraries' expl differ in the last bit for some n (glibc's and MinGW-w64's for

@@ -96,19 +96,19 @@ TEST(ParseReal, Table) {
       {"12a", 0.0_x, 3}, {"007", 7.0_x, 0},
   };
   for (const ParseCase& c : cases) {
-    int position = -1;
-    EXPECT_EQ(ParseReal(c.Text, position), c.Value) << c.Text;
-    EXPECT_EQ(position, c.Position) << c.Text;
+    const ParsedReal parsed = ParseReal(c.Text);
+    EXPECT_EQ(parsed.Value, c.Value) << c.Text;
+    EXPECT_EQ(parsed.ErrorPosition, c.Position) << c.Text;
   }
 }
 
 TEST(ParseReal, DecimalFractionsAreOneDivisionOfTheDigitsByAPowerOfTen) {
-  int position;
-  EXPECT_EQ(ParseReal("1.0100", position), 10100.0_x / 10000.0_x);
-  EXPECT_EQ(ParseReal("0.1000000000", position), 1000000000.0_x / 10000000000.0_x);
+  EXPECT_EQ(ParseReal("1.0100").Value, 10100.0_x / 10000.0_x);
+  EXPECT_EQ(ParseReal("0.1000000000").Value, 1000000000.0_x / 10000000000.0_x);
   // 40 digits: accumulated in extended, far beyond the six-byte range but no trap.
-  const Extended huge = ParseReal(std::string(40, '9'), position);
-  EXPECT_EQ(position, 0);
+  const ParsedReal parsed = ParseReal(std::string(40, '9'));
+  const Extended huge = parsed.Value;
+  EXPECT_EQ(parsed.ErrorPosition, 0);
   EXPECT_FALSE(FitsReal6(huge));
   EXPECT_NEAR(static_cast<double>(huge / 1e40_x), 1.0, 1e-15);
 }

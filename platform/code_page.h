@@ -8,6 +8,9 @@
 // The byte a code point has in code page 852; a character the code page lacks becomes
 // UnknownCharacter, a byte above 127 that is never a digit, a full stop or a letter.
 inline constexpr unsigned char UnknownCharacter = 0xFE;  // the small square
+static_assert(UnknownCharacter >= 128,
+              "the unknown character must never pass for a digit, "
+              "a full stop or a letter");
 unsigned char Cp852OfCodePoint(char32_t codePoint);
 char32_t CodePointOfCp852(unsigned char character);
 
