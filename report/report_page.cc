@@ -88,11 +88,10 @@ void WriteHeading(ReportPass& pass) {
 
 // The end of one band row: the dashes between two blank gaps, then the value.
 void PutBandValue(ReportPass& pass, Real6 value) {
-  const ReportState& state = pass.State;
   Put(pass, " %");
-  Put(pass, CellSeparator(BlankSeparator, state.CurrentRecord, state.NoRowsYet));
+  Put(pass, CellSeparator(BlankSeparator));
   Put(pass, MdashRun);
-  Put(pass, CellSeparator(BlankSeparator, state.CurrentRecord, state.NoRowsYet));
+  Put(pass, CellSeparator(BlankSeparator));
   Put(pass, FormatStored(value, AddInt16(pass.Entered.ReportDecimals, 3)));
   Put(pass, UnitWord(pass.Entered));
 }
@@ -105,11 +104,11 @@ void WriteBandTable(ReportPass& pass) {
   Put(pass, tolerance);
   PutBandValue(pass, entry.UpperBound);
   EndLine(pass);
-  Put(pass, CellSeparator(RowStartSeparator, state.CurrentRecord, state.NoRowsYet));
+  Put(pass, RowStart(state.CurrentRecord, state.NoRowsYet));
   Put(pass, FormatInteger(0, AddInt16(entry.DigitCount, 2)));
   PutBandValue(pass, entry.EnteredValue);
   EndLine(pass);
-  Put(pass, CellSeparator(RowStartSeparator, state.CurrentRecord, state.NoRowsYet));
+  Put(pass, RowStart(state.CurrentRecord, state.NoRowsYet));
   Put(pass, " - ");
   Put(pass, tolerance);
   PutBandValue(pass, entry.LowerBound);
@@ -151,7 +150,7 @@ void WriteAdviceAndTableHead(ReportPass& pass) {
       "\"><table><tr><th>zapojeni</th><th></th><th>X<sub>1</sub></th><th></th><th>X<sub>2</"
       "sub></th>");
   Put(pass, "<th></th><th>X<sub>3</sub></th><th></th><th>odchylka</th></tr><tr><td>");
-  Put(pass, CellSeparator(RowStartSeparator, pass.State.CurrentRecord, pass.State.NoRowsYet));
+  Put(pass, RowStart(pass.State.CurrentRecord, pass.State.NoRowsYet));
   EndLine(pass);
 }
 

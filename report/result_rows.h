@@ -28,12 +28,13 @@ inline constexpr std::string_view PlainRowStart = "</td></tr><tr align=\"center\
 inline constexpr std::string_view RedRowStart =
     "</td></tr><tr bgcolor=\"red\" align=\"center\"><td>";
 
-// The text for `kind`, exactly as listed above; a kind not listed gives the empty text.
-// RowStartSeparator is red when `record`'s Deviation times 100000, rounded to the
+// The text for a fixed `kind`, exactly as listed above; RowStartSeparator, which
+// depends on the record (RowStart), and a kind not listed give the empty text.
+std::string_view CellSeparator(SeparatorKind kind);
+// The row start for `record`: red when its Deviation times 100000, rounded to the
 // nearest integer (ties to even), is 0 and `noRowsYet` is false; plain otherwise.  So
-// a row is red when its deviation is at most 0.000005 per cent in magnitude.  The
-// record is read for that test alone.
-std::string_view CellSeparator(int kind, const CombinationRecord& record, bool noRowsYet);
+// a row is red when its deviation is at most 0.000005 per cent in magnitude.
+std::string_view RowStart(const CombinationRecord& record, bool noRowsYet);
 
 // The decimals that show both digits of an E12 mantissa in `decade`: 0 for decade 1
 // and up, otherwise 1 - decade (decade 0 -> 1, -3 -> 4, -7 -> 8).

@@ -25,15 +25,16 @@ TEST(CellSeparatorTest, GivesEachKindsTextExactly) {
       {3, S3},
       {4, S4},  // the second reference keeps its missing semicolon
       {5, S5},
-      // No other kind is asked for; these give nothing rather than some other piece.
+      // No other kind is asked for; these give nothing rather than some other piece,
+      // and the row start depends on the record (RowStart).
       {-1, ""},
       {6, ""},
       {8, ""},
+      {9, ""},
       {10, ""},
   };
-  const CombinationRecord record{};
   for (const auto& c : cases)
-    EXPECT_EQ(CellSeparator(c.Kind, record, false), c.Text) << "kind " << c.Kind;
+    EXPECT_EQ(CellSeparator(static_cast<SeparatorKind>(c.Kind)), c.Text) << "kind " << c.Kind;
 }
 
 TEST(CellSeparatorTest, RowStartIsRedWhenTheDeviationRoundsToZeroAtTheFifthDecimal) {
@@ -54,7 +55,7 @@ TEST(CellSeparatorTest, RowStartIsRedWhenTheDeviationRoundsToZeroAtTheFifthDecim
   for (const auto& c : cases) {
     CombinationRecord record{};
     record.Deviation = StoreReal6(c.Deviation);
-    EXPECT_EQ(CellSeparator(RowStartSeparator, record, c.NoRowsYet), c.Start)
+    EXPECT_EQ(RowStart(record, c.NoRowsYet), c.Start)
         << "deviation " << static_cast<double>(c.Deviation) << " noRowsYet " << c.NoRowsYet;
   }
 }
