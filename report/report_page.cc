@@ -14,7 +14,6 @@
 #include "report/duplicates.h"
 #include "report/result_rows.h"
 #include "search/combination_record.h"
-#include "search/generator.h"
 
 namespace {
 
@@ -180,7 +179,7 @@ void WriteNoneFoundLine(ReportPass& pass) {
   EndLine(pass);
 }
 
-// One section: the rule, then every kept record of the scheme in file order.  The file
+// One section: the rule, then every kept record of the topology in file order.  The file
 // is not empty here, so the loop reads at least one record.
 void WriteSection(ReportPass& pass) {
   ReportState& state = pass.State;

@@ -1,5 +1,5 @@
-// The report stage: reads the scratch file back once per connection scheme and writes
-// the page "hodnoty.html" with one section per scheme, permuted repeats left out.
+// The report stage: reads the scratch file back once per topology and writes
+// the page "hodnoty.html" with one section per topology, permuted repeats left out.
 //
 // What a caller may rely on: when WriteReport returns, both working files are closed
 // and the page on disk is complete (an empty result ends it after the notes and the
@@ -19,12 +19,12 @@
 inline constexpr std::string_view ContactAddress = "autor@example.com";
 
 // What lives for one report stage: the record in hand, whether the section has had a
-// record of its scheme yet, the section's scheme, and the duplicate test's state.
+// record of its topology yet, the section's topology, and the duplicate test's state.
 // After a stage with records, TopologyIndex is the last section's, 5.
 struct ReportState {
   CombinationRecord CurrentRecord{};
   // True from the start and after each section rule until a record of the section's
-  // scheme is read, kept or not.
+  // topology is read, kept or not.
   bool NoRowsYet = true;
   std::uint8_t TopologyIndex = 0;
   DuplicateTestState Duplicates;

@@ -38,7 +38,7 @@ inline CombinationRecord Row(int topology, Part a, Part b, Part c, Extended devi
   return record;
 }
 
-// A record as the search writes it for `entry`: two-part schemes carry the
+// A record as the search writes it for `entry`: two-part topologies carry the
 // placeholder 1.0 * 10^LowestDecade at HighestDecade as their third part.
 inline CombinationRecord RecordFor(const Entry& entry, int topology, Part first, Part second,
                                    Part third = {}) {

@@ -80,8 +80,8 @@ class ResultRowTest : public ReportTest {
 
 // Every layout, with the parts 12, 82 and 47 (decade 1, so "   12" and so on) and
 // the deviation 0.01 %.  Two-part rows get the placeholder 1.0 at decade 5 as X3,
-// which must not show.  A capacitor's scheme is drawn as its dual connection.
-TEST_F(ResultRowTest, DrawsTheConnectionOfEachSchemeForEachKind) {
+// which must not show.  A capacitor's topology is drawn as its dual connection.
+TEST_F(ResultRowTest, DrawsTheConnectionOfEachTopologyForEachKind) {
   const struct {
     std::uint8_t Kind;
     int Topology;
@@ -106,7 +106,7 @@ TEST_F(ResultRowTest, DrawsTheConnectionOfEachSchemeForEachKind) {
     const std::string expected =
         Join({PlainRow, "(", std::to_string(c.Topology), ")", c.Connection, "0.01000000%\r\n"});
     EXPECT_EQ(RowFor(c.Kind, record), expected)
-        << (c.Kind == Resistor ? "resistor" : "capacitor") << " scheme " << c.Topology;
+        << (c.Kind == Resistor ? "resistor" : "capacitor") << " topology " << c.Topology;
   }
 }
 

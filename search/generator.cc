@@ -132,10 +132,10 @@ void TryStoredTotal(Extended total, SearchPass& pass) {
     WriteAcceptedCombination(storedTotal, pass);
 }
 
-// A two-part scheme is evaluated once per pair with slot 3 left at index 1 and the
+// A two-part topology is evaluated once per pair with slot 3 left at index 1 and the
 // lowest decade; its record carries that value with index 12 and the highest decade,
 // where the written loops leave slot 3 after their single run.
-void TryTwoPartScheme(std::uint8_t topology, const PairTerms& pair, SearchPass& pass) {
+void TryTwoPartTopology(std::uint8_t topology, const PairTerms& pair, SearchPass& pass) {
   const Extended total = TwoPartTotal(topology, pair);
   if (!MightLieInBand(total, pass.Limits)) return;
   SlotState& slots = pass.State.Slots;
@@ -170,11 +170,11 @@ void SearchThirdSlot(const PairTerms& pair, const RoughPairTerms& rough, SearchP
   }
 }
 
-void SearchSchemes(const PartValue& x1, const PartValue& x2, SearchPass& pass) {
+void SearchTopologies(const PartValue& x1, const PartValue& x2, SearchPass& pass) {
   const PairTerms pair = TermsOfPair(x1, x2);
   const RoughPairTerms rough = RoughTermsOfPair(x1, x2);
-  TryTwoPartScheme(0, pair, pass);
-  TryTwoPartScheme(1, pair, pass);
+  TryTwoPartTopology(0, pair, pass);
+  TryTwoPartTopology(1, pair, pass);
   SearchThirdSlot<2>(pair, rough, pass);
   SearchThirdSlot<3>(pair, rough, pass);
   SearchThirdSlot<4>(pair, rough, pass);
@@ -182,7 +182,7 @@ void SearchSchemes(const PartValue& x1, const PartValue& x2, SearchPass& pass) {
 }
 
 // The state as the written loops leave it: every slot at its last index and decade,
-// the last scheme, and the stored total of the last evaluation.
+// the last topology, and the stored total of the last evaluation.
 void LeaveLastCombination(SearchPass& pass) {
   const PartValue& last = pass.Parts.Parts[pass.Parts.Count - 1];
   for (int slot = 1; slot <= 3; ++slot) PlaceInSlot(slot, last, pass.State.Slots);
@@ -202,7 +202,7 @@ void SearchAll(SearchPass& pass) {
     for (int second = 0; second < count; ++second) {
       const PartValue& x2 = pass.Parts.Parts[second];
       PlaceInSlot(2, x2, pass.State.Slots);
-      SearchSchemes(x1, x2, pass);
+      SearchTopologies(x1, x2, pass);
     }
   }
   WriteBatch(pass);

@@ -1,11 +1,11 @@
 // The exhaustive search: every combination of two or three E12 parts over the decade
-// range in the six connection schemes; each one whose stored total lies inside the
+// range in the six topologies; each one whose stored total lies inside the
 // band (both ends included) is appended to the scratch file in loop order.  The part
 // values come from the pass's table, what depends on slots 1 and 2 alone is worked
 // out once per pair, and only a total that can lie inside the band is stored; the
 // records are those of evaluating and storing every total as written below.
 //
-// Schemes and their totals, evaluated in extended precision in exactly this order:
+// Topologies and their totals, evaluated in extended precision in exactly this order:
 //   0  X1 + X2                        3  ((X1 * X2) / (X1 + X2)) + X3
 //   1  (X1 * X2) / (X1 + X2)          4  ((X1 + X2) * X3) / ((X1 + X2) + X3)
 //   2  (X1 + X2) + X3                 5  1.0 / ((1.0 / X1 + 1.0 / X2) + 1.0 / X3)
@@ -19,13 +19,11 @@
 #include "search/combination_record.h"
 #include "search/e12_series.h"
 
-inline constexpr int TopologyCount = 6;
-
-// The search's state: the three slots, the scheme under test, the stored total of the
+// The search's state: the three slots, the topology under test, the stored total of the
 // combination under test and the record in hand.  When a search over a decade range
-// that is not empty returns, the slots, the scheme and the total are those of the last
+// that is not empty returns, the slots, the topology and the total are those of the last
 // combination of the written loops (every slot at index 12 and the highest decade,
-// scheme 5) and the record is the last one written, if any; a search over an empty
+// topology 5) and the record is the last one written, if any; a search over an empty
 // range leaves the state as it found it.
 struct SearchState {
   SlotState Slots;
@@ -34,7 +32,7 @@ struct SearchState {
   CombinationRecord CurrentRecord;
 };
 
-// The total of scheme `topology` for the part values x1, x2, x3, each operation in
+// The total of `topology` for the part values x1, x2, x3, each operation in
 // extended precision in the order above; the caller stores it once.
 inline Extended CombinationTotal(int topology, Extended x1, Extended x2, Extended x3) {
   switch (topology) {

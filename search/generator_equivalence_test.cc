@@ -65,7 +65,7 @@ TEST(HoistedTotals, EqualTheWrittenFormulaBitForBit) {
         for (int topology = 0; topology < TopologyCount; ++topology) {
           const Extended written = CombinationTotal(topology, x1.Value, x2.Value, x3.Value);
           ASSERT_TRUE(SameExtended(FastTotal(topology, pair, x3), written))
-              << "scheme " << topology << ": " << first << ", " << second << ", " << third;
+              << "topology " << topology << ": " << first << ", " << second << ", " << third;
         }
       }
     }

@@ -48,7 +48,7 @@ bool StepOn(Counter& variable, Counter last) {
   return true;
 }
 
-// One run of the innermost loop.  A two-part scheme moves both slot-3 loop variables
+// One run of the innermost loop.  A two-part topology moves both slot-3 loop variables
 // to their last values, so it is evaluated once per pair, with slot 3 at index 1 and
 // the lowest decade; the record then carries that slot-3 value with HighestDecade.
 void TryThirdSlot(LiteralPass& pass) {
@@ -68,7 +68,7 @@ void TryThirdSlot(LiteralPass& pass) {
   if (InsideBand(storedTotal, pass.Entered)) WriteAcceptedCombination(storedTotal, pass);
 }
 
-void SearchSchemes(LiteralPass& pass) {
+void SearchTopologies(LiteralPass& pass) {
   SlotState& slots = pass.Slots;
   const Entry& entry = pass.Entered;
   pass.State.TopologyIndex = 0;
@@ -90,7 +90,7 @@ void SearchSecondSlot(LiteralPass& pass) {
     slots.SlotChoice[5] = entry.LowestDecade;
     do {
       SetComponentValue(2, slots);
-      SearchSchemes(pass);
+      SearchTopologies(pass);
     } while (StepOn(slots.SlotChoice[5], entry.HighestDecade));
   } while (StepOn(slots.SlotChoice[2], std::int16_t{E12Count}));
 }
