@@ -10,7 +10,7 @@
 #include <string>
 
 #include "numbers/numeric_environment.h"
-#include "testing/test_support.h"
+#include "testing/number_support.h"
 
 namespace {
 

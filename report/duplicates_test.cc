@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "report/report_test_fixture.h"
+#include "testing/report_test_fixture.h"
 #include "testing/rereading_duplicates.h"
 
 namespace {

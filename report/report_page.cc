@@ -30,6 +30,17 @@ constexpr int ColourSpread = 55;
 
 constexpr std::string_view MdashRun = "&mdash;&mdash;&mdash;";
 
+// What lives for one report stage: the record in hand, whether the section has had a
+// record of its topology yet, the section's topology, and the duplicate test's state.
+struct ReportState {
+  CombinationRecord CurrentRecord{};
+  // True from the start and after each section rule until a record of the section's
+  // topology is read, kept or not.
+  bool NoRowsYet = true;
+  std::uint8_t TopologyIndex = 0;
+  DuplicateTestState Duplicates;
+};
+
 // What one report stage works with.
 struct ReportPass {
   const Entry& Entered;
@@ -228,15 +239,13 @@ void WriteSections(ReportPass& pass) {
   IndexDeviations(state.Duplicates, pass.Scratch);
   for (state.TopologyIndex = 0; state.TopologyIndex < TopologyCount; ++state.TopologyIndex)
     WriteSection(pass);
-  // TopologyIndex is left at the last section, 5, not one past it.
-  state.TopologyIndex = TopologyCount - 1;
 }
 
 }  // namespace
 
-void WriteReport(const Entry& entry, RecordFile& scratch, TextFile& page, ReportState& state) {
+void WriteReport(const Entry& entry, RecordFile& scratch, TextFile& page) {
+  ReportState state;
   ReportPass pass{entry, scratch, page, state};
-  state.NoRowsYet = true;
   SetTextColour(LightCyan);
   WriteText(Cp852("Probíhá filtrace a třídění nalezených výsledků"));
   WriteLineEnd();
@@ -258,9 +267,4 @@ void WriteReport(const Entry& entry, RecordFile& scratch, TextFile& page, Report
   WriteTail(pass);
   ShowClosingMessage();
   CloseBothFiles(pass);
-}
-
-void WriteReport(const Entry& entry, RecordFile& scratch, TextFile& page) {
-  ReportState state;
-  WriteReport(entry, scratch, page, state);
 }

@@ -18,20 +18,6 @@
 // The address of the page's contact link.
 inline constexpr std::string_view ContactAddress = "autor@example.com";
 
-// What lives for one report stage: the record in hand, whether the section has had a
-// record of its topology yet, the section's topology, and the duplicate test's state.
-// After a stage with records, TopologyIndex is the last section's, 5.
-struct ReportState {
-  CombinationRecord CurrentRecord{};
-  // True from the start and after each section rule until a record of the section's
-  // topology is read, kept or not.
-  bool NoRowsYet = true;
-  std::uint8_t TopologyIndex = 0;
-  DuplicateTestState Duplicates;
-};
-
 // Writes the page of `entry` to `page` from the records in `scratch`.  REQUIRES: both
 // files bound to their names, `scratch` closed and holding this pass's records.
-void WriteReport(const Entry& entry, RecordFile& scratch, TextFile& page, ReportState& state);
-// The same with a state of its own.
 void WriteReport(const Entry& entry, RecordFile& scratch, TextFile& page);

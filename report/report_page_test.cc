@@ -4,11 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/code_page.h"
-#include "report/report_test_fixture.h"
+#include "testing/report_test_fixture.h"
 #include "testing/scripted_console.h"
 
 namespace {
@@ -73,10 +74,9 @@ class ReportPageTest : public ReportTest {
     WriteText("92 %");
     MoveCursor(1, 8);
     WrittenTexts.clear();
-    WriteReport(Entered, ScratchFile, ReportFile, State);
-    return FileContents("hodnoty.html");
+    WriteReport(Entered, ScratchFile, ReportFile);
+    return FileContents(ReportFileName);
   }
-  ReportState State;
 };
 
 // The entry 94 (ohms).  The records are a choice from what the search accepts for it,
@@ -229,12 +229,22 @@ TEST_F(ReportPageTest, SectionsWithoutARecordAndWithEveryRecordDropped) {
   EXPECT_EQ(MaskColour(page), expected);
 }
 
+// The topology of the page's last section, as its first row or its none-found line
+// names it: the figure in the first parenthesis after the last rule; -1 for none.
+int LastSectionTopology(const std::string& page) {
+  const std::size_t rule = page.rfind(Rule);
+  if (rule == std::string::npos) return -1;
+  const std::size_t open = page.find('(', rule + Rule.size());
+  if (open == std::string::npos) return -1;
+  return std::atoi(page.c_str() + open + 1);
+}
+
 std::string Padded(const std::string& utf8Text, int characters) {
   return utf8Text + std::string(static_cast<std::size_t>(80 - characters), ' ');
 }
 
 TEST_F(ReportPageTest, ConsoleAfterAStageWithResults) {
-  PageFor({RecordOf(0, {12, 1}, {82, 1})});
+  const std::string page = PageFor({RecordOf(0, {12, 1}, {82, 1})});
   // The closing message and its 20 blanks cover the opening one (46 characters).
   EXPECT_EQ(ScreenRowText(8), Padded("Hodnoty uspořádány a přefiltrovány", 34));
   EXPECT_EQ(ScreenRowText(9), Padded("100 %", 5));
@@ -261,7 +271,7 @@ TEST_F(ReportPageTest, ConsoleAfterAStageWithResults) {
   EXPECT_EQ(TonesHeard(), "800 Hz, 100 ms, off");
   EXPECT_EQ(ScratchFile.Descriptor, -1);
   EXPECT_EQ(ReportFile.Descriptor, -1);
-  EXPECT_EQ(State.TopologyIndex, 5);
+  EXPECT_EQ(LastSectionTopology(page), 5);
 }
 
 TEST_F(ReportPageTest, ConsoleAfterAnEmptyResult) {
@@ -341,7 +351,7 @@ TEST_F(ReportPageTest, CompletesThePageBeyond32767Records) {
 // named "hodnoty.html" denies access.
 TEST_F(ReportPageTest, AnUncreatablePageIsRunTimeErrorFive) {
   WriteScratchFile({RecordOf(0, {12, 1}, {82, 1})});
-  ASSERT_EQ(mkdir("hodnoty.html", 0755), 0);
+  ASSERT_EQ(mkdir(ReportFileName, 0755), 0);
   EXPECT_EXIT(
       {
         dup2(STDERR_FILENO, STDOUT_FILENO);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "report/report_test_fixture.h"
+#include "testing/report_test_fixture.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ class ResultRowTest : public ReportTest {
     CreateTextFile(ReportFile);
     WriteResultRow(ReportFile, record, kind, false);
     CloseTextFile(ReportFile);
-    return FileContents("hodnoty.html");
+    return FileContents(ReportFileName);
   }
 };
 

@@ -38,9 +38,7 @@ void EncodeCombinationRecord(const CombinationRecord& record,
                              unsigned char (&bytes)[CombinationRecordSize]);
 CombinationRecord DecodeCombinationRecord(const unsigned char (&bytes)[CombinationRecordSize]);
 
-// One record to or from `file` (the scratch file) at its current position; the
-// position advances by one record.
-void WriteCombinationRecord(RecordFile& file, const CombinationRecord& record,
-                            std::source_location where = std::source_location::current());
+// One record from `file` (the scratch file) at its current position; the position
+// advances by one record.
 void ReadCombinationRecord(RecordFile& file, CombinationRecord& record,
                            std::source_location where = std::source_location::current());

@@ -19,19 +19,6 @@
 #include "search/combination_record.h"
 #include "search/e12_series.h"
 
-// The search's state: the three slots, the topology under test, the stored total of the
-// combination under test and the record in hand.  When a search over a decade range
-// that is not empty returns, the slots, the topology and the total are those of the last
-// combination of the written loops (every slot at index 12 and the highest decade,
-// topology 5) and the record is the last one written, if any; a search over an empty
-// range leaves the state as it found it.
-struct SearchState {
-  SlotState Slots;
-  std::uint8_t TopologyIndex;
-  Real6 CurrentValue;
-  CombinationRecord CurrentRecord;
-};
-
 // The total of `topology` for the part values x1, x2, x3, each operation in
 // extended precision in the order above; the caller stores it once.
 inline Extended CombinationTotal(int topology, Extended x1, Extended x2, Extended x3) {
@@ -90,6 +77,4 @@ Extended ThreePartTotal(const PairTerms& pair, const PartValue& x3) {
 // Re-creates `scratch`, searches over the decades and the band of `entry`, shows the
 // progress on row 8 and the number of accepted combinations on row 7 with a 1000 Hz
 // beep, and closes the file.  REQUIRES: `scratch` bound to its name.
-void GenerateCombinations(const Entry& entry, RecordFile& scratch, SearchState& state);
-// The same with a state of its own.
 void GenerateCombinations(const Entry& entry, RecordFile& scratch);

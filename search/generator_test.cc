@@ -20,6 +20,7 @@
 #include "search/e12_series.h"
 #include "testing/scripted_console.h"
 #include "testing/test_support.h"
+#include "testing/working_files.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ bool IsPart(Real6 stored, int tenths, int decade) {
 class GeneratorTest : public testing::Test {
  protected:
   void SetUp() override {
-    BindRecordFile(ScratchFile, "primar", CombinationRecordSize);
+    BindWorkingFiles();
     SetUpScriptedConsole();
     SetUpNumericEnvironment();
   }
@@ -71,7 +72,7 @@ class GeneratorTest : public testing::Test {
 
   // The file's records, read past the file layer.
   static std::vector<CombinationRecord> Records() {
-    const std::string bytes = FileContents("primar");
+    const std::string bytes = FileContents(ScratchFileName);
     EXPECT_EQ(bytes.size() % CombinationRecordSize, 0u);
     std::vector<CombinationRecord> records;
     unsigned char record[CombinationRecordSize];
@@ -378,7 +379,7 @@ TEST_F(GeneratorTest, EmptyRangeLeavesAnEmptyFileAndReportsZero) {
   SetUpScriptedConsole();
   GenerateCombinations(EnterEverything(1, 0), ScratchFile);
   struct stat status;
-  ASSERT_EQ(stat("primar", &status), 0);
+  ASSERT_EQ(stat(ScratchFileName, &status), 0);
   EXPECT_EQ(status.st_size, 0);
   EXPECT_TRUE(ProgressTexts().empty());
   EXPECT_EQ(Trimmed(ScreenRowText(7)), "Generování dokončeno, vygenerováno 0 kombinací");
