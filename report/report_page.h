@@ -7,13 +7,10 @@
 // ASCII.  Rows 8 and 9 of the console show the stage's messages and progress.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
 #include "entry/value_entry.h"
 #include "platform/files.h"
-#include "report/duplicates.h"
-#include "search/combination_record.h"
 
 // The address of the page's contact link.
 inline constexpr std::string_view ContactAddress = "autor@example.com";

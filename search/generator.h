@@ -11,8 +11,6 @@
 //   2  (X1 + X2) + X3                 5  1.0 / ((1.0 / X1 + 1.0 / X2) + 1.0 / X3)
 #pragma once
 
-#include <cstdint>
-
 #include "entry/value_entry.h"
 #include "numbers/real6.h"
 #include "platform/files.h"
