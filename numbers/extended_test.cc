@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "testing/test_support.h"
+#include "testing/number_support.h"
 
 namespace {
 

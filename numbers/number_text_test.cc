@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "testing/test_support.h"
+#include "testing/number_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "numbers/number_text.h"
-#include "testing/test_support.h"
+#include "testing/number_support.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "numbers/run_time_error.h"
+#include "testing/number_support.h"
 #include "testing/reference_real6.h"
-#include "testing/test_support.h"
 
 namespace {
 

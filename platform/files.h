@@ -41,8 +41,11 @@ struct TextFile {
   std::string Pending;
 };
 
-extern RecordFile ScratchFile;  // "primar"
-extern TextFile ReportFile;     // "hodnoty.html"
+// The program's two working files, bound at start to these names in the current folder.
+inline constexpr const char* ScratchFileName = "primar";
+inline constexpr const char* ReportFileName = "hodnoty.html";
+extern RecordFile ScratchFile;
+extern TextFile ReportFile;
 
 // Binds the record file to its name and record size; nothing is opened.
 void BindRecordFile(RecordFile& file, std::string_view name, int recordSize);

@@ -10,7 +10,6 @@
 
 #include "numbers/extended.h"
 #include "testing/opaque.h"
-#include "testing/test_support.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "report/report_test_fixture.h"
+#include "testing/report_test_fixture.h"
 #include "testing/rereading_duplicates.h"
 
 namespace {
@@ -186,9 +186,9 @@ TEST_P(DuplicateFileTest, ADeviationOneLastBitAwayIsNoRepeat) {
   EXPECT_EQ(Dropped(records), (std::vector<bool>{false, false}));
 }
 
-// An earlier record of another scheme with the same values and bits drops the
-// candidate: the earlier record's scheme is not looked at.
-TEST_P(DuplicateFileTest, AMatchInAnotherSchemeDropsTheCandidate) {
+// An earlier record of another topology with the same values and bits drops the
+// candidate: the earlier record's topology is not looked at.
+TEST_P(DuplicateFileTest, AMatchInAnotherTopologyDropsTheCandidate) {
   std::vector<CombinationRecord> records = {
       RecordOf(0, {12, 1}, {82, 1}), RecordOf(1, {82, 1}, {12, 1}),
       RecordOf(5, {1, 0}, {82, 1}, {12, 1}),  // the two-part record's placeholder is 1
@@ -259,7 +259,7 @@ TEST_F(DuplicateAgreementTest, OnCraftedFiles) {
     record.Deviation = deviation;
     return record;
   };
-  auto inScheme = [](CombinationRecord record, int topology) {
+  auto inTopology = [](CombinationRecord record, int topology) {
     record.Topology = static_cast<std::uint16_t>(topology);
     return record;
   };
@@ -274,12 +274,12 @@ TEST_F(DuplicateAgreementTest, OnCraftedFiles) {
       {"repeated values",
        {with(triple, {10, 1}, {10, 1}, {22, 1}), with(triple, {22, 1}, {10, 1}, {10, 1}),
         with(triple, {10, 1}, {22, 1}, {22, 1}), with(triple, {22, 1}, {22, 1}, {10, 1})}},
-      {"matches across schemes",
-       {pair, inScheme(with(pair, {47, 1}, {12, 1}, {1, 0}), 1),
-        inScheme(with(pair, {1, 0}, {12, 1}, {47, 1}), 5),
-        inScheme(with(pair, {47, 1}, {1, 0}, {12, 1}), 3)}},
+      {"matches across topologies",
+       {pair, inTopology(with(pair, {47, 1}, {12, 1}, {1, 0}), 1),
+        inTopology(with(pair, {1, 0}, {12, 1}, {47, 1}), 5),
+        inTopology(with(pair, {47, 1}, {1, 0}, {12, 1}), 3)}},
       {"two parts matching a three-part record through the placeholder",
-       {inScheme(with(pair, {47, 1}, {1, 0}, {47, 1}), 4), with(pair, {1, 0}, {47, 1}, {1, 0}),
+       {inTopology(with(pair, {47, 1}, {1, 0}, {47, 1}), 4), with(pair, {1, 0}, {47, 1}, {1, 0}),
         with(pair, {47, 1}, {47, 1}, {1, 0})}},
       {"equal values in another order, last bit of the deviation differing",
        {triple,

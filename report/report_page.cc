@@ -14,7 +14,6 @@
 #include "report/duplicates.h"
 #include "report/result_rows.h"
 #include "search/combination_record.h"
-#include "search/generator.h"
 
 namespace {
 
@@ -30,6 +29,17 @@ constexpr int LowestColourComponent = 200;
 constexpr int ColourSpread = 55;
 
 constexpr std::string_view MdashRun = "&mdash;&mdash;&mdash;";
+
+// What lives for one report stage: the record in hand, whether the section has had a
+// record of its topology yet, the section's topology, and the duplicate test's state.
+struct ReportState {
+  CombinationRecord CurrentRecord{};
+  // True from the start and after each section rule until a record of the section's
+  // topology is read, kept or not.
+  bool NoRowsYet = true;
+  std::uint8_t TopologyIndex = 0;
+  DuplicateTestState Duplicates;
+};
 
 // What one report stage works with.
 struct ReportPass {
@@ -179,7 +189,7 @@ void WriteNoneFoundLine(ReportPass& pass) {
   EndLine(pass);
 }
 
-// One section: the rule, then every kept record of the scheme in file order.  The file
+// One section: the rule, then every kept record of the topology in file order.  The file
 // is not empty here, so the loop reads at least one record.
 void WriteSection(ReportPass& pass) {
   ReportState& state = pass.State;
@@ -228,15 +238,13 @@ void WriteSections(ReportPass& pass) {
   IndexDeviations(state.Duplicates, pass.Scratch);
   for (state.TopologyIndex = 0; state.TopologyIndex < TopologyCount; ++state.TopologyIndex)
     WriteSection(pass);
-  // TopologyIndex is left at the last section, 5, not one past it.
-  state.TopologyIndex = TopologyCount - 1;
 }
 
 }  // namespace
 
-void WriteReport(const Entry& entry, RecordFile& scratch, TextFile& page, ReportState& state) {
+void WriteReport(const Entry& entry, RecordFile& scratch, TextFile& page) {
+  ReportState state;
   ReportPass pass{entry, scratch, page, state};
-  state.NoRowsYet = true;
   SetTextColour(LightCyan);
   WriteText(Cp852("Probíhá filtrace a třídění nalezených výsledků"));
   WriteLineEnd();
@@ -258,9 +266,4 @@ void WriteReport(const Entry& entry, RecordFile& scratch, TextFile& page, Report
   WriteTail(pass);
   ShowClosingMessage();
   CloseBothFiles(pass);
-}
-
-void WriteReport(const Entry& entry, RecordFile& scratch, TextFile& page) {
-  ReportState state;
-  WriteReport(entry, scratch, page, state);
 }

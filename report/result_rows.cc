@@ -24,7 +24,7 @@ struct RowLayout {
 
 // By ComponentKind * 6 + Topology.  A capacitor's formula 0 adds capacitances, which
 // is the parallel connection, so the capacitor half is the resistor half with each
-// scheme swapped for its dual: 0 <-> 1, 2 <-> 5, 3 <-> 4.
+// topology swapped for its dual: 0 <-> 1, 2 <-> 5, 3 <-> 4.
 constexpr RowLayout RowLayouts[RowKindCount] = {
     {BlankSeparator, SeriesSeparator, BlankSeparator, false},             // X1 + X2
     {BlankSeparator, ParallelSeparator, BlankSeparator, false},           // X1 || X2

@@ -46,7 +46,7 @@ std::int16_t DecimalsForDecade(std::int16_t decade);
 //     1, 6   X1 || X2                4, 9   ( X1 + X2 ) || X3
 //     2, 11  X1 + X2 + X3            5, 8   X1 || X2 || X3
 //   then the deviation with 8 decimals and "%".
-// A capacitor's scheme is drawn as the connection whose capacitance its formula gives.
+// A capacitor's topology is drawn as the connection whose capacitance its formula gives.
 // Part values are FormatReal(x, 5, DecimalsForDecade(decade)); two-part rows leave the
 // seventh cell empty and print neither X3 nor Decade3.  A key outside 0 to 11 writes
 // nothing at all.  `noRowsYet` is passed on to the row start.

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "report/report_test_fixture.h"
+#include "testing/report_test_fixture.h"
 
 namespace {
 
@@ -75,14 +75,14 @@ class ResultRowTest : public ReportTest {
     CreateTextFile(ReportFile);
     WriteResultRow(ReportFile, record, kind, false);
     CloseTextFile(ReportFile);
-    return FileContents("hodnoty.html");
+    return FileContents(ReportFileName);
   }
 };
 
 // Every layout, with the parts 12, 82 and 47 (decade 1, so "   12" and so on) and
 // the deviation 0.01 %.  Two-part rows get the placeholder 1.0 at decade 5 as X3,
-// which must not show.  A capacitor's scheme is drawn as its dual connection.
-TEST_F(ResultRowTest, DrawsTheConnectionOfEachSchemeForEachKind) {
+// which must not show.  A capacitor's topology is drawn as its dual connection.
+TEST_F(ResultRowTest, DrawsTheConnectionOfEachTopologyForEachKind) {
   const struct {
     std::uint8_t Kind;
     int Topology;
@@ -107,7 +107,7 @@ TEST_F(ResultRowTest, DrawsTheConnectionOfEachSchemeForEachKind) {
     const std::string expected =
         Join({PlainRow, "(", std::to_string(c.Topology), ")", c.Connection, "0.01000000%\r\n"});
     EXPECT_EQ(RowFor(c.Kind, record), expected)
-        << (c.Kind == Resistor ? "resistor" : "capacitor") << " scheme " << c.Topology;
+        << (c.Kind == Resistor ? "resistor" : "capacitor") << " topology " << c.Topology;
   }
 }
 

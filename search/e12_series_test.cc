@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "testing/literal_search.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -50,6 +51,8 @@ Real6 NearestToMantissa(int tenths) {
 
 bool SameBytes(Real6 a, Real6 b) { return std::memcmp(a.Bytes, b.Bytes, 6) == 0; }
 
+// A part value as the literal search forms it, through the program's FormPartValue,
+// in one of the written loops' slots.
 Real6 ValueOf(std::uint8_t slot, std::int16_t index, std::int16_t decade) {
   static SlotState slots;
   slots.SlotChoice[slot] = index;
@@ -148,7 +151,7 @@ TEST(SetComponentValue, SlotOutsideOneToThreeIsRangeError201) {
           SlotState slots{};
           SetComponentValue(slot, slots);
         },
-        testing::ExitedWithCode(201), "Runtime error 201 at 0401:[0-9A-F]{4}\\.");
+        testing::ExitedWithCode(201), "Runtime error 201 at FFFF:[0-9A-F]{4}\\.");
   }
 }
 

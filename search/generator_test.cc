@@ -20,6 +20,7 @@
 #include "search/e12_series.h"
 #include "testing/scripted_console.h"
 #include "testing/test_support.h"
+#include "testing/working_files.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ bool IsPart(Real6 stored, int tenths, int decade) {
 class GeneratorTest : public testing::Test {
  protected:
   void SetUp() override {
-    BindRecordFile(ScratchFile, "primar", CombinationRecordSize);
+    BindWorkingFiles();
     SetUpScriptedConsole();
     SetUpNumericEnvironment();
   }
@@ -71,7 +72,7 @@ class GeneratorTest : public testing::Test {
 
   // The file's records, read past the file layer.
   static std::vector<CombinationRecord> Records() {
-    const std::string bytes = FileContents("primar");
+    const std::string bytes = FileContents(ScratchFileName);
     EXPECT_EQ(bytes.size() % CombinationRecordSize, 0u);
     std::vector<CombinationRecord> records;
     unsigned char record[CombinationRecordSize];
@@ -82,11 +83,11 @@ class GeneratorTest : public testing::Test {
     }
     return records;
   }
-  static std::vector<CombinationRecord> OfScheme(const std::vector<CombinationRecord>& records,
-                                                 int scheme) {
+  static std::vector<CombinationRecord> OfTopology(const std::vector<CombinationRecord>& records,
+                                                   int topology) {
     std::vector<CombinationRecord> chosen;
     for (const CombinationRecord& r : records)
-      if (r.Topology == scheme) chosen.push_back(r);
+      if (r.Topology == topology) chosen.push_back(r);
     return chosen;
   }
   static std::vector<std::string> ProgressTexts() {
@@ -103,7 +104,7 @@ class GeneratorTest : public testing::Test {
 // 47 + 47 and 82 + 12 (94 minus any other part value is not a part value).
 TEST_F(GeneratorTest, NinetyFourOhmsGivesBothOrdersOfTheSeriesPair) {
   GenerateCombinations(Enter("94", 0, 2), ScratchFile);
-  const std::vector<CombinationRecord> series = OfScheme(Records(), 0);
+  const std::vector<CombinationRecord> series = OfTopology(Records(), 0);
   const int pairs[][2] = {{12, 82}, {47, 47}, {82, 12}};
   ASSERT_EQ(series.size(), 3u);
   for (int n = 0; n < 3; ++n) {
@@ -120,7 +121,7 @@ TEST_F(GeneratorTest, NinetyFourOhmsGivesBothOrdersOfTheSeriesPair) {
 }
 
 // Every evaluation leaves a record in a band that takes everything: 144 N^2 for each
-// two-part scheme and 1728 N^3 for each three-part one, 288 N^2 + 6912 N^3 in all.
+// two-part topology and 1728 N^3 for each three-part one, 288 N^2 + 6912 N^3 in all.
 TEST_F(GeneratorTest, EvaluatesEveryCombinationOnce) {
   struct Range {
     std::int16_t Lowest, Highest;
@@ -132,9 +133,10 @@ TEST_F(GeneratorTest, EvaluatesEveryCombinationOnce) {
     const std::vector<CombinationRecord> records = Records();
     EXPECT_EQ(records.size(), range.All);
     const std::size_t n = static_cast<std::size_t>(range.Highest - range.Lowest + 1);
-    for (int scheme = 0; scheme < TopologyCount; ++scheme)
-      EXPECT_EQ(OfScheme(records, scheme).size(), scheme <= 1 ? 144 * n * n : 1728 * n * n * n)
-          << "scheme " << scheme;
+    for (int topology = 0; topology < TopologyCount; ++topology)
+      EXPECT_EQ(OfTopology(records, topology).size(),
+                topology <= 1 ? 144 * n * n : 1728 * n * n * n)
+          << "topology " << topology;
   }
 }
 
@@ -151,7 +153,7 @@ TEST_F(GeneratorTest, TwoPartRecordsCarryTheLeftOverThirdSlot) {
 }
 
 // The first records in loop order: slot 1 at 1.0 x 10^-2, slot 2 at 1.0 x 10^-2, then
-// the schemes 0 to 5 with slot 3 running through its decades inside its indices.
+// the topologies 0 to 5 with slot 3 running through its decades inside its indices.
 TEST_F(GeneratorTest, RecordsStandInLoopOrder) {
   GenerateCombinations(EnterEverything(-2, 0), ScratchFile);
   const std::vector<CombinationRecord> records = Records();
@@ -168,7 +170,7 @@ TEST_F(GeneratorTest, RecordsStandInLoopOrder) {
     EXPECT_EQ(r.Decade3, -2 + n % 3);
   }
   EXPECT_EQ(records[2 + 36].Topology, 3);
-  // The last record: every slot at 8.2 x 10^0, scheme 5.
+  // The last record: every slot at 8.2 x 10^0, topology 5.
   const CombinationRecord& last = records.back();
   EXPECT_EQ(last.Topology, 5);
   for (Real6 x : {last.X1, last.X2, last.X3}) EXPECT_TRUE(IsPart(x, 82, 0));
@@ -202,7 +204,7 @@ TEST_F(GeneratorTest, BandIncludesBothEnds) {
     entry.UpperBound = band.Upper;
     GenerateCombinations(entry, ScratchFile);
     int found = 0;
-    for (const CombinationRecord& r : OfScheme(Records(), 0)) {
+    for (const CombinationRecord& r : OfTopology(Records(), 0)) {
       const bool oneAndOneAndAHalf = (IsPart(r.X1, 10, 0) && IsPart(r.X2, 15, 0)) ||
                                      (IsPart(r.X1, 15, 0) && IsPart(r.X2, 10, 0));
       if (!oneAndOneAndAHalf) continue;
@@ -226,9 +228,9 @@ struct Fraction {
   Wide Numerator, Denominator;
 };
 
-// The total of a scheme for parts a, b, c given in tenths.
-Fraction ExactTotal(int scheme, Wide a, Wide b, Wide c) {
-  switch (scheme) {
+// The total of a topology for parts a, b, c given in tenths.
+Fraction ExactTotal(int topology, Wide a, Wide b, Wide c) {
+  switch (topology) {
     case 0:
       return {a + b, 10};
     case 1:
@@ -255,7 +257,7 @@ struct Part {
 };
 
 struct Expected {
-  int Scheme;
+  int Topology;
   Part X1, X2, X3;
   int Decade3;
   Extended Deviation;
@@ -276,17 +278,17 @@ std::vector<Expected> ExpectedRecords(int entered, Extended t, int lowest, int h
   nearAnEdge = false;
   for (const Part& p1 : parts)
     for (const Part& p2 : parts)
-      for (int scheme = 0; scheme < TopologyCount; ++scheme)
+      for (int topology = 0; topology < TopologyCount; ++topology)
         for (const Part& p3 : parts) {
-          if (scheme <= 1 && &p3 != &parts[0]) break;
-          const Fraction total = ExactTotal(scheme, p1.InTenths(), p2.InTenths(), p3.InTenths());
+          if (topology <= 1 && &p3 != &parts[0]) break;
+          const Fraction total = ExactTotal(topology, p1.InTenths(), p2.InTenths(), p3.InTenths());
           const Wide below = entered * total.Denominator - total.Numerator;  // E - total, scaled
           const Extended relative =
               static_cast<Extended>(below) / static_cast<Extended>(entered * total.Denominator);
           if (Magnitude(Magnitude(relative) - t) <= t * EdgeMargin) nearAnEdge = true;
           if (Magnitude(relative) > t) continue;
           expected.push_back(
-              {scheme, p1, p2, p3, scheme <= 1 ? highest : p3.Decade, relative * 100});
+              {topology, p1, p2, p3, topology <= 1 ? highest : p3.Decade, relative * 100});
         }
   return expected;
 }
@@ -296,7 +298,7 @@ TEST_F(GeneratorTest, AcceptsExactlyTheCombinationsInsideTheBand) {
     const char* Typed;
     int Value;
   };
-  std::array<int, TopologyCount> perScheme{};
+  std::array<int, TopologyCount> perTopology{};
   for (const ExactEntry exact : {ExactEntry{"4.0000000000", 4}, ExactEntry{"2.", 2},
                                  ExactEntry{"3.", 3}, ExactEntry{"6.000", 6}}) {
     SCOPED_TRACE(exact.Typed);
@@ -311,7 +313,7 @@ TEST_F(GeneratorTest, AcceptsExactlyTheCombinationsInsideTheBand) {
       SCOPED_TRACE(n);
       const CombinationRecord& r = records[n];
       const Expected& e = expected[n];
-      ASSERT_EQ(r.Topology, e.Scheme);
+      ASSERT_EQ(r.Topology, e.Topology);
       ASSERT_TRUE(IsPart(r.X1, e.X1.Tenths, e.X1.Decade) && r.Decade1 == e.X1.Decade);
       ASSERT_TRUE(IsPart(r.X2, e.X2.Tenths, e.X2.Decade) && r.Decade2 == e.X2.Decade);
       ASSERT_TRUE(IsPart(r.X3, e.X3.Tenths, e.X3.Decade));
@@ -320,12 +322,12 @@ TEST_F(GeneratorTest, AcceptsExactlyTheCombinationsInsideTheBand) {
       // may come out a few units in the last place away from 0.
       ASSERT_NEAR(static_cast<double>(LoadReal6(r.Deviation)), static_cast<double>(e.Deviation),
                   1e-9);
-      ++perScheme[static_cast<std::size_t>(e.Scheme)];
+      ++perTopology[static_cast<std::size_t>(e.Topology)];
     }
   }
-  // The entries were chosen so that every scheme's formula takes part.
-  for (int scheme = 0; scheme < TopologyCount; ++scheme)
-    EXPECT_GT(perScheme[static_cast<std::size_t>(scheme)], 0) << scheme;
+  // The entries were chosen so that every topology's formula takes part.
+  for (int topology = 0; topology < TopologyCount; ++topology)
+    EXPECT_GT(perTopology[static_cast<std::size_t>(topology)], 0) << topology;
 }
 
 // --- The console and the file around the search -------------------------------------
@@ -377,7 +379,7 @@ TEST_F(GeneratorTest, EmptyRangeLeavesAnEmptyFileAndReportsZero) {
   SetUpScriptedConsole();
   GenerateCombinations(EnterEverything(1, 0), ScratchFile);
   struct stat status;
-  ASSERT_EQ(stat("primar", &status), 0);
+  ASSERT_EQ(stat(ScratchFileName, &status), 0);
   EXPECT_EQ(status.st_size, 0);
   EXPECT_TRUE(ProgressTexts().empty());
   EXPECT_EQ(Trimmed(ScreenRowText(7)), "Generování dokončeno, vygenerováno 0 kombinací");
