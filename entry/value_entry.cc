@@ -52,8 +52,8 @@ void DeriveDecades(std::int16_t exponent, Entry& entry) {
   entry.HighestDecade = AddInt16(exponent, half);
   const std::int16_t x = SubtractInt16(SubtractInt16(entry.DigitCount, exponent), 2);
   entry.ReportDecimals = x > 0 ? x : 0;
-  const std::int16_t lowestAllowed = entry.ComponentKind == Resistor ? -3 : -7;
-  const std::int16_t highestAllowed = entry.ComponentKind == Resistor ? 7 : 5;
+  const std::int16_t lowestAllowed = entry.ComponentKind == ComponentKind::Resistor ? -3 : -7;
+  const std::int16_t highestAllowed = entry.ComponentKind == ComponentKind::Resistor ? 7 : 5;
   if (entry.LowestDecade < lowestAllowed) entry.LowestDecade = lowestAllowed;
   if (entry.HighestDecade > highestAllowed) entry.HighestDecade = highestAllowed;
 }
@@ -105,16 +105,18 @@ NormalisedNumber NormaliseTypedNumber(Real6 value) {
 UnitMeant UnitOfLetter(unsigned char letter) {
   struct Unit {
     unsigned char Letter;
-    std::uint8_t Kind;
+    ComponentKind Kind;
     std::int16_t Shift;
   };
-  constexpr Unit units[] = {{'p', Capacitor, -6}, {'P', Capacitor, -6}, {'n', Capacitor, -3},
-                            {'N', Capacitor, -3}, {'u', Capacitor, 0},  {'U', Capacitor, 0},
-                            {'m', Capacitor, 3},  {'k', Resistor, 3},   {'K', Resistor, 3},
-                            {'M', Resistor, 6}};
+  constexpr Unit units[] = {
+      {'p', ComponentKind::Capacitor, -6}, {'P', ComponentKind::Capacitor, -6},
+      {'n', ComponentKind::Capacitor, -3}, {'N', ComponentKind::Capacitor, -3},
+      {'u', ComponentKind::Capacitor, 0},  {'U', ComponentKind::Capacitor, 0},
+      {'m', ComponentKind::Capacitor, 3},  {'k', ComponentKind::Resistor, 3},
+      {'K', ComponentKind::Resistor, 3},   {'M', ComponentKind::Resistor, 6}};
   for (const Unit& unit : units)
     if (unit.Letter == letter) return {unit.Kind, unit.Shift};
-  return {Resistor, 0};
+  return {ComponentKind::Resistor, 0};
 }
 
 TypedLine SplitTypedLine(std::string_view typedLine) {
@@ -145,7 +147,7 @@ std::optional<Entry> AcceptInputLine(std::string_view typedLine) {
 }
 
 void WriteSummary(const Entry& entry) {
-  const bool resistor = entry.ComponentKind == Resistor;
+  const bool resistor = entry.ComponentKind == ComponentKind::Resistor;
   const std::int16_t digits = entry.DigitCount;
   SetTextColour(resistor ? LightGreen : LightBlue);
   const std::string unitWord = Cp852(resistor ? " Ohmů" : " mikroFarrad");

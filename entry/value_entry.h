@@ -11,7 +11,7 @@
 
 #include "numbers/real6.h"
 
-enum : std::uint8_t { Resistor = 0, Capacitor = 1 };
+enum class ComponentKind : std::uint8_t { Resistor = 0, Capacitor = 1 };
 
 // The tolerance: the band is the value times 1 -+ BandWidth / sqrt(DigitCount), so the
 // more digits typed, the narrower it is.
@@ -26,7 +26,7 @@ struct Entry {
   std::int16_t HighestDecade;   //   empty (LowestDecade > HighestDecade)
   std::int16_t DigitCount;      // characters of the numeric prefix, at least 1
   std::int16_t ReportDecimals;  // the count of decimals the report's number texts build on
-  std::uint8_t ComponentKind;   // Resistor or Capacitor
+  ::ComponentKind ComponentKind;
 };
 
 // One typed line cut into what the entry reads of it.
@@ -53,7 +53,7 @@ struct NormalisedNumber {
 };
 NormalisedNumber NormaliseTypedNumber(Real6 typed);
 struct UnitMeant {
-  std::uint8_t Kind;  // Resistor or Capacitor
+  ComponentKind Kind;
   std::int16_t Shift;
 };
 UnitMeant UnitOfLetter(unsigned char letter);

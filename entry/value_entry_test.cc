@@ -36,7 +36,7 @@ struct AcceptedCase {
   const char* Line;
   int Digits;
   unsigned char Unit;
-  int Kind;
+  ComponentKind Kind;
   int Exponent;
   int ShiftedExponent;
   int Lowest;
@@ -49,32 +49,32 @@ struct AcceptedCase {
 // -+ DigitCount div 2, clamped to -3..7 for resistors and -7..5 for capacitors.
 TEST(AcceptInputLine, Entries) {
   const AcceptedCase cases[] = {
-      {"12 kOhm", 2, 'k', Resistor, 1, 4, 3, 5, 0},
-      {"1.0100n", 6, 'n', Capacitor, 0, -3, -6, 0, 7},
-      {"0.55", 4, 0, Resistor, -1, -1, -3, 1, 3},
-      {"0.15 J", 4, 'J', Resistor, -1, -1, -3, 1, 3},
-      {"2M2", 1, 'M', Resistor, 0, 6, 6, 6, 0},       // 2 megaohm, not 2.2
-      {"1,5k", 1, 'k', Resistor, 0, 3, 3, 3, 0},      // the comma ends the prefix
-      {"12 mOhm", 2, 'm', Capacitor, 1, 4, 3, 5, 0},  // 12 millifarad
-      {"12 MOhm", 2, 'M', Resistor, 1, 7, 6, 7, 0},
-      {"12 [k]", 2, '[', Resistor, 1, 1, 0, 2, 0},  // "[" is code 91: plain ohms
-      {"12.", 3, 0, Resistor, 1, 1, 0, 2, 0},
-      {".5", 2, 0, Resistor, -1, -1, -2, 0, 1},
-      {"1p", 1, 'p', Capacitor, 0, -6, -6, -6, 5},
-      {"100M", 3, 'M', Resistor, 2, 8, 7, 7, 0},         // 7..9 clamped
-      {"10000M", 5, 'M', Resistor, 4, 10, 8, 7, 0},      // empty after the clamp
-      {"1000000m", 7, 'm', Capacitor, 6, 9, 6, 5, 0},    // empty after the clamp
-      {"0.001", 5, 0, Resistor, -4, -4, -3, -2, 7},      // -6..-2 raised
-      {"0.01p", 4, 'p', Capacitor, -2, -8, -7, -6, 10},  // -10..-6 raised
+      {"12 kOhm", 2, 'k', ComponentKind::Resistor, 1, 4, 3, 5, 0},
+      {"1.0100n", 6, 'n', ComponentKind::Capacitor, 0, -3, -6, 0, 7},
+      {"0.55", 4, 0, ComponentKind::Resistor, -1, -1, -3, 1, 3},
+      {"0.15 J", 4, 'J', ComponentKind::Resistor, -1, -1, -3, 1, 3},
+      {"2M2", 1, 'M', ComponentKind::Resistor, 0, 6, 6, 6, 0},       // 2 megaohm, not 2.2
+      {"1,5k", 1, 'k', ComponentKind::Resistor, 0, 3, 3, 3, 0},      // the comma ends the prefix
+      {"12 mOhm", 2, 'm', ComponentKind::Capacitor, 1, 4, 3, 5, 0},  // 12 millifarad
+      {"12 MOhm", 2, 'M', ComponentKind::Resistor, 1, 7, 6, 7, 0},
+      {"12 [k]", 2, '[', ComponentKind::Resistor, 1, 1, 0, 2, 0},  // "[" is code 91: plain ohms
+      {"12.", 3, 0, ComponentKind::Resistor, 1, 1, 0, 2, 0},
+      {".5", 2, 0, ComponentKind::Resistor, -1, -1, -2, 0, 1},
+      {"1p", 1, 'p', ComponentKind::Capacitor, 0, -6, -6, -6, 5},
+      {"100M", 3, 'M', ComponentKind::Resistor, 2, 8, 7, 7, 0},         // 7..9 clamped
+      {"10000M", 5, 'M', ComponentKind::Resistor, 4, 10, 8, 7, 0},      // empty after the clamp
+      {"1000000m", 7, 'm', ComponentKind::Capacitor, 6, 9, 6, 5, 0},    // empty after the clamp
+      {"0.001", 5, 0, ComponentKind::Resistor, -4, -4, -3, -2, 7},      // -6..-2 raised
+      {"0.01p", 4, 'p', ComponentKind::Capacitor, -2, -8, -7, -6, 10},  // -10..-6 raised
       // Exact powers of ten: the stepwise rounding of the normalisation decides.
-      {"1", 1, 0, Resistor, 0, 0, 0, 0, 0},
-      {"10", 2, 0, Resistor, 1, 1, 0, 2, 0},
-      {"1000000", 7, 0, Resistor, 6, 6, 3, 7, 0},
-      {"0.01", 4, 0, Resistor, -2, -2, -3, 0, 4},
-      {"0.0001", 6, 0, Resistor, -5, -5, -3, -2, 9},
-      {"0.00001", 7, 0, Resistor, -5, -5, -3, -2, 10},
-      {"1.000000000000000", 17, 0, Resistor, 0, 0, -3, 7, 15},
-      {"1.00000000000000000", 19, 0, Resistor, 0, 0, -3, 7, 17},
+      {"1", 1, 0, ComponentKind::Resistor, 0, 0, 0, 0, 0},
+      {"10", 2, 0, ComponentKind::Resistor, 1, 1, 0, 2, 0},
+      {"1000000", 7, 0, ComponentKind::Resistor, 6, 6, 3, 7, 0},
+      {"0.01", 4, 0, ComponentKind::Resistor, -2, -2, -3, 0, 4},
+      {"0.0001", 6, 0, ComponentKind::Resistor, -5, -5, -3, -2, 9},
+      {"0.00001", 7, 0, ComponentKind::Resistor, -5, -5, -3, -2, 10},
+      {"1.000000000000000", 17, 0, ComponentKind::Resistor, 0, 0, -3, 7, 15},
+      {"1.00000000000000000", 19, 0, ComponentKind::Resistor, 0, 0, -3, 7, 17},
   };
   for (const AcceptedCase& c : cases) {
     SCOPED_TRACE(c.Line);

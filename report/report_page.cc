@@ -53,7 +53,7 @@ void Put(ReportPass& pass, std::string_view text) { WriteFileText(pass.Page, tex
 void EndLine(ReportPass& pass) { WriteFileLineEnd(pass.Page); }
 
 std::string_view UnitWord(const Entry& entry) {
-  return entry.ComponentKind == Resistor ? " Ohmu" : " mikroFarradu";
+  return entry.ComponentKind == ComponentKind::Resistor ? " Ohmu" : " mikroFarradu";
 }
 
 std::string FormatStored(Real6 value, int decimals) {
@@ -83,7 +83,7 @@ void WriteHeading(ReportPass& pass) {
   Put(pass, "<html><head><title>Hodnoty</title></head><body>");
   EndLine(pass);
   const std::string value = FormatStored(entry.EnteredValue, AddInt16(entry.ReportDecimals, 1));
-  if (entry.ComponentKind == Resistor) {
+  if (entry.ComponentKind == ComponentKind::Resistor) {
     Put(pass, "<h3>Generovany kombinace REZISTORU ");
     Put(pass, value);
     Put(pass, " Ohmu,</h3> nalezici intervalu tohoto tolerancniho pole:<br> ");

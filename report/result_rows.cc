@@ -99,9 +99,9 @@ std::int16_t DecimalsForDecade(std::int16_t decade) {
   return SubtractInt16(1, decade);
 }
 
-void WriteResultRow(TextFile& page, const CombinationRecord& record, std::uint8_t componentKind,
+void WriteResultRow(TextFile& page, const CombinationRecord& record, ComponentKind componentKind,
                     bool noRowsYet) {
-  const int rowKey = componentKind * 6 + record.Topology;
+  const int rowKey = static_cast<int>(componentKind) * 6 + record.Topology;
   if (rowKey < 0 || rowKey >= RowKindCount) return;
   WriteFileText(page, RowStart(record, noRowsYet));
   WriteFileText(page, "(");

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "entry/value_entry.h"
 #include "platform/files.h"
 #include "search/combination_record.h"
 
@@ -50,5 +51,5 @@ std::int16_t DecimalsForDecade(std::int16_t decade);
 // Part values are FormatReal(x, 5, DecimalsForDecade(decade)); two-part rows leave the
 // seventh cell empty and print neither X3 nor Decade3.  A key outside 0 to 11 writes
 // nothing at all.  `noRowsYet` is passed on to the row start.
-void WriteResultRow(TextFile& page, const CombinationRecord& record, std::uint8_t componentKind,
+void WriteResultRow(TextFile& page, const CombinationRecord& record, ComponentKind componentKind,
                     bool noRowsYet);

@@ -71,7 +71,7 @@ TEST(DecimalsForDecadeTest, ShowsBothDigitsOfTheMantissa) {
 class ResultRowTest : public ReportTest {
  protected:
   // The text WriteResultRow gives for `record`.
-  std::string RowFor(std::uint8_t kind, const CombinationRecord& record) {
+  std::string RowFor(ComponentKind kind, const CombinationRecord& record) {
     CreateTextFile(ReportFile);
     WriteResultRow(ReportFile, record, kind, false);
     CloseTextFile(ReportFile);
@@ -84,22 +84,22 @@ class ResultRowTest : public ReportTest {
 // which must not show.  A capacitor's topology is drawn as its dual connection.
 TEST_F(ResultRowTest, DrawsTheConnectionOfEachTopologyForEachKind) {
   const struct {
-    std::uint8_t Kind;
+    ComponentKind Kind;
     int Topology;
     std::string Connection;  // from cell 2 to the opening of cell 9
   } cases[] = {
-      {Resistor, 0, Join({S0, "   12", S1, "   82", S0, S0})},
-      {Resistor, 1, Join({S0, "   12", S2, "   82", S0, S0})},
-      {Resistor, 2, Join({S0, "   12", S1, "   82", S1, "   47", S0})},
-      {Resistor, 3, Join({S5, "   12", S2, "   82", S3, "   47", S0})},
-      {Resistor, 4, Join({S5, "   12", S1, "   82", S4, "   47", S0})},
-      {Resistor, 5, Join({S0, "   12", S2, "   82", S2, "   47", S0})},
-      {Capacitor, 0, Join({S0, "   12", S2, "   82", S0, S0})},
-      {Capacitor, 1, Join({S0, "   12", S1, "   82", S0, S0})},
-      {Capacitor, 2, Join({S0, "   12", S2, "   82", S2, "   47", S0})},
-      {Capacitor, 3, Join({S5, "   12", S1, "   82", S4, "   47", S0})},
-      {Capacitor, 4, Join({S5, "   12", S2, "   82", S3, "   47", S0})},
-      {Capacitor, 5, Join({S0, "   12", S1, "   82", S1, "   47", S0})},
+      {ComponentKind::Resistor, 0, Join({S0, "   12", S1, "   82", S0, S0})},
+      {ComponentKind::Resistor, 1, Join({S0, "   12", S2, "   82", S0, S0})},
+      {ComponentKind::Resistor, 2, Join({S0, "   12", S1, "   82", S1, "   47", S0})},
+      {ComponentKind::Resistor, 3, Join({S5, "   12", S2, "   82", S3, "   47", S0})},
+      {ComponentKind::Resistor, 4, Join({S5, "   12", S1, "   82", S4, "   47", S0})},
+      {ComponentKind::Resistor, 5, Join({S0, "   12", S2, "   82", S2, "   47", S0})},
+      {ComponentKind::Capacitor, 0, Join({S0, "   12", S2, "   82", S0, S0})},
+      {ComponentKind::Capacitor, 1, Join({S0, "   12", S1, "   82", S0, S0})},
+      {ComponentKind::Capacitor, 2, Join({S0, "   12", S2, "   82", S2, "   47", S0})},
+      {ComponentKind::Capacitor, 3, Join({S5, "   12", S1, "   82", S4, "   47", S0})},
+      {ComponentKind::Capacitor, 4, Join({S5, "   12", S2, "   82", S3, "   47", S0})},
+      {ComponentKind::Capacitor, 5, Join({S0, "   12", S1, "   82", S1, "   47", S0})},
   };
   for (const auto& c : cases) {
     const Part third = c.Topology <= 1 ? Part{1.0_x, 5} : Part{47.0_x, 1};
@@ -107,7 +107,8 @@ TEST_F(ResultRowTest, DrawsTheConnectionOfEachTopologyForEachKind) {
     const std::string expected =
         Join({PlainRow, "(", std::to_string(c.Topology), ")", c.Connection, "0.01000000%\r\n"});
     EXPECT_EQ(RowFor(c.Kind, record), expected)
-        << (c.Kind == Resistor ? "resistor" : "capacitor") << " topology " << c.Topology;
+        << (c.Kind == ComponentKind::Resistor ? "resistor" : "capacitor") << " topology "
+        << c.Topology;
   }
 }
 
@@ -123,7 +124,7 @@ TEST_F(ResultRowTest, WritesPartValuesWithTheDecimalsOfTheirDecade) {
   };
   for (const auto& c : cases) {
     const CombinationRecord record = Row(0, c.Value, {10.0_x, 1}, {1.0_x, 5}, 0.01_x);
-    EXPECT_EQ(RowFor(Resistor, record),
+    EXPECT_EQ(RowFor(ComponentKind::Resistor, record),
               Join({PlainRow, "(0)", S0, c.Text, S1, "   10", S0, S0, "0.01000000%\r\n"}))
         << c.Text;
   }
@@ -143,7 +144,7 @@ TEST_F(ResultRowTest, WritesTheDeviationWithEightDecimalsAndItsSign) {
   };
   for (const auto& c : cases) {
     const CombinationRecord record = Row(0, {12.0_x, 1}, {82.0_x, 1}, {1.0_x, 5}, c.Deviation);
-    EXPECT_EQ(RowFor(Resistor, record),
+    EXPECT_EQ(RowFor(ComponentKind::Resistor, record),
               Join({c.Start, "(0)", S0, "   12", S1, "   82", S0, S0, c.Text, "\r\n"}))
         << c.Text;
   }
@@ -151,12 +152,14 @@ TEST_F(ResultRowTest, WritesTheDeviationWithEightDecimalsAndItsSign) {
 
 TEST_F(ResultRowTest, WritesNothingForARowKeyOutsideTheLayouts) {
   const struct {
-    std::uint8_t Kind;
+    ComponentKind Kind;
     int Topology;
-  } cases[] = {{Resistor, 12}, {Capacitor, 6}, {2, 0}};  // keys 12, 12 and 12
+  } cases[] = {{ComponentKind::Resistor, 12},
+               {ComponentKind::Capacitor, 6},
+               {static_cast<ComponentKind>(2), 0}};  // keys 12, 12 and 12
   for (const auto& c : cases) {
     const CombinationRecord record = Row(c.Topology, {12.0_x, 1}, {82.0_x, 1}, {47.0_x, 1}, 0.0_x);
-    EXPECT_EQ(RowFor(c.Kind, record), "") << int{c.Kind} << " " << c.Topology;
+    EXPECT_EQ(RowFor(c.Kind, record), "") << static_cast<int>(c.Kind) << " " << c.Topology;
   }
 }
 

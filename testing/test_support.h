@@ -27,7 +27,7 @@ std::string TonesHeard();
 // the stored bounds lie within a few units in the last place of these.
 struct WorkedEntry {
   const char* Typed;
-  std::uint8_t ComponentKind;
+  ::ComponentKind ComponentKind;
   Extended Value;  // ohms or microfarads
   Extended Lower;
   Extended Upper;

@@ -106,7 +106,7 @@ TypedNumber ReadTypedNumber(std::string_view line) {
 }
 
 struct UnitMeaning {
-  std::uint8_t Kind;
+  ComponentKind Kind;
   int Shift;
 };
 
@@ -117,13 +117,15 @@ UnitMeaning MeaningOfUnit(unsigned char letter) {
     const char* Letters;
     UnitMeaning Meaning;
   };
-  const Row table[] = {{"pP", {Capacitor, -6}}, {"nN", {Capacitor, -3}}, {"uU", {Capacitor, 0}},
-                       {"m", {Capacitor, 3}},   {"kK", {Resistor, 3}},   {"M", {Resistor, 6}}};
+  const Row table[] = {
+      {"pP", {ComponentKind::Capacitor, -6}}, {"nN", {ComponentKind::Capacitor, -3}},
+      {"uU", {ComponentKind::Capacitor, 0}},  {"m", {ComponentKind::Capacitor, 3}},
+      {"kK", {ComponentKind::Resistor, 3}},   {"M", {ComponentKind::Resistor, 6}}};
   for (const Row& row : table)
     if (letter != 0 &&
         std::string_view(row.Letters).find(static_cast<char>(letter)) != std::string_view::npos)
       return row.Meaning;
-  return {Resistor, 0};
+  return {ComponentKind::Resistor, 0};
 }
 
 void CheckRefusalIsDeserved(const std::string& line, const TypedNumber& typed) {
@@ -159,8 +161,8 @@ void CheckValue(const std::string& line, const TypedNumber& typed, const Entry& 
 // at a power of ten the stepwise rounding may put the exponent one either way.
 void CheckDecades(const std::string& line, const TypedNumber& typed, const Entry& entry) {
   const UnitMeaning unit = MeaningOfUnit(typed.Unit);
-  const int lowestAllowed = unit.Kind == Resistor ? -3 : -7;
-  const int highestAllowed = unit.Kind == Resistor ? 7 : 5;
+  const int lowestAllowed = unit.Kind == ComponentKind::Resistor ? -3 : -7;
+  const int highestAllowed = unit.Kind == ComponentKind::Resistor ? 7 : 5;
   Require(entry.LowestDecade >= lowestAllowed && entry.HighestDecade <= highestAllowed, line,
           "the decade range is not clamped");
   const int half = entry.DigitCount / 2;
