@@ -132,10 +132,16 @@ unsigned char AltCodeOf(unsigned char character) {
   return 0;
 }
 
-// bytes starts with "ESC [ M".
+// bytes starts with "ESC [ M".  The report's three bytes are each 32 or more (the
+// button, column and row plus 32); anything else, or a report cut short, leaves only
+// "ESC [ M" dropped and the rest to be keys, so that an Enter after it is never lost.
 Decoded DecodeMouseReport(std::string_view bytes, bool moreMayFollow) {
-  if (bytes.size() >= MouseReportLength) return Nothing(static_cast<int>(MouseReportLength));
-  return moreMayFollow ? WaitForMore : Nothing(static_cast<int>(bytes.size()));
+  constexpr int Introduced = 3;
+  for (std::size_t at = Introduced; at < MouseReportLength; ++at) {
+    if (at == bytes.size()) return moreMayFollow ? WaitForMore : Nothing(Introduced);
+    if (Byte(bytes, at) < 32) return Nothing(Introduced);
+  }
+  return Nothing(static_cast<int>(MouseReportLength));
 }
 
 // bytes starts with ESC and an introducer ('[' or 'O').  Parameters and intermediates

@@ -187,6 +187,8 @@ TEST(DecodeKey, TerminalReportsAreNoKeys) {
       {"\x1b[M !!x", "x"},                  // old mouse report: button 0 at 1,1
       {"\x1b[M#\xff\x80x", "x"},             // far columns give bytes beyond ASCII
       {"\x1b[MMMMx", "x"},                  // whose bytes may look like anything
+      {"\x1b[M !", " !"},                   // cut short: only its start is dropped
+      {"\x1b[M \r!x", " \r!x"},            // a control in it: no report, Enter kept
       {"\x1b[<0;12;5Mx", "x"},              // SGR mouse press and release
       {"\x1b[<0;12;5mx", "x"},
       {"\x1b[32;12;5Mx", "x"},              // urxvt mouse
