@@ -23,6 +23,7 @@
 #include "testing/rereading_duplicates.h"
 #include "testing/scripted_console.h"
 #include "testing/test_support.h"
+#include "testing/working_files.h"
 
 namespace {
 
@@ -32,8 +33,7 @@ constexpr const char* LargestSearch = "0.1000000000u";
 // The directory is made at the first call and removed when the run ends.
 Entry EnterWorkingDirectory(const char* typed) {
   static const WorkingDirectory directory("/tmp/kombinace-report-benchmark-XXXXXX");
-  BindRecordFile(ScratchFile, "primar", CombinationRecordSize);
-  BindTextFile(ReportFile, "hodnoty.html");
+  BindWorkingFiles();
   SetUpScriptedConsole();
   const std::optional<Entry> entry = AcceptInputLine(typed);
   if (!entry) std::abort();
@@ -73,7 +73,7 @@ void BM_ReportStage(benchmark::State& state) {
     WriteReport(entry, ScratchFile, ReportFile);
   }
   state.counters["records"] = records;
-  state.counters["page_bytes"] = static_cast<double>(std::filesystem::file_size("hodnoty.html"));
+  state.counters["page_bytes"] = static_cast<double>(std::filesystem::file_size(ReportFileName));
 }
 
 // The six section passes with the duplicate test alone, no page: what the two versions

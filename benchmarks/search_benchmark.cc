@@ -14,14 +14,15 @@
 #include <optional>
 
 #include "entry/value_entry.h"
-#include "numbers/numeric_environment.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/numeric_environment.h"
 #include "report/report_page.h"
 #include "search/generator.h"
 #include "testing/literal_search.h"
 #include "testing/scripted_console.h"
 #include "testing/test_support.h"
+#include "testing/working_files.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ namespace {
 Entry EnterSearch(const char* typed) {
   static const WorkingDirectory directory("/tmp/kombinace-search-benchmark-XXXXXX");
   [[maybe_unused]] static const bool numericEnvironmentSet = (SetUpNumericEnvironment(), true);
-  BindRecordFile(ScratchFile, "primar", CombinationRecordSize);
-  BindTextFile(ReportFile, "hodnoty.html");
+  BindWorkingFiles();
   SetUpScriptedConsole();
   const std::optional<Entry> entry = AcceptInputLine(typed);
   if (!entry) std::abort();
@@ -52,25 +52,20 @@ void CountRecordsAndEvaluations(benchmark::State& state, const Entry& entry) {
                                                  benchmark::Counter::kInvert);
 }
 
-using SearchForm = void (*)(const Entry&, RecordFile&, SearchState&);
-
-void FastSearch(const Entry& entry, RecordFile& scratch, SearchState& state) {
-  GenerateCombinations(entry, scratch, state);
-}
+using SearchForm = void (*)(const Entry&, RecordFile&);
 
 template <SearchForm Generate>
 void BM_Search(benchmark::State& state, const char* typed) {
   const Entry entry = EnterSearch(typed);
-  SearchState search{};
   for (auto _ : state) {
     SetUpScriptedConsole();
-    Generate(entry, ScratchFile, search);
+    Generate(entry, ScratchFile);
   }
   CountRecordsAndEvaluations(state, entry);
 }
 
 void BM_FastSearch(benchmark::State& state, const char* typed) {
-  BM_Search<FastSearch>(state, typed);
+  BM_Search<GenerateCombinations>(state, typed);
 }
 
 void BM_LiteralSearch(benchmark::State& state, const char* typed) {
@@ -86,7 +81,7 @@ void BM_SearchAndReport(benchmark::State& state, const char* typed) {
     WriteReport(entry, ScratchFile, ReportFile);
   }
   CountRecordsAndEvaluations(state, entry);
-  state.counters["page_bytes"] = static_cast<double>(std::filesystem::file_size("hodnoty.html"));
+  state.counters["page_bytes"] = static_cast<double>(std::filesystem::file_size(ReportFileName));
 }
 
 }  // namespace

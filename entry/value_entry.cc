@@ -12,7 +12,7 @@ constexpr int EntryColumn = 30;
 constexpr int RefusalRow = 5;
 // The typed number is reduced until it is no more than this (the extended value
 // nearest to one ten-thousandth, a little above it).
-constexpr Extended NormalisationLimit = 0.0001L;
+constexpr Extended NormalisationLimit = 0.0001_x;
 
 bool IsPrefixCharacter(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
@@ -52,8 +52,8 @@ void DeriveDecades(std::int16_t exponent, Entry& entry) {
   entry.HighestDecade = AddInt16(exponent, half);
   const std::int16_t x = SubtractInt16(SubtractInt16(entry.DigitCount, exponent), 2);
   entry.ReportDecimals = x > 0 ? x : 0;
-  const std::int16_t lowestAllowed = entry.ComponentKind == Resistor ? -3 : -7;
-  const std::int16_t highestAllowed = entry.ComponentKind == Resistor ? 7 : 5;
+  const std::int16_t lowestAllowed = entry.ComponentKind == ComponentKind::Resistor ? -3 : -7;
+  const std::int16_t highestAllowed = entry.ComponentKind == ComponentKind::Resistor ? 7 : 5;
   if (entry.LowestDecade < lowestAllowed) entry.LowestDecade = lowestAllowed;
   if (entry.HighestDecade > highestAllowed) entry.HighestDecade = highestAllowed;
 }
@@ -93,32 +93,30 @@ void WriteSummaryLine(std::string_view text, int blanks) {
 }  // namespace
 
 // Each step's rounding carries into the next comparison.
-Real6 NormaliseTypedNumber(Real6 value, std::int16_t& exponent) {
-  exponent = -5;
+NormalisedNumber NormaliseTypedNumber(Real6 value) {
+  std::int16_t exponent = -5;
   while (LoadReal6(value) > NormalisationLimit) {
     exponent = AddInt16(exponent, 1);
     value = StoreReal6(LoadReal6(value) / 10);
   }
-  return value;
+  return {value, exponent};
 }
 
-void UnitOfLetter(unsigned char letter, std::uint8_t& kind, std::int16_t& shift) {
+UnitMeant UnitOfLetter(unsigned char letter) {
   struct Unit {
     unsigned char Letter;
-    std::uint8_t Kind;
+    ComponentKind Kind;
     std::int16_t Shift;
   };
-  constexpr Unit units[] = {{'p', Capacitor, -6}, {'P', Capacitor, -6}, {'n', Capacitor, -3},
-                            {'N', Capacitor, -3}, {'u', Capacitor, 0},  {'U', Capacitor, 0},
-                            {'m', Capacitor, 3},  {'k', Resistor, 3},   {'K', Resistor, 3},
-                            {'M', Resistor, 6}};
-  kind = Resistor;
-  shift = 0;
+  constexpr Unit units[] = {
+      {'p', ComponentKind::Capacitor, -6}, {'P', ComponentKind::Capacitor, -6},
+      {'n', ComponentKind::Capacitor, -3}, {'N', ComponentKind::Capacitor, -3},
+      {'u', ComponentKind::Capacitor, 0},  {'U', ComponentKind::Capacitor, 0},
+      {'m', ComponentKind::Capacitor, 3},  {'k', ComponentKind::Resistor, 3},
+      {'K', ComponentKind::Resistor, 3},   {'M', ComponentKind::Resistor, 6}};
   for (const Unit& unit : units)
-    if (unit.Letter == letter) {
-      kind = unit.Kind;
-      shift = unit.Shift;
-    }
+    if (unit.Letter == letter) return {unit.Kind, unit.Shift};
+  return {ComponentKind::Resistor, 0};
 }
 
 TypedLine SplitTypedLine(std::string_view typedLine) {
@@ -132,26 +130,24 @@ TypedLine SplitTypedLine(std::string_view typedLine) {
 
 std::optional<Entry> AcceptInputLine(std::string_view typedLine) {
   const TypedLine line = SplitTypedLine(typedLine);
-  int errorPosition;
-  const Extended typed = ParseReal(line.InputLine, errorPosition);
+  const Extended typed = ParseReal(line.InputLine).Value;
   // A number too large for a six-byte real is refused like a zero.
   if (!FitsReal6(typed)) return std::nullopt;
   const Real6 stored = StoreReal6(typed);
   if (LoadReal6(stored) == 0) return std::nullopt;
   Entry entry{};
   entry.DigitCount = static_cast<std::int16_t>(line.InputLine.size());
-  std::int16_t exponent;
-  const Real6 normalised = NormaliseTypedNumber(stored, exponent);
-  std::int16_t shift;
-  UnitOfLetter(line.UnitLetter, entry.ComponentKind, shift);
-  exponent = AddInt16(exponent, shift);
-  if (!DeriveBand(normalised, exponent, entry)) return std::nullopt;
+  const NormalisedNumber normalised = NormaliseTypedNumber(stored);
+  const UnitMeant unit = UnitOfLetter(line.UnitLetter);
+  entry.ComponentKind = unit.Kind;
+  const std::int16_t exponent = AddInt16(normalised.Exponent, unit.Shift);
+  if (!DeriveBand(normalised.Mantissa, exponent, entry)) return std::nullopt;
   DeriveDecades(exponent, entry);
   return entry;
 }
 
 void WriteSummary(const Entry& entry) {
-  const bool resistor = entry.ComponentKind == Resistor;
+  const bool resistor = entry.ComponentKind == ComponentKind::Resistor;
   const std::int16_t digits = entry.DigitCount;
   SetTextColour(resistor ? LightGreen : LightBlue);
   const std::string unitWord = Cp852(resistor ? " Ohmů" : " mikroFarrad");
@@ -159,7 +155,7 @@ void WriteSummary(const Entry& entry) {
       Cp852(resistor ? "Generují se kombinace REZISTORů:" : "Generují se kombinace KONDENZáTORů:"),
       20);
   WriteSummaryLine(
-      Cp852("  povolená odchylka:+- ") + FormatReal(1.0L / digits, 1, AddInt16(digits, 2)) + " %",
+      Cp852("  povolená odchylka:+- ") + FormatReal(1.0_x / digits, 1, AddInt16(digits, 2)) + " %",
       20);
   WriteSummaryLine("  tedy od " + FormatReal(LoadReal6(entry.LowerBound), 1, digits) + " do " +
                        FormatReal(LoadReal6(entry.UpperBound), 1, digits) + unitWord,

@@ -11,11 +11,11 @@
 
 #include "numbers/real6.h"
 
-enum : std::uint8_t { Resistor = 0, Capacitor = 1 };
+enum class ComponentKind : std::uint8_t { Resistor = 0, Capacitor = 1 };
 
 // The tolerance: the band is the value times 1 -+ BandWidth / sqrt(DigitCount), so the
 // more digits typed, the narrower it is.
-inline constexpr Extended BandWidth = 0.001L;
+inline constexpr Extended BandWidth = 0.001_x;
 
 // Everything an accepted entry gives the search and the report.
 struct Entry {
@@ -26,7 +26,7 @@ struct Entry {
   std::int16_t HighestDecade;   //   empty (LowestDecade > HighestDecade)
   std::int16_t DigitCount;      // characters of the numeric prefix, at least 1
   std::int16_t ReportDecimals;  // the count of decimals the report's number texts build on
-  std::uint8_t ComponentKind;   // Resistor or Capacitor
+  ::ComponentKind ComponentKind;
 };
 
 // One typed line cut into what the entry reads of it.
@@ -47,8 +47,16 @@ std::optional<Entry> AcceptInputLine(std::string_view typedLine);
 // number by ten, storing each quotient, until it is at most 0.0001, and gives the decimal
 // exponent (-5 for a number of 0.0001 or less).  UnitOfLetter gives the kind a unit
 // letter means and the shift of the exponent, upper and lower case told apart.
-Real6 NormaliseTypedNumber(Real6 typed, std::int16_t& exponent);
-void UnitOfLetter(unsigned char letter, std::uint8_t& kind, std::int16_t& shift);
+struct NormalisedNumber {
+  Real6 Mantissa;
+  std::int16_t Exponent;
+};
+NormalisedNumber NormaliseTypedNumber(Real6 typed);
+struct UnitMeant {
+  ComponentKind Kind;
+  std::int16_t Shift;
+};
+UnitMeant UnitOfLetter(unsigned char letter);
 
 // The four summary lines of `entry` at the cursor, in light green for a resistor and
 // light blue for a capacitor.

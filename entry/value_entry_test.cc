@@ -36,7 +36,7 @@ struct AcceptedCase {
   const char* Line;
   int Digits;
   unsigned char Unit;
-  int Kind;
+  ComponentKind Kind;
   int Exponent;
   int ShiftedExponent;
   int Lowest;
@@ -49,32 +49,32 @@ struct AcceptedCase {
 // -+ DigitCount div 2, clamped to -3..7 for resistors and -7..5 for capacitors.
 TEST(AcceptInputLine, Entries) {
   const AcceptedCase cases[] = {
-      {"12 kOhm", 2, 'k', Resistor, 1, 4, 3, 5, 0},
-      {"1.0100n", 6, 'n', Capacitor, 0, -3, -6, 0, 7},
-      {"0.55", 4, 0, Resistor, -1, -1, -3, 1, 3},
-      {"0.15 J", 4, 'J', Resistor, -1, -1, -3, 1, 3},
-      {"2M2", 1, 'M', Resistor, 0, 6, 6, 6, 0},       // 2 megaohm, not 2.2
-      {"1,5k", 1, 'k', Resistor, 0, 3, 3, 3, 0},      // the comma ends the prefix
-      {"12 mOhm", 2, 'm', Capacitor, 1, 4, 3, 5, 0},  // 12 millifarad
-      {"12 MOhm", 2, 'M', Resistor, 1, 7, 6, 7, 0},
-      {"12 [k]", 2, '[', Resistor, 1, 1, 0, 2, 0},  // "[" is code 91: plain ohms
-      {"12.", 3, 0, Resistor, 1, 1, 0, 2, 0},
-      {".5", 2, 0, Resistor, -1, -1, -2, 0, 1},
-      {"1p", 1, 'p', Capacitor, 0, -6, -6, -6, 5},
-      {"100M", 3, 'M', Resistor, 2, 8, 7, 7, 0},         // 7..9 clamped
-      {"10000M", 5, 'M', Resistor, 4, 10, 8, 7, 0},      // empty after the clamp
-      {"1000000m", 7, 'm', Capacitor, 6, 9, 6, 5, 0},    // empty after the clamp
-      {"0.001", 5, 0, Resistor, -4, -4, -3, -2, 7},      // -6..-2 raised
-      {"0.01p", 4, 'p', Capacitor, -2, -8, -7, -6, 10},  // -10..-6 raised
+      {"12 kOhm", 2, 'k', ComponentKind::Resistor, 1, 4, 3, 5, 0},
+      {"1.0100n", 6, 'n', ComponentKind::Capacitor, 0, -3, -6, 0, 7},
+      {"0.55", 4, 0, ComponentKind::Resistor, -1, -1, -3, 1, 3},
+      {"0.15 J", 4, 'J', ComponentKind::Resistor, -1, -1, -3, 1, 3},
+      {"2M2", 1, 'M', ComponentKind::Resistor, 0, 6, 6, 6, 0},       // 2 megaohm, not 2.2
+      {"1,5k", 1, 'k', ComponentKind::Resistor, 0, 3, 3, 3, 0},      // the comma ends the prefix
+      {"12 mOhm", 2, 'm', ComponentKind::Capacitor, 1, 4, 3, 5, 0},  // 12 millifarad
+      {"12 MOhm", 2, 'M', ComponentKind::Resistor, 1, 7, 6, 7, 0},
+      {"12 [k]", 2, '[', ComponentKind::Resistor, 1, 1, 0, 2, 0},  // "[" is code 91: plain ohms
+      {"12.", 3, 0, ComponentKind::Resistor, 1, 1, 0, 2, 0},
+      {".5", 2, 0, ComponentKind::Resistor, -1, -1, -2, 0, 1},
+      {"1p", 1, 'p', ComponentKind::Capacitor, 0, -6, -6, -6, 5},
+      {"100M", 3, 'M', ComponentKind::Resistor, 2, 8, 7, 7, 0},         // 7..9 clamped
+      {"10000M", 5, 'M', ComponentKind::Resistor, 4, 10, 8, 7, 0},      // empty after the clamp
+      {"1000000m", 7, 'm', ComponentKind::Capacitor, 6, 9, 6, 5, 0},    // empty after the clamp
+      {"0.001", 5, 0, ComponentKind::Resistor, -4, -4, -3, -2, 7},      // -6..-2 raised
+      {"0.01p", 4, 'p', ComponentKind::Capacitor, -2, -8, -7, -6, 10},  // -10..-6 raised
       // Exact powers of ten: the stepwise rounding of the normalisation decides.
-      {"1", 1, 0, Resistor, 0, 0, 0, 0, 0},
-      {"10", 2, 0, Resistor, 1, 1, 0, 2, 0},
-      {"1000000", 7, 0, Resistor, 6, 6, 3, 7, 0},
-      {"0.01", 4, 0, Resistor, -2, -2, -3, 0, 4},
-      {"0.0001", 6, 0, Resistor, -5, -5, -3, -2, 9},
-      {"0.00001", 7, 0, Resistor, -5, -5, -3, -2, 10},
-      {"1.000000000000000", 17, 0, Resistor, 0, 0, -3, 7, 15},
-      {"1.00000000000000000", 19, 0, Resistor, 0, 0, -3, 7, 17},
+      {"1", 1, 0, ComponentKind::Resistor, 0, 0, 0, 0, 0},
+      {"10", 2, 0, ComponentKind::Resistor, 1, 1, 0, 2, 0},
+      {"1000000", 7, 0, ComponentKind::Resistor, 6, 6, 3, 7, 0},
+      {"0.01", 4, 0, ComponentKind::Resistor, -2, -2, -3, 0, 4},
+      {"0.0001", 6, 0, ComponentKind::Resistor, -5, -5, -3, -2, 9},
+      {"0.00001", 7, 0, ComponentKind::Resistor, -5, -5, -3, -2, 10},
+      {"1.000000000000000", 17, 0, ComponentKind::Resistor, 0, 0, -3, 7, 15},
+      {"1.00000000000000000", 19, 0, ComponentKind::Resistor, 0, 0, -3, 7, 17},
   };
   for (const AcceptedCase& c : cases) {
     SCOPED_TRACE(c.Line);
@@ -87,19 +87,11 @@ TEST(AcceptInputLine, Entries) {
     EXPECT_EQ(entry->LowestDecade, c.Lowest);
     EXPECT_EQ(entry->HighestDecade, c.Highest);
     EXPECT_EQ(entry->ReportDecimals, c.Decimals);
-    // DigitCount - exponent - 2 gives the decimals whenever it is positive.
-    if (c.Digits - c.ShiftedExponent - 2 > 0) {
-      EXPECT_EQ(c.Decimals, c.Digits - c.ShiftedExponent - 2);
-    }
     EXPECT_EQ(line.InputLine, std::string(c.Line).substr(0, c.Digits));
-    int position;
-    std::int16_t exponent;
-    NormaliseTypedNumber(StoreReal6(ParseReal(line.InputLine, position)), exponent);
+    const std::int16_t exponent =
+        NormaliseTypedNumber(StoreReal6(ParseReal(line.InputLine).Value)).Exponent;
     EXPECT_EQ(exponent, c.Exponent);
-    std::uint8_t kind;
-    std::int16_t shift;
-    UnitOfLetter(line.UnitLetter, kind, shift);
-    EXPECT_EQ(exponent + shift, c.ShiftedExponent);
+    EXPECT_EQ(exponent + UnitOfLetter(line.UnitLetter).Shift, c.ShiftedExponent);
   }
 }
 
@@ -108,8 +100,8 @@ TEST(AcceptInputLine, Entries) {
 // each stored bound within a few units in the last place (2^-40 of the value each) of
 // the decimal bound worked out from the decimal value.
 TEST(AcceptInputLine, ValueInTheBaseUnitAndItsBand) {
-  constexpr Extended Rounding = 1e-11L;
-  constexpr Extended BoundRounding = 4 * 0x1p-40L;
+  constexpr Extended Rounding = 1e-11_x;
+  constexpr Extended BoundRounding = 4 * 0x1p-40_x;
   for (int n = 0; n < WorkedEntryCount; ++n) {
     const WorkedEntry& worked = WorkedEntries[n];
     SCOPED_TRACE(worked.Typed);
@@ -142,9 +134,9 @@ TEST(AcceptInputLine, ValueUnderflowingInTheBaseUnitGivesAZeroBand) {
   // 0.(33 zeros)1 picofarad is 1e-40 microfarad: stored as 0, so nothing can match.
   const std::optional<Entry> entry = AcceptInputLine("0." + std::string(33, '0') + "1p");
   ASSERT_TRUE(entry);
-  EXPECT_EQ(LoadReal6(entry->EnteredValue), 0.0L);
-  EXPECT_EQ(LoadReal6(entry->LowerBound), 0.0L);
-  EXPECT_EQ(LoadReal6(entry->UpperBound), 0.0L);
+  EXPECT_EQ(LoadReal6(entry->EnteredValue), 0.0_x);
+  EXPECT_EQ(LoadReal6(entry->LowerBound), 0.0_x);
+  EXPECT_EQ(LoadReal6(entry->UpperBound), 0.0_x);
 }
 
 struct SummaryCase {

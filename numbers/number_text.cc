@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr Extended BinaryPowersOfTen[] = {1e8L,   1e16L,  1e32L,   1e64L,   1e128L,
-                                          1e256L, 1e512L, 1e1024L, 1e2048L, 1e4096L};
-constexpr Extended SmallPowersOfTen[] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L};
+constexpr Extended BinaryPowersOfTen[] = {1e8_x,   1e16_x,  1e32_x,   1e64_x,   1e128_x,
+                                          1e256_x, 1e512_x, 1e1024_x, 1e2048_x, 1e4096_x};
+constexpr Extended SmallPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
 Extended PowerOfTenFactor(int k) {
   Extended factor = SmallPowersOfTen[k % 8];
@@ -18,12 +18,6 @@ Extended PowerOfTenFactor(int k) {
   for (int i = 0; bits != 0; ++i, bits >>= 1)
     if (bits & 1) factor *= BinaryPowersOfTen[i];
   return factor;
-}
-
-int BinaryExponent(Extended magnitude) {
-  int exponent;
-  std::frexp(magnitude, &exponent);
-  return exponent - 1;  // 2^k <= magnitude < 2^(k+1)
 }
 
 // The 18-digit decimal string of |x| and its exponent E: |x| ~ 0.d1d2...d18 * 10^(E+1).
@@ -39,9 +33,9 @@ DigitString SignificantDigitsOf(Extended magnitude) {
   const int k = BinaryExponent(magnitude);
   // An arithmetic shift floors also for negative k.
   string.Exponent = (k * 19728) >> 16;
-  Extended scaled = std::nearbyint(ScaleByPowerOfTen(magnitude, 17 - string.Exponent));
-  if (scaled >= 1e18L) {
-    scaled = std::nearbyint(scaled / 10);
+  Extended scaled = NearestInteger(ScaleByPowerOfTen(magnitude, 17 - string.Exponent));
+  if (scaled >= 1000000000000000000) {
+    scaled = NearestInteger(scaled / 10);
     ++string.Exponent;
   }
   auto digits = static_cast<std::uint64_t>(scaled);
@@ -88,10 +82,10 @@ Extended ScaleByPowerOfTen(Extended x, int k) {
 std::string FormatReal(Extended x, int width, int decimals) {
   if (decimals > MostDecimals) decimals = MostDecimals;
   if (decimals < 0) decimals = 0;
-  DigitString string = SignificantDigitsOf(std::fabs(x));
+  DigitString string = SignificantDigitsOf(Magnitude(x));
   CutToShownDigits(string, decimals + string.Exponent + 1);
   std::string text;
-  if (std::signbit(x) && x != 0) text += '-';
+  if (IsNegative(x) && x != 0) text += '-';
   DigitReader reader{string};
   if (string.Exponent < 0) {
     text += '0';
@@ -117,12 +111,8 @@ std::string FormatInteger(std::int32_t value, int width) {
   return text;
 }
 
-Extended ParseReal(std::string_view text, int& errorPosition) {
-  errorPosition = 0;
-  if (text.empty()) {
-    errorPosition = 1;
-    return 0;
-  }
+ParsedReal ParseReal(std::string_view text) {
+  if (text.empty()) return {0, 1};
   Extended accumulated = 0;
   int decimals = 0;
   bool pointSeen = false;
@@ -134,11 +124,10 @@ Extended ParseReal(std::string_view text, int& errorPosition) {
     } else if (c == '.' && !pointSeen) {
       pointSeen = true;
     } else {
-      errorPosition = static_cast<int>(i) + 1;
-      return 0;
+      return {0, static_cast<int>(i) + 1};
     }
   }
-  return ScaleByPowerOfTen(accumulated, -decimals);
+  return {ScaleByPowerOfTen(accumulated, -decimals), 0};
 }
 
 // The C libraries' expl differ in the last bit for some n (glibc's and MinGW-w64's for
@@ -149,21 +138,14 @@ Extended ParseReal(std::string_view text, int& errorPosition) {
 Extended PowerOfTen(std::int16_t n) {
   if (n >= -PowerOfTenTableReach && n <= PowerOfTenTableReach)
     return PowerOfTenTable[n + PowerOfTenTableReach];
-  const Extended logarithm = std::log(Extended{10.0L});
+  const Extended logarithm = NaturalLogarithm(10);
   const Extended exponent = n * logarithm;
-  return std::exp(exponent);
-}
-
-// The x87's own square root, correctly rounded, and an invalid operation for a negative
-// value everywhere (some C libraries answer that with a NaN and no exception).
-Extended SquareRoot(Extended x) {
-  asm("fsqrt" : "+t"(x));
-  return x;
+  return Exponential(exponent);
 }
 
 std::int32_t RoundToInteger(Extended x) {
-  const Extended nearest = std::nearbyint(x);
-  if (!(nearest >= -2147483648.0L && nearest <= 2147483647.0L))
+  const Extended nearest = NearestInteger(x);
+  if (!(nearest >= -2147483648LL && nearest <= 2147483647))
     RunTimeErrorReport(InvalidFloatingPointOperation);
   return static_cast<std::int32_t>(nearest);
 }

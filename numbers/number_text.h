@@ -9,12 +9,15 @@
 //   FormatReal(2.5, 1, 0) -> "3"       FormatReal(-0.004, 1, 2) -> "-0.00"
 //   FormatReal(-1.5, 6, 2) -> " -1.50" FormatReal(0, 2, 0) -> " 0"
 // FormatInteger(v, width): decimal digits, "-" for a negative v, blanks up to width.
-// ParseReal(text, position): digits, optionally "." and digits, either side may be
-//   empty ("." alone reads as 0); anything else fails with value 0 and the 1-based
-//   position of the first character not taken (1 for the empty text).
+// ParseReal(text): digits, optionally "." and digits, either side may be empty ("."
+//   alone reads as 0); anything else fails with value 0 and the 1-based position of the
+//   first character not taken (1 for the empty text) as ErrorPosition.
 // PowerOfTen(n): exp(n * ln 10) in extended, one rounding for the product and one for
-//   the exponential (to the nearest, for |n| <= 64, the same bits on every system);
-//   within about 1e-18 of 10^n for |n| <= 13.
+//   the exponential (to the nearest, for |n| <= 64, the same bits on every system and
+//   in both forms of Extended); within about 1e-18 of 10^n for |n| <= 13.  Beyond 64 a
+//   six-byte real cannot show its last bits, and the portable form's exponential is
+//   good to about 1e-15 there.
+// SquareRoot(x) is Extended's own (numbers/extended.h).
 // RoundToInteger(x): nearest 32-bit integer, ties to even (2.5 -> 2, -1.5 -> -2);
 //   outside the 32-bit range it is an invalid operation, error 207.
 #pragma once
@@ -30,7 +33,11 @@ inline constexpr int SignificantDigits = 18;
 
 std::string FormatReal(Extended x, int width, int decimals);
 std::string FormatInteger(std::int32_t value, int width);
-Extended ParseReal(std::string_view text, int& errorPosition);
+struct ParsedReal {
+  Extended Value;
+  int ErrorPosition;  // 0 when the whole text was a number
+};
+ParsedReal ParseReal(std::string_view text);
 
 // x * 10^k (or x / 10^-k) with the factor built as the formatting and reading of
 // numbers build it: 10^(|k| mod 8) exactly, times the nearest extended values of
@@ -38,5 +45,4 @@ Extended ParseReal(std::string_view text, int& errorPosition);
 Extended ScaleByPowerOfTen(Extended x, int k);
 
 Extended PowerOfTen(std::int16_t n);
-Extended SquareRoot(Extended x);
 std::int32_t RoundToInteger(Extended x);

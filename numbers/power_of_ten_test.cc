@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "numbers/number_text.h"
-#include "testing/test_support.h"
+#include "testing/number_support.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ TEST(PowerOfTen, StoredProductIsNearestToTheExactProduct) {
   int mismatches = 0;
   for (int index = 1; index <= 12; ++index) {
     const int digits = MantissaTenths[index];
-    const Real6 mantissa = StoreReal6(digits / 10.0L);
+    const Real6 mantissa = StoreReal6(digits / 10.0_x);
     for (std::int16_t n = -13; n <= 13; ++n) {
       const Binary computed = ToBinary(StoreReal6(LoadReal6(mantissa) * PowerOfTen(n)));
       const Binary exact = NearestToExactProduct(ToBinary(mantissa), n);

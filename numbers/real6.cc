@@ -16,20 +16,14 @@ constexpr std::uint64_t FractionMask = (std::uint64_t{1} << 39) - 1;
 constexpr std::uint64_t ExponentMask = 0xFF;
 constexpr std::uint64_t Significand40Leading = std::uint64_t{1} << 39;
 
-// The x87 extended format in memory: a 64-bit significand with its explicit leading
-// bit, then 15 bits of exponent biased by 16383 and the sign bit.
-constexpr int ExtendedBias = 16383;
-constexpr std::uint64_t LeadingBit = std::uint64_t{1} << 63;
-constexpr unsigned ExtendedExponentMask = 0x7FFF;
-constexpr unsigned ExtendedSignBit = 0x8000;
 // Extended exponents below this one are below 2^-128.
-constexpr unsigned SmallestBiasedExponent = ExtendedBias - 128;
+constexpr unsigned SmallestBiasedExponent = SoftExponentBias - 128;
 
 // 2^(e - 129 - 39) for every exponent byte e, 0 for e = 0: a 40-bit integer
 // significand times this factor is the stored value, exactly.
 constexpr std::array<Extended, 256> LoadScales = [] {
   std::array<Extended, 256> factors{};
-  Extended factor = 0x1p-167L;
+  Extended factor = 0x1p-167_x;
   for (std::size_t e = 1; e < factors.size(); ++e, factor *= 2) factors[e] = factor;
   return factors;
 }();
@@ -55,20 +49,17 @@ struct Rounded {
 };
 
 Rounded RoundToReal6(Extended x) {
-  std::uint64_t significand;
-  std::uint16_t signAndExponent;
-  std::memcpy(&significand, &x, sizeof significand);
-  std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&x) + 8,
-              sizeof signAndExponent);
-  const unsigned exponent = signAndExponent & ExtendedExponentMask;
+  const SoftExtended image = ImageOf(x);
+  const std::uint64_t significand = image.Significand;
+  const unsigned exponent = image.SignAndExponent & SoftExponentMask;
   // Extended denormals and zero have a zero leading bit; they are far below 2^-128.
-  if ((significand & LeadingBit) == 0 || exponent < SmallestBiasedExponent) return {true, 0, 0};
+  if ((significand & SoftLeadingBit) == 0 || exponent < SmallestBiasedExponent) return {true, 0, 0};
   // Bit 23 rounds the top 40 bits, ties away from zero.  All ones plus the rounding
   // bit carry into bit 40: the value is then the next power of two, whose fraction
   // is zero, so the carry moves into the exponent and the fraction bits are dropped.
   const std::uint64_t top40 = (significand >> 24) + ((significand >> 23) & 1);
   const unsigned carry = static_cast<unsigned>(top40 >> 40);
-  const std::uint64_t sign = (signAndExponent & ExtendedSignBit) != 0;
+  const std::uint64_t sign = (image.SignAndExponent & SoftSignBit) != 0;
   return {false, exponent - SmallestBiasedExponent + 1 + carry,
           ((top40 & FractionMask) << FractionShift) | (sign << SignShift)};
 }
@@ -80,7 +71,7 @@ bool TooLarge(const Rounded& rounded) { return rounded.Exponent > ExponentMask; 
 Extended LoadReal6(Real6 stored) {
   const std::uint64_t bits = Real6Bits(stored);
   const unsigned exponent = bits & ExponentMask;
-  if (exponent == 0) return 0.0L;
+  if (exponent == 0) return 0;
   const auto significand =
       static_cast<std::int64_t>(Significand40Leading | ((bits >> FractionShift) & FractionMask));
   const std::int64_t signedSignificand = (bits >> SignShift) & 1 ? -significand : significand;

@@ -14,13 +14,9 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <source_location>
 
-using Extended = long double;
-static_assert(std::numeric_limits<Extended>::digits == 64 &&
-                  std::numeric_limits<Extended>::max_exponent == 16384,
-              "the working arithmetic must be the x87 80-bit extended format");
+#include "numbers/extended.h"
 
 struct Real6 {
   std::uint8_t Bytes[6];

@@ -10,14 +10,14 @@
 #include <string>
 
 #include "numbers/run_time_error.h"
+#include "testing/number_support.h"
 #include "testing/reference_real6.h"
-#include "testing/test_support.h"
 
 namespace {
 
 // An extended value built from its parts: significand (leading bit included) * 2^(exponent-63).
 Extended FromBits(std::uint64_t significand, int exponent, bool negative = false) {
-  Extended x = std::ldexp(static_cast<Extended>(significand), exponent - 63);
+  Extended x = ScaleByPowerOfTwo(static_cast<Extended>(significand), exponent - 63);
   return negative ? -x : x;
 }
 
@@ -31,12 +31,12 @@ struct StoredBytes {
 
 // clang-format off
 const StoredBytes KnownValues[] = {
-    {1.0L,     "81 00 00 00 00 00", true},  {-1.0L,  "81 00 00 00 00 80", true},
-    {0.5L,     "80 00 00 00 00 00", true},  {10.0L,  "84 00 00 00 00 20", true},
-    {1.2L,     "81 9A 99 99 99 19", false}, {0.1L,   "7D CD CC CC CC 4C", false},
-    {12000.0L, "8E 00 00 00 80 3B", true},  {0.55L,  "80 CD CC CC CC 0C", false},
-    {0.15L,    "7E 9A 99 99 99 19", false}, {0.0L,   "00 00 00 00 00 00", true},
-    {-0.0L,    "00 00 00 00 00 00", true},
+    {1.0_x,     "81 00 00 00 00 00", true},  {-1.0_x,  "81 00 00 00 00 80", true},
+    {0.5_x,     "80 00 00 00 00 00", true},  {10.0_x,  "84 00 00 00 00 20", true},
+    {1.2_x,     "81 9A 99 99 99 19", false}, {0.1_x,   "7D CD CC CC CC 4C", false},
+    {12000.0_x, "8E 00 00 00 80 3B", true},  {0.55_x,  "80 CD CC CC CC 0C", false},
+    {0.15_x,    "7E 9A 99 99 99 19", false}, {0.0_x,   "00 00 00 00 00 00", true},
+    {-0.0_x,    "00 00 00 00 00 00", true},
 };
 // clang-format on
 
@@ -58,11 +58,11 @@ TEST(StoreReal6, LoadGivesBackTheStoredValueExactly) {
   }
   // 1.2 as stored: 1 + 0x199999999A / 2^39, a little above 1.2.
   EXPECT_EQ(LoadReal6(FromHex("81 9A 99 99 99 19")),
-            1.0L + static_cast<Extended>(0x199999999AULL) / 549755813888.0L);
+            1.0_x + static_cast<Extended>(0x199999999AULL) / 549755813888.0_x);
 }
 
 TEST(StoreReal6, ZeroExponentLoadsAsZeroWhateverElse) {
-  EXPECT_EQ(LoadReal6(FromHex("00 FF 12 34 56 FF")), 0.0L);
+  EXPECT_EQ(LoadReal6(FromHex("00 FF 12 34 56 FF")), 0.0_x);
   EXPECT_TRUE(SameReal6(FromHex("00 FF 12 34 56 FF"), FromHex("00 00 00 00 00 00")));
   EXPECT_FALSE(SameReal6(FromHex("81 00 00 00 00 00"), FromHex("81 00 00 00 00 80")));
 }
@@ -94,22 +94,22 @@ TEST(StoreReal6, RoundingOfTheTop40Bits) {
 }
 
 TEST(StoreReal6, SmallestAndLargestMagnitudes) {
-  const Extended smallest = std::ldexp(1.0L, -128);
+  const Extended smallest = ScaleByPowerOfTwo(1.0_x, -128);
   EXPECT_EQ(Hex(StoreReal6(smallest)), "01 00 00 00 00 00");
   EXPECT_EQ(LoadReal6(StoreReal6(smallest)), smallest);
   // Just below 2^-128 is an underflow to zero, even where rounding would reach it.
   EXPECT_EQ(Hex(StoreReal6(FromBits(~0ULL, -129))), "00 00 00 00 00 00");
-  EXPECT_EQ(Hex(StoreReal6(-std::ldexp(1.0L, -140))), "00 00 00 00 00 00");
+  EXPECT_EQ(Hex(StoreReal6(-ScaleByPowerOfTwo(1.0_x, -140))), "00 00 00 00 00 00");
   const Extended largest = FromBits(~0ULL << 24, 126);
   EXPECT_EQ(Hex(StoreReal6(largest)), "FF FF FF FF FF 7F");
   EXPECT_EQ(LoadReal6(StoreReal6(largest)), largest);
   EXPECT_TRUE(FitsReal6(largest));
   EXPECT_TRUE(FitsReal6(FromBits(~0ULL ^ 0x800000, 126)));
   EXPECT_FALSE(FitsReal6(FromBits(~0ULL, 126)));  // rounds up to 2^127
-  EXPECT_FALSE(FitsReal6(std::ldexp(1.0L, 127)));
-  EXPECT_FALSE(FitsReal6(-std::ldexp(1.0L, 200)));
-  EXPECT_FALSE(FitsReal6(HUGE_VALL));
-  EXPECT_TRUE(FitsReal6(std::ldexp(1.0L, -200)));
+  EXPECT_FALSE(FitsReal6(ScaleByPowerOfTwo(1.0_x, 127)));
+  EXPECT_FALSE(FitsReal6(-ScaleByPowerOfTwo(1.0_x, 200)));
+  EXPECT_FALSE(FitsReal6(ExtendedOfImage({SoftLeadingBit, SoftExponentMask})));
+  EXPECT_TRUE(FitsReal6(ScaleByPowerOfTwo(1.0_x, -200)));
 }
 
 TEST(StoreReal6DeathTest, ValueRoundingUpTo2To127IsOverflow205) {
@@ -118,7 +118,7 @@ TEST(StoreReal6DeathTest, ValueRoundingUpTo2To127IsOverflow205) {
     Extended Value;
   } overflows[] = {
       {"rounding up to 2^127", FromBits(~0ULL, 126)},
-      {"-2^127", -std::ldexp(1.0L, 127)},
+      {"-2^127", -ScaleByPowerOfTwo(1.0_x, 127)},
   };
   for (const auto& overflow : overflows) {
     SCOPED_TRACE(overflow.What);
@@ -142,25 +142,18 @@ TEST(StoreReal6, EqualStoredFormsCompareEqualThoughExtendedDiffered) {
 // --- The conversions against their plain byte-by-byte form -------------------------
 
 Extended FromMemoryImage(std::uint64_t significand, std::uint16_t signAndExponent) {
-  unsigned char raw[sizeof(Extended)] = {};
-  std::memcpy(raw, &significand, 8);
-  std::memcpy(raw + 8, &signAndExponent, 2);
-  Extended x;
-  std::memcpy(&x, raw, sizeof x);
-  return x;
+  return ExtendedOfImage({significand, signAndExponent});
 }
-
-bool SameExtended(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
 
 // Both forms agree on whether x fits, and where it does, on every stored byte.
 void ExpectStoredAlike(Extended x) {
   const bool fits = ReferenceFitsReal6(x);
-  ASSERT_EQ(FitsReal6(x), fits) << static_cast<double>(x);
+  ASSERT_EQ(FitsReal6(x), fits) << ImageText(x);
   if (!fits) return;
   const Real6 fast = StoreReal6(x);
   const Real6 plain = ReferenceStoreReal6(x);
   ASSERT_EQ(std::memcmp(fast.Bytes, plain.Bytes, 6), 0)
-      << static_cast<double>(x) << ": " << Hex(fast) << " against " << Hex(plain);
+      << ImageText(x) << ": " << Hex(fast) << " against " << Hex(plain);
 }
 
 TEST(Real6Conversions, LoadMatchesThePlainFormOnRandomBitPatterns) {
@@ -216,23 +209,24 @@ TEST(Real6Conversions, StoreMatchesThePlainFormOnTheLimits) {
       SCOPED_TRACE(testing::Message() << limit.What << (negative ? ", negative" : ""));
       ExpectStoredAlike(FromBits(limit.Significand, limit.Exponent, negative));
     }
-  const auto infinity = std::numeric_limits<Extended>::infinity();
+  const Extended infinity = FromMemoryImage(SoftLeadingBit, SoftExponentMask);
+  const Extended quietNaN = FromMemoryImage(SoftLeadingBit | SoftQuietBit, SoftExponentMask);
   const Extended specials[] = {
-      0.0L,
-      -0.0L,
+      0.0_x,
+      -0.0_x,
       infinity,
       -infinity,
-      std::numeric_limits<Extended>::quiet_NaN(),
-      std::numeric_limits<Extended>::denorm_min(),
-      -std::numeric_limits<Extended>::min(),
-      FromMemoryImage(0x4000000000000000, 0x3FFF),  // no leading bit: below everything
+      quietNaN,
+      FromMemoryImage(1, 0),                             // the smallest denormal
+      FromMemoryImage(SoftLeadingBit, 1 | SoftSignBit),  // minus the smallest normal
+      FromMemoryImage(0x4000000000000000, 0x3FFF),       // no leading bit: below everything
   };
   for (const Extended x : specials) {
-    SCOPED_TRACE(static_cast<double>(x));
+    SCOPED_TRACE(ImageText(x));
     ExpectStoredAlike(x);
   }
   EXPECT_FALSE(FitsReal6(infinity));
-  EXPECT_FALSE(FitsReal6(std::numeric_limits<Extended>::quiet_NaN()));
+  EXPECT_FALSE(FitsReal6(quietNaN));
 }
 
 // The error is reported at the caller's line, as the plain form reports it.

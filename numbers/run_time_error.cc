@@ -18,6 +18,7 @@ constexpr SourceFileEntry SourceFiles[] = {
 };
 
 BeforeRunTimeErrorReport PendingStep = nullptr;
+CodePlaceFinder FindCodePlace = nullptr;
 
 bool EndsWith(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
@@ -43,6 +44,14 @@ void FormatRunTimeError(int errorNumber, ErrorPlace place, char (&text)[40]) {
 }
 
 void SetBeforeRunTimeErrorReport(BeforeRunTimeErrorReport step) { PendingStep = step; }
+
+void SetCodePlaceFinder(CodePlaceFinder finder) { FindCodePlace = finder; }
+
+ErrorPlace PlaceOfCode(const void* address) {
+  if (FindCodePlace != nullptr) return FindCodePlace(address);
+  const auto offset = reinterpret_cast<std::uintptr_t>(address);
+  return {static_cast<std::uint16_t>(offset >> 16), static_cast<std::uint16_t>(offset)};
+}
 
 void RunTimeErrorReportAt(int errorNumber, ErrorPlace place) {
   // A failure inside the step itself must not loop back here.

@@ -27,7 +27,7 @@ enum ErrorNumber : int {
   FileNotOpen = 103,
   DivisionByZero = 200,
   RangeCheckError = 201,
-  StackOverflow = 202,
+  StackOverflow = 202,  // the list's own; the program has no recursion and never meets it
   FloatingPointOverflow = 205,
   InvalidFloatingPointOperation = 207,
   ArithmeticOverflow = 215,
@@ -52,6 +52,14 @@ ErrorPlace PlaceOf(const std::source_location& where);
 
 // The text of the report line without its line end, e.g. "Runtime error 005 at 0101:00A3.".
 void FormatRunTimeError(int errorNumber, ErrorPlace place, char (&text)[40]);
+
+// The place of the instruction at address, for a fault found in the arithmetic: its
+// offset in the program, as for a trap.  How the offset is found is the machine's, and
+// the numeric environment sets it up (platform/numeric_environment.h); until then the
+// address itself stands.
+using CodePlaceFinder = ErrorPlace (*)(const void* address);
+void SetCodePlaceFinder(CodePlaceFinder finder);
+ErrorPlace PlaceOfCode(const void* address);
 
 // The console registers here what must happen before the report line is written:
 // its pending output goes out and the terminal is given back.  May be null.

@@ -8,7 +8,6 @@
 
 #include "numbers/checked_integer.h"
 #include "numbers/number_text.h"
-#include "numbers/numeric_environment.h"
 
 namespace {
 
@@ -77,97 +76,6 @@ TEST(CheckedIntegerDeathTest, OverflowIs215AndRangeIs201) {
         testing::ExitedWithCode(failure.Code),
         "Runtime error " + std::to_string(failure.Code) + " at ");
   }
-}
-
-// volatile keeps the compiler from working these out at build time, and from dropping
-// the unused results (and so the traps) in an optimised build.
-volatile Extended Zero = 0.0L;
-volatile Extended Huge = 1e4000L;
-volatile Extended MinusOne = -1.0L;
-// The library and the compiler may compute in double (SSE on x86-64): trapped alike.
-volatile double DoubleZero = 0.0;
-volatile double DoubleHuge = 1e300;
-volatile int IntegerZero = 0;
-
-// The processor's own trap, which the sanitizer would otherwise report first.
-__attribute__((no_sanitize("integer-divide-by-zero"))) void DivideIntegerByZero() {
-  volatile int x = 7 / IntegerZero;
-  (void)x;
-}
-
-TEST(NumericEnvironmentDeathTest, TrapsBecomeRunTimeErrors) {
-  // The place of a trap is an offset into the program, so any four hex digits do.
-  const struct {
-    const char* What;
-    void (*Step)();
-    int Code;
-    const char* Report;
-  } traps[] = {
-      {"1 / 0",
-       [] {
-         volatile Extended x = 1.0L / Zero;
-         (void)x;
-       },
-       200, "^Runtime error 200 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$"},
-      {"huge * huge",
-       [] {
-         volatile Extended x = Huge * Huge;
-         (void)x;
-       },
-       205, "^Runtime error 205 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$"},
-      {"sqrt(-1)",
-       [] {
-         volatile Extended x = SquareRoot(MinusOne);
-         (void)x;
-       },
-       207, "^Runtime error 207 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$"},
-      {"0 / 0",
-       [] {
-         volatile Extended x = Zero / Zero;
-         (void)x;
-       },
-       207, "^Runtime error 207 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$"},
-      {"1 / 0 in double",
-       [] {
-         volatile double x = 1.0 / DoubleZero;
-         (void)x;
-       },
-       200, "^Runtime error 200 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$"},
-      {"huge * huge in double",
-       [] {
-         volatile double x = DoubleHuge * DoubleHuge;
-         (void)x;
-       },
-       205, "^Runtime error 205 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$"},
-      {"0 / 0 in double",
-       [] {
-         volatile double x = DoubleZero / DoubleZero;
-         (void)x;
-       },
-       207, "^Runtime error 207 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$"},
-      {"integer 7 / 0", DivideIntegerByZero, 200,
-       "^Runtime error 200 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$"},
-  };
-  for (const auto& trap : traps) {
-    SCOPED_TRACE(trap.What);
-    EXPECT_EXIT(
-        {
-          dup2(STDERR_FILENO, STDOUT_FILENO);
-          SetUpNumericEnvironment();
-          trap.Step();
-        },
-        testing::ExitedWithCode(trap.Code), trap.Report);
-  }
-}
-
-TEST(NumericEnvironment, UnderflowAndInexactAreNotTrapped) {
-  SetUpNumericEnvironment();
-  volatile Extended tiny = 1e-4000L;
-  volatile Extended product = tiny * tiny;
-  volatile Extended third = 1.0L / 3.0L;
-  ReleaseNumericEnvironment();
-  EXPECT_EQ(product, 0.0L);
-  EXPECT_GT(third, 0.0L);
 }
 
 }  // namespace

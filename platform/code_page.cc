@@ -66,24 +66,54 @@ void AppendUtf8(char32_t codePoint, std::string& utf8) {
   utf8.append(bytes, static_cast<std::size_t>(EncodeUtf8(codePoint, bytes)));
 }
 
-std::string Utf8FromCp852(std::string_view cp852) {
-  std::string utf8;
-  for (char c : cp852) AppendUtf8(CodePointOfCp852(static_cast<unsigned char>(c)), utf8);
-  return utf8;
-}
-
 std::string Cp852(std::string_view utf8) {
-  // The program's own texts are well-formed UTF-8; a stray byte becomes unknown.
   std::string text;
   for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    char32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
-    for (int k = 1; k < length && i + k < utf8.size(); ++k)
-      codePoint = (codePoint << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    text += static_cast<char>(lead >= 0x80 && length == 1 ? UnknownCharacter
-                                                          : Cp852OfCodePoint(codePoint));
-    i += static_cast<std::size_t>(length);
+    const Utf8Decoding decoded = DecodeUtf8(utf8.substr(i), false);
+    text +=
+        static_cast<char>(decoded.Valid ? Cp852OfCodePoint(decoded.CodePoint) : UnknownCharacter);
+    i += static_cast<std::size_t>(decoded.Length);
   }
   return text;
+}
+
+namespace {
+
+// How many bytes a UTF-8 sequence with this lead byte has, and the range its second
+// byte must lie in (which excludes overlong forms, surrogates and code points beyond
+// U+10FFFF); 0 when the byte cannot lead a sequence.
+struct Utf8Lead {
+  int Length;
+  unsigned char SecondLow;
+  unsigned char SecondHigh;
+};
+
+Utf8Lead LeadOf(unsigned char lead) {
+  if (lead < 0x80) return {1, 0, 0};
+  if (lead >= 0xC2 && lead <= 0xDF) return {2, 0x80, 0xBF};
+  if (lead == 0xE0) return {3, 0xA0, 0xBF};
+  if (lead == 0xED) return {3, 0x80, 0x9F};
+  if (lead >= 0xE1 && lead <= 0xEF) return {3, 0x80, 0xBF};
+  if (lead == 0xF0) return {4, 0x90, 0xBF};
+  if (lead >= 0xF1 && lead <= 0xF3) return {4, 0x80, 0xBF};
+  if (lead == 0xF4) return {4, 0x80, 0x8F};
+  return {0, 0, 0};
+}
+
+}  // namespace
+
+Utf8Decoding DecodeUtf8(std::string_view bytes, bool moreMayFollow) {
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
+  const Utf8Lead lead = LeadOf(byte(0));
+  if (lead.Length == 0) return {1, 0, false};
+  char32_t codePoint = lead.Length == 1 ? byte(0) : byte(0) & (0x7F >> lead.Length);
+  for (int k = 1; k < lead.Length; ++k) {
+    const auto at = static_cast<std::size_t>(k);
+    if (at == bytes.size()) return {moreMayFollow ? 0 : k, 0, false};
+    const unsigned char low = k == 1 ? lead.SecondLow : 0x80;
+    const unsigned char high = k == 1 ? lead.SecondHigh : 0xBF;
+    if (byte(at) < low || byte(at) > high) return {k, 0, false};
+    codePoint = (codePoint << 6) | (byte(at) & 0x3F);
+  }
+  return {lead.Length, codePoint, true};
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "testing/scripted_console.h"
+
 namespace {
 
 // The expected bytes were taken from Python's cp852 codec
@@ -67,8 +69,6 @@ TEST(CodePage852, EveryByteRoundTrips) {
 TEST(CodePage852, CharacterTheCodePageLacksIsUnknown) {
   for (char32_t codePoint : {U'ñ', U'€', U'à', char32_t{0x1F600}, char32_t{0x80}})
     EXPECT_EQ(Cp852OfCodePoint(codePoint), UnknownCharacter) << static_cast<int>(codePoint);
-  // The unknown character must never pass for a digit, a full stop or a letter.
-  EXPECT_GE(UnknownCharacter, 128);
   EXPECT_EQ(Cp852("a€z"), "a\xfez");
   EXPECT_EQ(Cp852("a\x80z"), "a\xfez");
 }

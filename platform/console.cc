@@ -255,8 +255,8 @@ void StopTone() {
 }
 
 void SetUpConsole() {
-  const ConsoleBackend* machine = nullptr;
-  switch (OpenMachineConsole(machine)) {
+  const MachineConsole machine = OpenMachineConsole();
+  switch (machine.Opening) {
     case ConsoleOpened:
       break;
     case NotATerminal:
@@ -268,7 +268,7 @@ void SetUpConsole() {
           stderr);
       std::exit(1);
   }
-  UseConsoleBackend(*machine);
+  UseConsoleBackend(*machine.Backend);
   SetBeforeRunTimeErrorReport(RestoreConsole);
   std::atexit(RestoreConsole);
 }
@@ -302,10 +302,3 @@ int RowAfterProgramText(const ScreenModel& screen) {
 }
 
 bool ReceivedKeysLeft() { return !DecodedKeys.empty(); }
-
-std::string ScreenRowText(int row) {
-  std::string utf8;
-  for (const ScreenCell& cell : Screen.Cells[row - 1])
-    AppendUtf8(CodePointOfCp852(cell.Character), utf8);
-  return utf8;
-}

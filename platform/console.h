@@ -99,6 +99,3 @@ void RestoreConsole();
 // True while keys the backend has handed over are not yet read (the key code after
 // a 0 from ReadSingleKey, say).
 bool ReceivedKeysLeft();
-
-// Tests: the text of row `row` (1 to 25), all 80 columns, as UTF-8.
-std::string ScreenRowText(int row);

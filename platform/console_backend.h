@@ -42,7 +42,12 @@ void UseConsoleBackend(const ConsoleBackend& backend);
 
 enum ConsoleOpening { ConsoleOpened, NotATerminal, TerminalCannotShowScreen };
 
+struct MachineConsole {
+  ConsoleOpening Opening;
+  const ConsoleBackend* Backend;  // null unless opened
+};
+
 // Takes over the machine's own console (the Unix terminal on standard input and
-// output, or the Windows console) and sets backend to it; touches nothing when it
+// output, or the Windows console) and gives its backend; touches nothing when it
 // cannot.  Each build links one definition.
-ConsoleOpening OpenMachineConsole(const ConsoleBackend*& backend);
+MachineConsole OpenMachineConsole();

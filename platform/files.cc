@@ -1,7 +1,7 @@
-// The working files as every system keeps them: the bindings, the records read ahead
-// and written at the file's position, the text gathered into pieces.  What the system
-// itself does (opening, reading, writing, closing, erasing, the claim on the folder)
-// is in files_posix.cc or files_windows.cc, through file_system.h.
+// The working files on every system: the bindings, the records read ahead and written
+// at the file's position, the text gathered into pieces, the tests of every result.
+// What the system itself does is in files_posix.cc or files_windows.cc, through
+// file_system.h.
 #include "platform/files.h"
 
 #include "numbers/run_time_error.h"
@@ -15,23 +15,121 @@ namespace {
 // Text reaches the disk in pieces of this size, and whole when the file is closed.
 constexpr std::size_t TextFlushSize = 16 * 1024;
 
-}  // namespace
-
-void RequireOpen(int descriptor, std::source_location where) {
-  if (descriptor < 0) RunTimeErrorReport(FileNotOpen, where);
+void Require(int error, std::source_location where) {
+  if (error != 0) RunTimeErrorReport(error, where);
 }
 
+void RequireOpen(int handle, std::source_location where) {
+  if (handle < 0) RunTimeErrorReport(FileNotOpen, where);
+}
+
+// Empties the records read ahead; every operation but a sequential read does.
 void ForgetReadAhead(RecordFile& file) {
   file.ReadAheadStart = 0;
   file.ReadAheadEnd = 0;
 }
 
+void CloseQuietly(int& handle) {
+  if (handle >= 0) CloseSystemFile(handle);
+  handle = -1;
+}
+
+// Reads as much as the read-ahead holds from the file's position (fewer bytes at the
+// end of the file, none past it); a failed read is 100.
+void FillReadAhead(RecordFile& file, std::source_location where) {
+  const std::int64_t got =
+      ReadSystemFile(file.Descriptor, file.Position, file.ReadAhead, sizeof file.ReadAhead);
+  if (got < 0) RunTimeErrorReport(DiskReadError, where);
+  file.ReadAheadStart = 0;
+  file.ReadAheadEnd = static_cast<int>(got);
+}
+
+std::int64_t FileLength(int handle, std::source_location where) {
+  RequireOpen(handle, where);
+  int error = 0;
+  const std::int64_t length = SystemFileLength(handle, error);
+  if (length < 0) RunTimeErrorReport(error, where);
+  return length;
+}
+
+// Opens the record file, or creates it (made if missing, emptied if not); a file
+// reserved for this copy is claimed before anything in it changes.
+void OpenRecord(RecordFile& file, bool create, std::source_location where) {
+  CloseQuietly(file.Descriptor);
+  ForgetReadAhead(file);
+  file.Position = 0;
+  const SystemFileOpening opened = OpenSystemFile(file.Name, FileAccess::ReadWrite, create);
+  Require(opened.Error, where);
+  file.Descriptor = opened.Handle;
+  if (file.ReservedForThisCopy) Require(ReserveSystemFile(file.Descriptor), where);
+  if (create) Require(EmptySystemFile(file.Descriptor), where);
+}
+
+// Opens the text file for writing: at its start, emptied (create), or at its end.
+void OpenText(TextFile& file, bool create, std::source_location where) {
+  if (file.Descriptor >= 0) CloseTextFile(file, where);
+  file.Pending.clear();
+  const SystemFileOpening opened = OpenSystemFile(file.Name, FileAccess::Write, create);
+  Require(opened.Error, where);
+  file.Descriptor = opened.Handle;
+  if (create) Require(EmptySystemFile(file.Descriptor), where);
+  file.Position = create ? 0 : FileLength(file.Descriptor, where);
+}
+
+void FlushText(TextFile& file, std::source_location where) {
+  const std::size_t written =
+      WriteSystemFile(file.Descriptor, file.Position, file.Pending.data(), file.Pending.size());
+  file.Position += static_cast<std::int64_t>(written);
+  const bool whole = written == file.Pending.size();
+  file.Pending.clear();
+  if (!whole) RunTimeErrorReport(DiskWriteError, where);
+}
+
+}  // namespace
+
 void BindRecordFile(RecordFile& file, std::string_view name, int recordSize) {
   file.Name = name;
   file.RecordSize = recordSize;
+  file.ReservedForThisCopy = false;
 }
 
 void BindTextFile(TextFile& file, std::string_view name) { file.Name = name; }
+
+void SetUpFiles() { SetUpSystemFiles(); }
+
+void ReserveForThisCopy(RecordFile& file, std::source_location where) {
+  ReleaseSystemReservation();
+  file.ReservedForThisCopy = true;
+  Require(ReserveSystemFile(file.Descriptor), where);
+}
+
+int TryOpenRecordFile(RecordFile& file, std::source_location where) {
+  CloseQuietly(file.Descriptor);
+  ForgetReadAhead(file);
+  file.Position = 0;
+  const SystemFileOpening opened = OpenSystemFile(file.Name, FileAccess::ReadWrite, false);
+  if (opened.Handle < 0) return opened.Error;
+  file.Descriptor = opened.Handle;
+  if (file.ReservedForThisCopy) Require(ReserveSystemFile(file.Descriptor), where);
+  return 0;
+}
+
+int TryOpenTextFileForReading(TextFile& file) {
+  CloseQuietly(file.Descriptor);
+  file.Pending.clear();
+  file.Position = 0;
+  const SystemFileOpening opened = OpenSystemFile(file.Name, FileAccess::Read, false);
+  file.Descriptor = opened.Handle;
+  return opened.Handle < 0 ? opened.Error : 0;
+}
+
+void OpenRecordFile(RecordFile& file, std::source_location where) {
+  OpenRecord(file, false, where);
+}
+
+void CreateRecordFile(RecordFile& file, std::source_location where) {
+  OpenRecord(file, true, where);
+}
 
 void ReadRecord(RecordFile& file, unsigned char* record, std::source_location where) {
   RequireOpen(file.Descriptor, where);
@@ -48,23 +146,46 @@ void WriteRecord(RecordFile& file, const unsigned char* record, std::source_loca
   WriteRecords(file, record, 1, where);
 }
 
+// Straight through to the file, so that a full disk is found at the record that did not
+// fit, with every byte before it in the file.
+void WriteRecords(RecordFile& file, const unsigned char* records, int count,
+                  std::source_location where) {
+  RequireOpen(file.Descriptor, where);
+  ForgetReadAhead(file);
+  const std::size_t size =
+      static_cast<std::size_t>(count) * static_cast<std::size_t>(file.RecordSize);
+  const std::size_t written = WriteSystemFile(file.Descriptor, file.Position, records, size);
+  file.Position += static_cast<std::int64_t>(written);
+  if (written < size) RunTimeErrorReport(DiskWriteError, where);
+}
+
 std::int32_t RecordCount(RecordFile& file, std::source_location where) {
-  return static_cast<std::int32_t>(FileLength(file, where) / file.RecordSize);
+  return static_cast<std::int32_t>(FileLength(file.Descriptor, where) / file.RecordSize);
 }
 
 bool AtEndOfFile(RecordFile& file, std::source_location where) {
   RequireOpen(file.Descriptor, where);
   // Records still read ahead lie before the end.
   if (file.ReadAheadEnd - file.ReadAheadStart > 0) return false;
-  return file.Position >= FileLength(file, where);
+  return file.Position >= FileLength(file.Descriptor, where);
 }
 
-void SeekRecord(RecordFile& file, std::int32_t record, std::source_location where) {
+void CloseRecordFile(RecordFile& file, std::source_location where) {
   RequireOpen(file.Descriptor, where);
-  if (record < 0) RunTimeErrorReport(DiskReadError, where);
-  file.Position = static_cast<std::int64_t>(record) * file.RecordSize;
+  const int error = CloseSystemFile(file.Descriptor);
+  file.Descriptor = -1;
   ForgetReadAhead(file);
+  Require(error, where);
 }
+
+void EraseFile(RecordFile& file, std::source_location where) {
+  if (file.Descriptor >= 0) RunTimeErrorReport(AccessDenied, where);
+  Require(EraseSystemFile(file.Name), where);
+}
+
+void CreateTextFile(TextFile& file, std::source_location where) { OpenText(file, true, where); }
+
+void AppendToTextFile(TextFile& file, std::source_location where) { OpenText(file, false, where); }
 
 void WriteFileText(TextFile& file, std::string_view text, std::source_location where) {
   RequireOpen(file.Descriptor, where);
@@ -74,4 +195,12 @@ void WriteFileText(TextFile& file, std::string_view text, std::source_location w
 
 void WriteFileLineEnd(TextFile& file, std::source_location where) {
   WriteFileText(file, "\r\n", where);
+}
+
+void CloseTextFile(TextFile& file, std::source_location where) {
+  RequireOpen(file.Descriptor, where);
+  FlushText(file, where);
+  const int error = CloseSystemFile(file.Descriptor);
+  file.Descriptor = -1;
+  Require(error, where);
 }

@@ -1,14 +1,18 @@
 // The two working files and the operations the stages perform on them.  Every
 // operation but the two Try... openings tests its result at once: a failure stops the
 // program through RunTimeErrorReport with the error number as exit code:
-//   2 file not found, 3 path not found, 4 too many open files, 5 access denied (also a
-//   directory, FIFO, socket or block device of that name, a read-only file or file
-//   system, a directory claimed by another copy), 100 a record read short of a whole
-//   record, 101 a write that stored less than given (a full disk), 103 an operation on
-//   a file that is not open.
-// Opening or creating a file that is still open closes it first.  No opening waits:
-// a FIFO of that name is refused at once.  A character device of that name (/dev/null)
-// is used as it is by a creation, which writes to it; a tentative opening refuses it.
+//   2 file not found, 3 path not found, 4 too many open files, 5 access denied (also
+//   a name that is not the program's own file, below; a read-only file or file system;
+//   a file held by another copy), 100 a record read short of a whole record, 101 a write
+//   that stored less than given (a full disk, or a file grown past the size limit),
+//   103 an operation on a file that is not open.
+// Opening or creating a file that is still open closes it first.  Only a regular file
+// with one name is the program's own: a symbolic link, a file with other hard links, a
+// directory, FIFO, socket or device of that name is refused as access denied, without
+// being followed, waited on, emptied or written; a creation makes a missing file
+// afresh and exclusively, and empties an existing one only once it is known to be the
+// program's own.  So a neighbour who may write the folder cannot make the program
+// empty or write a file elsewhere.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +25,8 @@ struct RecordFile {
   std::string Name;
   int RecordSize = 0;
   int Descriptor = -1;
-  std::int64_t Position = 0;  // in bytes
+  std::int64_t Position = 0;         // in bytes
+  bool ReservedForThisCopy = false;  // see ReserveForThisCopy
   // Sequential reads are served from here; any other operation empties it.
   unsigned char ReadAhead[64 * 1024];
   int ReadAheadStart = 0;
@@ -32,27 +37,43 @@ struct RecordFile {
 struct TextFile {
   std::string Name;
   int Descriptor = -1;
+  std::int64_t Position = 0;  // in bytes, where the pending text goes
   std::string Pending;
 };
 
-extern RecordFile ScratchFile;  // "primar"
-extern TextFile ReportFile;     // "hodnoty.html"
+// The program's two working files, bound at start to these names in the current folder.
+inline constexpr const char* ScratchFileName = "primar";
+inline constexpr const char* ReportFileName = "hodnoty.html";
+extern RecordFile ScratchFile;
+extern TextFile ReportFile;
 
 // Binds the record file to its name and record size; nothing is opened.
 void BindRecordFile(RecordFile& file, std::string_view name, int recordSize);
 // Binds the text file to its name; nothing is opened.
 void BindTextFile(TextFile& file, std::string_view name);
 
-// Claims the current directory for this run, so that a second copy of the program
-// started there stops here with error 5 before it touches a working file.  The claim
-// lasts until the program ends, however it ends; claiming again lets the previous claim
-// go first.  A directory that cannot be opened is not claimed, and the run goes on.
-void ClaimWorkingDirectory(std::source_location where = std::source_location::current());
+// Makes a file grown past the system's limit on file sizes a failed write (101), as a
+// full disk is, where the system would otherwise end the program with a signal.
+void SetUpFiles();
+
+// Keeps the bound file for this copy of the program, so that a second copy started in
+// the same folder stops with error 5 before it changes the file.  On Unix every later
+// opening and creation of the file first takes a write lock on it, which only a user
+// who may write the file can hold; the lock lasts until the program ends, however it
+// ends, and moves to a file that a creation has made anew.  A write lock held by
+// another process is another copy: error 5, before a creation empties anything.  A
+// mere reader's lock keeps no copy out (the run goes on without the lock then), nor
+// does a file system without locks.  On Windows the claim is the folder's, taken at
+// once.  Reserving again lets the previous reservation go first.
+void ReserveForThisCopy(RecordFile& file,
+                        std::source_location where = std::source_location::current());
 
 // Opens an existing file for reading and writing at record 0; on failure the file stays
-// closed and the error number is only returned (0 on success).  Only a regular file
-// counts: a directory, FIFO, device or socket of that name gives 5, without waiting.
-int TryOpenRecordFile(RecordFile& file);
+// closed and the error number is only returned (0 on success): 5 for a name that is
+// not the program's own file, without waiting.  Only another copy's hold on a file
+// reserved for this copy stops the program, with 5.
+int TryOpenRecordFile(RecordFile& file,
+                      std::source_location where = std::source_location::current());
 // Opens an existing text file for reading; on failure only returns the error number,
 // as TryOpenRecordFile does, and also for anything but a regular file.
 int TryOpenTextFileForReading(TextFile& file);
@@ -79,9 +100,6 @@ std::int32_t RecordCount(RecordFile& file,
                          std::source_location where = std::source_location::current());
 // True when the position is at or past the end of the file.
 bool AtEndOfFile(RecordFile& file, std::source_location where = std::source_location::current());
-// Moves the position to the start of record number record (from 0).
-void SeekRecord(RecordFile& file, std::int32_t record,
-                std::source_location where = std::source_location::current());
 // Closes the file; it stays bound to its name.
 void CloseRecordFile(RecordFile& file,
                      std::source_location where = std::source_location::current());

@@ -1,7 +1,7 @@
-// The working files on Unix (files.h), on the POSIX calls; errno gives the error
-// numbers.
+// The system's part of the working files on Unix (file_system.h), on the POSIX calls;
+// errno gives the error numbers.
 #include <fcntl.h>
-#include <sys/file.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,103 +13,159 @@
 
 namespace {
 
-// The claim on the working directory (ClaimWorkingDirectory), held until the program
-// ends; the system lets it go however the program ends.
-int DirectoryClaim = -1;
+// The lock that keeps the scratch file for this copy (ReserveSystemFile): a duplicate
+// of a descriptor of the file, whose open file description holds the write lock until
+// the program ends, however it ends; the system lets it go then.
+struct Reservation {
+  int Descriptor = -1;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+};
+Reservation Held;
 
-[[noreturn]] void ReportSystemError(int error, std::source_location where) {
-  RunTimeErrorReport(ErrorNumberOfSystemError(error), where);
-}
+int ErrorOf(int error) { return ErrorNumberOfSystemError(error); }
 
-void CloseQuietly(int& descriptor) {
-  if (descriptor >= 0) close(descriptor);
-  descriptor = -1;
-}
-
-// What may stand under a working file's name once it is open.  A directory, a FIFO, a
-// socket or a block device cannot hold the file; a character device (/dev/null,
-// /dev/full) takes what a creation writes, so only a tentative opening, which looks
-// for a file left by an earlier run, insists on a regular file.
-bool Usable(const struct stat& status, bool regularOnly) {
-  if (S_ISREG(status.st_mode)) return true;
-  return !regularOnly && S_ISCHR(status.st_mode);
-}
+// The program's own file: a regular file with no other name.  A directory, FIFO,
+// socket or device cannot hold the file, and a second hard link may be a neighbour's
+// way to another user's file.
+bool OwnFile(const struct stat& status) { return S_ISREG(status.st_mode) && status.st_nlink == 1; }
 
 bool MadeBlocking(int descriptor) {
   const int flags = fcntl(descriptor, F_GETFL);
   return flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
-// The open never waits: a FIFO would block it until a writer or reader came, a device
-// until its line was ready.  Once the name is known to be usable the descriptor is made
-// blocking again.  Anything unusable counts as access denied.
-int OpenDescriptor(const std::string& name, int flags, bool regularOnly, int& error) {
+// Never follows a symbolic link in place of the file, and never waits: a FIFO would
+// block the open until a writer or reader came, a device until its line was ready.
+int OpenName(const std::string& name, int flags) {
   int descriptor;
   do {
-    descriptor = open(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    descriptor = open(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW, 0666);
   } while (descriptor < 0 && errno == EINTR);
-  error = descriptor < 0 ? errno : 0;
-  if (descriptor < 0) return -1;
-  struct stat status;
-  if (fstat(descriptor, &status) != 0 || !Usable(status, regularOnly) ||
-      !MadeBlocking(descriptor)) {
-    close(descriptor);
-    error = EACCES;
-    return -1;
-  }
   return descriptor;
 }
 
-void OpenRecordDescriptor(RecordFile& file, int flags, std::source_location where) {
-  CloseQuietly(file.Descriptor);
-  int error;
-  file.Descriptor = OpenDescriptor(file.Name, flags, false, error);
-  if (file.Descriptor < 0) ReportSystemError(error, where);
-  file.Position = 0;
-  ForgetReadAhead(file);
-}
-
-void WriteAll(int descriptor, const char* data, std::size_t size, std::source_location where) {
-  while (size > 0) {
-    const ssize_t written = write(descriptor, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) RunTimeErrorReport(DiskWriteError, where);
-    data += written;
-    size -= static_cast<std::size_t>(written);
+// An existing name is opened as it is, to be emptied only once it is known to be the
+// program's own file; a missing one is made exclusively, so that nothing planted in
+// the meantime is taken for it.  A name that keeps appearing and going is given up as
+// access denied.
+int OpenOrMakeName(const std::string& name, int flags) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    int descriptor = OpenName(name, flags);
+    if (descriptor >= 0 || errno != ENOENT) return descriptor;
+    descriptor = OpenName(name, flags | O_CREAT | O_EXCL);
+    if (descriptor >= 0 || errno != EEXIST) return descriptor;
   }
+  errno = EACCES;
+  return -1;
 }
 
-void OpenTextDescriptor(TextFile& file, int flags, std::source_location where) {
-  if (file.Descriptor >= 0) CloseTextFile(file, where);
-  int error;
-  file.Descriptor = OpenDescriptor(file.Name, flags, false, error);
-  if (file.Descriptor < 0) ReportSystemError(error, where);
-  file.Pending.clear();
+int FlagsOf(FileAccess access) {
+  switch (access) {
+    case FileAccess::Read:
+      return O_RDONLY;
+    case FileAccess::Write:
+      return O_WRONLY;
+    case FileAccess::ReadWrite:
+      break;
+  }
+  return O_RDWR;
+}
+
+// Only a process that may write the file can hold a write lock on it, and every copy
+// holds one, so a conflicting write lock is another copy's.  A reader's read lock also
+// refuses the write lock; it says nothing of other copies, and keeps no copy out.
+bool HeldByAnotherCopy(int descriptor) {
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  return fcntl(descriptor, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_WRLCK;
 }
 
 }  // namespace
 
-void FillReadAhead(RecordFile& file, std::source_location where) {
+SystemFileOpening OpenSystemFile(const std::string& name, FileAccess access, bool makeIfMissing) {
+  const int flags = FlagsOf(access);
+  const int descriptor = makeIfMissing ? OpenOrMakeName(name, flags) : OpenName(name, flags);
+  // A symbolic link in place of the file fails with ELOOP under O_NOFOLLOW.
+  if (descriptor < 0) return {-1, errno == ELOOP ? AccessDenied : ErrorOf(errno)};
+  struct stat status;
+  if (fstat(descriptor, &status) != 0 || !OwnFile(status) || !MadeBlocking(descriptor)) {
+    close(descriptor);
+    return {-1, AccessDenied};
+  }
+  return {descriptor, 0};
+}
+
+int EmptySystemFile(int handle) { return ftruncate(handle, 0) == 0 ? 0 : ErrorOf(errno); }
+
+std::int64_t ReadSystemFile(int handle, std::int64_t position, void* bytes, std::size_t size) {
   ssize_t got;
   do {
-    got = pread(file.Descriptor, file.ReadAhead, sizeof file.ReadAhead, file.Position);
+    got = pread(handle, bytes, size, position);
   } while (got < 0 && errno == EINTR);
-  if (got < 0) RunTimeErrorReport(DiskReadError, where);
-  file.ReadAheadStart = 0;
-  file.ReadAheadEnd = static_cast<int>(got);
+  return got;
 }
 
-std::int64_t FileLength(RecordFile& file, std::source_location where) {
-  RequireOpen(file.Descriptor, where);
+std::size_t WriteSystemFile(int handle, std::int64_t position, const void* bytes,
+                            std::size_t size) {
+  const char* data = static_cast<const char*>(bytes);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t written = pwrite(handle, data + done, size - done, position + done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) break;
+    done += static_cast<std::size_t>(written);
+  }
+  return done;
+}
+
+std::int64_t SystemFileLength(int handle, int& error) {
   struct stat status;
-  if (fstat(file.Descriptor, &status) != 0) ReportSystemError(errno, where);
-  return status.st_size;
+  if (fstat(handle, &status) == 0) return status.st_size;
+  error = ErrorOf(errno);
+  return -1;
 }
 
-void FlushText(TextFile& file, std::source_location where) {
-  WriteAll(file.Descriptor, file.Pending.data(), file.Pending.size(), where);
-  file.Pending.clear();
+int CloseSystemFile(int handle) {
+  return close(handle) == 0 || errno == EINTR ? 0 : ErrorOf(errno);
 }
+
+int EraseSystemFile(const std::string& name) {
+  // Unix lets a read-only file be unlinked from a writable directory; a file the user
+  // may not write counts as read-only here and is not erased.
+  if (access(name.c_str(), W_OK) != 0) return ErrorOf(errno);
+  return unlink(name.c_str()) == 0 ? 0 : ErrorOf(errno);
+}
+
+// The lock belongs to the open file description, so the duplicate keeps it when the
+// stage closes its descriptor, and it follows a file that a creation made anew.
+int ReserveSystemFile(int handle) {
+  if (handle < 0) return 0;
+  struct stat status;
+  if (fstat(handle, &status) != 0) return ErrorOf(errno);
+  if (Held.Descriptor >= 0 && Held.Device == status.st_dev && Held.Inode == status.st_ino) return 0;
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (fcntl(handle, F_OFD_SETLK, &lock) != 0) {
+    // A reader's lock, or a file system without locks: the run goes on unguarded.
+    const bool conflict = errno == EAGAIN || errno == EACCES;
+    return conflict && HeldByAnotherCopy(handle) ? AccessDenied : 0;
+  }
+  const int kept = fcntl(handle, F_DUPFD_CLOEXEC, 0);
+  if (kept < 0) return ErrorOf(errno);
+  ReleaseSystemReservation();
+  Held = {kept, status.st_dev, status.st_ino};
+  return 0;
+}
+
+void ReleaseSystemReservation() {
+  if (Held.Descriptor >= 0) close(Held.Descriptor);
+  Held = Reservation{};
+}
+
+void SetUpSystemFiles() { signal(SIGXFSZ, SIG_IGN); }
 
 int ErrorNumberOfSystemError(int error) {
   switch (error) {
@@ -129,89 +185,4 @@ int ErrorNumberOfSystemError(int error) {
     default:  // EACCES, EPERM, EISDIR, EROFS, ETXTBSY and the rest: access denied
       return AccessDenied;
   }
-}
-
-int TryOpenRecordFile(RecordFile& file) {
-  CloseQuietly(file.Descriptor);
-  int error;
-  file.Descriptor = OpenDescriptor(file.Name, O_RDWR, true, error);
-  file.Position = 0;
-  ForgetReadAhead(file);
-  return file.Descriptor < 0 ? ErrorNumberOfSystemError(error) : 0;
-}
-
-int TryOpenTextFileForReading(TextFile& file) {
-  CloseQuietly(file.Descriptor);
-  int error;
-  file.Descriptor = OpenDescriptor(file.Name, O_RDONLY, true, error);
-  file.Pending.clear();
-  return file.Descriptor < 0 ? ErrorNumberOfSystemError(error) : 0;
-}
-
-void OpenRecordFile(RecordFile& file, std::source_location where) {
-  OpenRecordDescriptor(file, O_RDWR, where);
-}
-
-void CreateRecordFile(RecordFile& file, std::source_location where) {
-  OpenRecordDescriptor(file, O_RDWR | O_CREAT | O_TRUNC, where);
-}
-
-void WriteRecords(RecordFile& file, const unsigned char* records, int count,
-                  std::source_location where) {
-  RequireOpen(file.Descriptor, where);
-  ForgetReadAhead(file);
-  // Straight through to the file, so that a full disk is found at the record that did
-  // not fit; a short write goes on with the rest, which then meets the full disk.
-  std::size_t left = static_cast<std::size_t>(count) * static_cast<std::size_t>(file.RecordSize);
-  while (left > 0) {
-    const ssize_t written = pwrite(file.Descriptor, records, left, file.Position);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) RunTimeErrorReport(DiskWriteError, where);
-    records += written;
-    left -= static_cast<std::size_t>(written);
-    file.Position += written;
-  }
-}
-
-void CloseRecordFile(RecordFile& file, std::source_location where) {
-  RequireOpen(file.Descriptor, where);
-  const int result = close(file.Descriptor);
-  file.Descriptor = -1;
-  ForgetReadAhead(file);
-  if (result != 0 && errno != EINTR) ReportSystemError(errno, where);
-}
-
-void EraseFile(RecordFile& file, std::source_location where) {
-  if (file.Descriptor >= 0) RunTimeErrorReport(AccessDenied, where);
-  // Unix lets a read-only file be unlinked from a writable directory; a file the user
-  // may not write counts as read-only here and is not erased.
-  if (access(file.Name.c_str(), W_OK) != 0) ReportSystemError(errno, where);
-  if (unlink(file.Name.c_str()) != 0) ReportSystemError(errno, where);
-}
-
-void CreateTextFile(TextFile& file, std::source_location where) {
-  OpenTextDescriptor(file, O_WRONLY | O_CREAT | O_TRUNC, where);
-}
-
-void AppendToTextFile(TextFile& file, std::source_location where) {
-  OpenTextDescriptor(file, O_WRONLY | O_APPEND, where);
-}
-
-void CloseTextFile(TextFile& file, std::source_location where) {
-  RequireOpen(file.Descriptor, where);
-  FlushText(file, where);
-  const int result = close(file.Descriptor);
-  file.Descriptor = -1;
-  if (result != 0 && errno != EINTR) ReportSystemError(errno, where);
-}
-
-void ClaimWorkingDirectory(std::source_location where) {
-  if (DirectoryClaim >= 0) close(DirectoryClaim);
-  DirectoryClaim = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  // A folder that cannot be opened cannot be claimed; the run goes on unguarded.
-  if (DirectoryClaim < 0) return;
-  if (flock(DirectoryClaim, LOCK_EX | LOCK_NB) == 0) return;
-  if (errno == EWOULDBLOCK) RunTimeErrorReport(AccessDenied, where);
-  close(DirectoryClaim);
-  DirectoryClaim = -1;
 }

@@ -5,6 +5,7 @@
 #include <pwd.h>
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <sys/sysmacros.h>
 #endif
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <string>
 
 #include "numbers/run_time_error.h"
+#include "testing/record_positions.h"
 #include "testing/working_directory.h"
 
 namespace {
@@ -140,8 +142,22 @@ TEST_F(FilesTest, TextLinesEndInCrLfAndAppendingKeepsTheText) {
   EXPECT_EQ(FileContents("page.html"), "");
 }
 
-// What may stand under a working file's name, made by each case in the directory.
-enum class NameHolder { Nothing, RegularFile, Directory, Fifo, CharacterDevice };
+// What may stand under a working file's name, made by each case in the directory.  The
+// links lead to a file of a user's elsewhere, "thesis" beside the working files here
+// (a hard link must stay on one file system), which must never change.
+enum class NameHolder {
+  Nothing,
+  RegularFile,
+  Directory,
+  Fifo,
+  LinkToFile,
+  LinkToNothing,
+  HardLinkedFile,
+  LinkToDevice,
+  Device,
+};
+
+const std::string Thesis = "a user's own text\n";
 
 void Make(NameHolder holder, const char* name) {
   switch (holder) {
@@ -156,10 +172,32 @@ void Make(NameHolder holder, const char* name) {
     case NameHolder::Fifo:
       ASSERT_EQ(mkfifo(name, 0666), 0);
       return;
-    case NameHolder::CharacterDevice:
+    case NameHolder::LinkToFile:
+      std::ofstream("thesis", std::ios::binary) << Thesis;
+      ASSERT_EQ(symlink("thesis", name), 0);
+      return;
+    case NameHolder::LinkToNothing:
+      ASSERT_EQ(symlink("nowhere", name), 0);
+      return;
+    case NameHolder::HardLinkedFile:
+      std::ofstream("thesis", std::ios::binary) << Thesis;
+      ASSERT_EQ(link("thesis", name), 0);
+      return;
+    case NameHolder::LinkToDevice:
       ASSERT_EQ(symlink("/dev/null", name), 0);
       return;
+    case NameHolder::Device:  // the null device itself, where this user may make one
+      ASSERT_EQ(mknod(name, S_IFCHR | 0666, makedev(1, 3)), 0);
+      return;
   }
+}
+
+// Devices can be made only by a user with the right to; elsewhere that case is left out.
+bool CanMake(NameHolder holder) {
+  if (holder != NameHolder::Device) return true;
+  const bool made = mknod("probe", S_IFCHR | 0666, makedev(1, 3)) == 0;
+  unlink("probe");
+  return made;
 }
 
 // Ends the test binary if an opening waits, where a FIFO would hold it for good.
@@ -168,34 +206,38 @@ struct HangGuard {
   ~HangGuard() { alarm(0); }
 };
 
-// Only a regular file left by an earlier run counts as opened; nothing else blocks or
-// is taken for one.
+// Only a regular file with no other name, left by an earlier run, counts as opened;
+// nothing else blocks, is followed or is taken for one.
 TEST_F(FilesTest, TentativeOpeningsTakeOnlyRegularFilesAndNeverWait) {
   const struct {
     NameHolder Holder;
     int Error;
   } cases[] = {
-      {NameHolder::Nothing, 2}, {NameHolder::RegularFile, 0},     {NameHolder::Directory, 5},
-      {NameHolder::Fifo, 5},    {NameHolder::CharacterDevice, 5},
+      {NameHolder::Nothing, 2},        {NameHolder::RegularFile, 0},
+      {NameHolder::Directory, 5},      {NameHolder::Fifo, 5},
+      {NameHolder::LinkToFile, 5},     {NameHolder::LinkToNothing, 5},
+      {NameHolder::HardLinkedFile, 5}, {NameHolder::LinkToDevice, 5},
+      {NameHolder::Device, 5},
   };
   HangGuard guard;
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.Holder));
+    if (!CanMake(c.Holder)) continue;
     Make(c.Holder, "records");
-    Make(c.Holder, "page.html");
     EXPECT_EQ(TryOpenRecordFile(Records), c.Error);
     EXPECT_EQ(Records.Descriptor >= 0, c.Error == 0);
+    std::filesystem::remove_all("thesis");
+    Make(c.Holder, "page.html");
     EXPECT_EQ(TryOpenTextFileForReading(Text), c.Error);
     EXPECT_EQ(Text.Descriptor >= 0, c.Error == 0);
     TearDown();
-    std::filesystem::remove_all("records");
-    std::filesystem::remove_all("page.html");
+    for (const char* name : {"records", "page.html", "thesis"}) std::filesystem::remove_all(name);
   }
 }
 
-// A creation over a directory or a FIFO stops with 5 at once.  (A character device
-// takes what is written, so /dev/full stands in for a full disk below.)
-TEST_F(FilesTest, CreatingOverWhatCannotHoldAFileStopsWith5) {
+// A creation over anything but the program's own file stops with 5 at once, and the
+// file a link leads to keeps every byte.  The child says what "thesis" holds as it stops.
+TEST_F(FilesTest, CreatingOverWhatIsNotTheProgramsFileStopsWith5) {
   const struct {
     const char* Name;
     std::function<void()> Create;
@@ -203,17 +245,44 @@ TEST_F(FilesTest, CreatingOverWhatCannotHoldAFileStopsWith5) {
       {"records", [this] { CreateRecordFile(Records); }},
       {"page.html", [this] { CreateTextFile(Text); }},
   };
-  for (NameHolder holder : {NameHolder::Directory, NameHolder::Fifo}) {
+  for (NameHolder holder :
+       {NameHolder::Directory, NameHolder::Fifo, NameHolder::LinkToFile, NameHolder::LinkToNothing,
+        NameHolder::HardLinkedFile, NameHolder::LinkToDevice, NameHolder::Device}) {
+    if (!CanMake(holder)) continue;
     for (const auto& creation : creations) {
       SCOPED_TRACE(testing::Message() << creation.Name << " over " << static_cast<int>(holder));
       EXPECT_EXIT(Reported([&] {
                     alarm(60);
+                    std::ofstream("thesis", std::ios::binary) << Thesis;
                     Make(holder, creation.Name);
+                    SetBeforeRunTimeErrorReport([] {
+                      std::printf("thesis: %s", FileContents("thesis").c_str());
+                      std::fflush(stdout);
+                    });
                     creation.Create();
                   }),
-                  testing::ExitedWithCode(5), "Runtime error 005 at ");
+                  testing::ExitedWithCode(5), "^thesis: " + Thesis + "Runtime error 005 at ");
     }
   }
+}
+
+// A link planted after the file was made, between two passes, is refused as well: the
+// next creation does not write through it.
+TEST_F(FilesTest, ALinkPlantedLaterIsNotWrittenThrough) {
+  CreateRecordFile(Records);
+  WriteNumbers(3);
+  CloseRecordFile(Records);
+  ASSERT_EQ(unlink("records"), 0);
+  Make(NameHolder::LinkToFile, "records");
+  const auto here = [](auto step) {
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    step();
+  };
+  EXPECT_EXIT(here([this] { CreateRecordFile(Records); }), testing::ExitedWithCode(5),
+              "Runtime error 005 at ");
+  EXPECT_EXIT(here([this] { OpenRecordFile(Records); }), testing::ExitedWithCode(5),
+              "Runtime error 005 at ");
+  EXPECT_EQ(FileContents("thesis"), Thesis);
 }
 
 // In a death test's child: the rest runs as an ordinary user, since root may write
@@ -266,9 +335,7 @@ TEST_F(FilesTest, ADiskFullInTheMiddleOfARecordKeepsWhatFitted) {
     SCOPED_TRACE(way.What);
     EXPECT_EXIT(Reported([&] {
                   CreateRecordFile(Records);
-                  signal(SIGXFSZ, SIG_IGN);
-                  const rlimit limit{1202, 1202};
-                  setrlimit(RLIMIT_FSIZE, &limit);
+                  LimitFileSizes(1202);
                   SetBeforeRunTimeErrorReport([] {
                     std::printf("%lld bytes\n",
                                 static_cast<long long>(std::filesystem::file_size("records")));
@@ -319,19 +386,20 @@ TEST_F(FilesTest, FailuresStopWithTheirErrorNumbers) {
          ReadRecord(Records, record);
        },
        100, "Runtime error 100 at "},
-      // A full disk.
-      {"writing a record to a full disk",
+      // A full disk, here a file grown past the limit on file sizes, which would end
+      // the program with a signal if the files were not set up.
+      {"writing records past the size limit",
        [this] {
-         symlink("/dev/full", "records");
+         LimitFileSizes(4096);
          CreateRecordFile(Records);
-         WriteNumbers(1);
+         WriteNumbers(2000);
        },
        101, "Runtime error 101 at "},
-      {"writing text to a full disk",
+      {"writing text past the size limit",
        [this] {
-         symlink("/dev/full", "page.html");
+         LimitFileSizes(4096);
          CreateTextFile(Text);
-         WriteFileText(Text, "x");
+         WriteFileText(Text, std::string(8000, 'x'));
          CloseTextFile(Text);
        },
        101, "Runtime error 101 at "},

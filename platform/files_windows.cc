@@ -1,7 +1,7 @@
-// The working files on Windows (files.h), on the system's own calls, so that a failure
-// gives the system's own error number.  A file's Descriptor is a C library descriptor
-// made from the system's handle, which keeps the header the same on every system; the
-// reads and writes go to the handle at the file's position.
+// The system's part of the working files on Windows (file_system.h), on the system's
+// own calls, so that a failure gives the system's own error number.  A handle here is a
+// C library descriptor made from the system's handle, which keeps files.h the same on
+// every system; the reads and writes go to the system's handle at the given position.
 #include "platform/files_windows.h"
 
 #include <fcntl.h>
@@ -16,22 +16,15 @@
 
 namespace {
 
-// The claim on the working directory (ClaimWorkingDirectory): a named mutex.
+// The claim on the working directory (ReserveSystemFile): a named mutex.
 HANDLE DirectoryClaim = nullptr;
 
 // Other programs may read, write or erase the files meanwhile, as on other systems.
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-[[noreturn]] void ReportSystemError(DWORD error, std::source_location where) {
-  RunTimeErrorReport(ErrorNumberOfSystemError(static_cast<int>(error)), where);
-}
+int ErrorOf(DWORD error) { return ErrorNumberOfSystemError(static_cast<int>(error)); }
 
 HANDLE HandleOf(int descriptor) { return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)); }
-
-void CloseQuietly(int& descriptor) {
-  if (descriptor >= 0) _close(descriptor);
-  descriptor = -1;
-}
 
 // The names are the program's own, in ASCII; UTF-8 keeps any other name whole.
 std::wstring WideName(const std::string& name) {
@@ -41,31 +34,46 @@ std::wstring WideName(const std::string& name) {
   return wide;
 }
 
-// A descriptor for the file, or -1 with the system's error.
-int OpenDescriptor(const std::string& name, DWORD access, DWORD disposition, DWORD& error) {
-  const HANDLE handle = CreateFileW(WideName(name).c_str(), access, ShareAll, nullptr, disposition,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    error = GetLastError();
-    return -1;
-  }
-  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
-  if (descriptor < 0) {
-    CloseHandle(handle);
-    error = ERROR_TOO_MANY_OPEN_FILES;
-    return -1;
-  }
-  error = 0;
-  return descriptor;
+// The program's own file: a file on disk with no other name.  A reparse point (a
+// symbolic link or a junction, opened as itself), a folder, a device or a file with a
+// second hard link is not.
+bool OwnFile(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION about{};
+  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &about))
+    return false;
+  constexpr DWORD NotAFile = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
+  return (about.dwFileAttributes & NotAFile) == 0 && about.nNumberOfLinks == 1;
 }
 
-void OpenRecordDescriptor(RecordFile& file, DWORD disposition, std::source_location where) {
-  CloseQuietly(file.Descriptor);
-  DWORD error;
-  file.Descriptor = OpenDescriptor(file.Name, GENERIC_READ | GENERIC_WRITE, disposition, error);
-  if (file.Descriptor < 0) ReportSystemError(error, where);
-  file.Position = 0;
-  ForgetReadAhead(file);
+HANDLE OpenName(const std::string& name, DWORD access, DWORD disposition) {
+  return CreateFileW(WideName(name).c_str(), access, ShareAll, nullptr, disposition,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+// An existing name is opened as it is, to be emptied only once it is known to be the
+// program's own file; a missing one is made exclusively (CREATE_NEW), so that nothing
+// planted in the meantime is taken for it.
+HANDLE OpenOrMakeName(const std::string& name, DWORD access) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    HANDLE handle = OpenName(name, access, OPEN_EXISTING);
+    if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_NOT_FOUND) return handle;
+    handle = OpenName(name, access, CREATE_NEW);
+    if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return handle;
+  }
+  SetLastError(ERROR_ACCESS_DENIED);
+  return INVALID_HANDLE_VALUE;
+}
+
+DWORD AccessOf(FileAccess access) {
+  switch (access) {
+    case FileAccess::Read:
+      return GENERIC_READ;
+    case FileAccess::Write:
+      return GENERIC_WRITE;
+    case FileAccess::ReadWrite:
+      break;
+  }
+  return GENERIC_READ | GENERIC_WRITE;
 }
 
 OVERLAPPED At(std::int64_t position) {
@@ -73,15 +81,6 @@ OVERLAPPED At(std::int64_t position) {
   at.Offset = static_cast<DWORD>(position);
   at.OffsetHigh = static_cast<DWORD>(position >> 32);
   return at;
-}
-
-void OpenTextDescriptor(TextFile& file, DWORD access, DWORD disposition,
-                        std::source_location where) {
-  if (file.Descriptor >= 0) CloseTextFile(file, where);
-  DWORD error;
-  file.Descriptor = OpenDescriptor(file.Name, access, disposition, error);
-  if (file.Descriptor < 0) ReportSystemError(error, where);
-  file.Pending.clear();
 }
 
 // The volume and file index that name the current folder, in a mutex's name.
@@ -101,36 +100,87 @@ DWORD NameOfFolderLock(wchar_t (&name)[64]) {
 
 }  // namespace
 
-void FillReadAhead(RecordFile& file, std::source_location where) {
-  OVERLAPPED at = At(file.Position);
-  DWORD got = 0;
-  if (!ReadFile(HandleOf(file.Descriptor), file.ReadAhead, sizeof file.ReadAhead, &got, &at) &&
-      GetLastError() != ERROR_HANDLE_EOF)
-    RunTimeErrorReport(DiskReadError, where);
-  file.ReadAheadStart = 0;
-  file.ReadAheadEnd = static_cast<int>(got);
-}
-
-std::int64_t FileLength(RecordFile& file, std::source_location where) {
-  RequireOpen(file.Descriptor, where);
-  LARGE_INTEGER size{};
-  if (!GetFileSizeEx(HandleOf(file.Descriptor), &size)) ReportSystemError(GetLastError(), where);
-  return size.QuadPart;
-}
-
-void FlushText(TextFile& file, std::source_location where) {
-  const char* data = file.Pending.data();
-  std::size_t size = file.Pending.size();
-  while (size > 0) {
-    const DWORD piece = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
-    DWORD written = 0;
-    if (!WriteFile(HandleOf(file.Descriptor), data, piece, &written, nullptr) || written == 0)
-      RunTimeErrorReport(DiskWriteError, where);
-    data += written;
-    size -= written;
+SystemFileOpening OpenSystemFile(const std::string& name, FileAccess access, bool makeIfMissing) {
+  const HANDLE handle = makeIfMissing ? OpenOrMakeName(name, AccessOf(access))
+                                      : OpenName(name, AccessOf(access), OPEN_EXISTING);
+  if (handle == INVALID_HANDLE_VALUE) return {-1, ErrorOf(GetLastError())};
+  if (!OwnFile(handle)) {
+    CloseHandle(handle);
+    return {-1, AccessDenied};
   }
-  file.Pending.clear();
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+  if (descriptor < 0) {
+    CloseHandle(handle);
+    return {-1, TooManyOpenFiles};
+  }
+  return {descriptor, 0};
 }
+
+int EmptySystemFile(int handle) {
+  const HANDLE file = HandleOf(handle);
+  LARGE_INTEGER start{};
+  if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN) || !SetEndOfFile(file))
+    return ErrorOf(GetLastError());
+  return 0;
+}
+
+std::int64_t ReadSystemFile(int handle, std::int64_t position, void* bytes, std::size_t size) {
+  OVERLAPPED at = At(position);
+  DWORD got = 0;
+  if (!ReadFile(HandleOf(handle), bytes, static_cast<DWORD>(size), &got, &at) &&
+      GetLastError() != ERROR_HANDLE_EOF)
+    return -1;
+  return got;
+}
+
+std::size_t WriteSystemFile(int handle, std::int64_t position, const void* bytes,
+                            std::size_t size) {
+  const char* data = static_cast<const char*>(bytes);
+  std::size_t done = 0;
+  while (done < size) {
+    const std::size_t left = size - done;
+    const DWORD piece = left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left);
+    OVERLAPPED at = At(position + static_cast<std::int64_t>(done));
+    DWORD written = 0;
+    if (!WriteFile(HandleOf(handle), data + done, piece, &written, &at) || written == 0) break;
+    done += written;
+  }
+  return done;
+}
+
+std::int64_t SystemFileLength(int handle, int& error) {
+  LARGE_INTEGER size{};
+  if (GetFileSizeEx(HandleOf(handle), &size)) return size.QuadPart;
+  error = ErrorOf(GetLastError());
+  return -1;
+}
+
+int CloseSystemFile(int handle) { return _close(handle) == 0 ? 0 : AccessDenied; }
+
+int EraseSystemFile(const std::string& name) {
+  return DeleteFileW(WideName(name).c_str()) ? 0 : ErrorOf(GetLastError());
+}
+
+// The folder's mutex, taken once; the file itself is not locked, so that the system's
+// sharing rules for it stay as on other systems.  Held until the process ends, however
+// it ends: the system closes the handle then.
+int ReserveSystemFile(int) {
+  if (DirectoryClaim != nullptr) return 0;
+  const std::wstring name = WorkingDirectoryClaimName();
+  // A folder that cannot be opened cannot be claimed; the run goes on unguarded.
+  if (name.empty()) return 0;
+  DirectoryClaim = CreateMutexW(nullptr, FALSE, name.c_str());
+  // No handle at all: the mutex is another user's, held by a copy of theirs.
+  if (DirectoryClaim == nullptr || GetLastError() == ERROR_ALREADY_EXISTS) return AccessDenied;
+  return 0;
+}
+
+void ReleaseSystemReservation() {
+  if (DirectoryClaim != nullptr) CloseHandle(DirectoryClaim);
+  DirectoryClaim = nullptr;
+}
+
+void SetUpSystemFiles() {}
 
 int ErrorNumberOfSystemError(int error) {
   switch (error) {
@@ -157,90 +207,4 @@ int ErrorNumberOfSystemError(int error) {
 std::wstring WorkingDirectoryClaimName() {
   wchar_t name[64];
   return NameOfFolderLock(name) == 0 ? std::wstring(name) : std::wstring();
-}
-
-void ClaimWorkingDirectory(std::source_location where) {
-  // Held until the process ends, however it ends: the system closes the handle then.
-  if (DirectoryClaim != nullptr) CloseHandle(DirectoryClaim);
-  DirectoryClaim = nullptr;
-  const std::wstring name = WorkingDirectoryClaimName();
-  // A folder that cannot be opened cannot be claimed; the run goes on unguarded.
-  if (name.empty()) return;
-  DirectoryClaim = CreateMutexW(nullptr, FALSE, name.c_str());
-  // No handle at all: the mutex is another user's, held by a copy of theirs.
-  if (DirectoryClaim == nullptr || GetLastError() == ERROR_ALREADY_EXISTS)
-    RunTimeErrorReport(AccessDenied, where);
-}
-
-int TryOpenRecordFile(RecordFile& file) {
-  CloseQuietly(file.Descriptor);
-  DWORD error;
-  file.Descriptor = OpenDescriptor(file.Name, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, error);
-  file.Position = 0;
-  ForgetReadAhead(file);
-  return file.Descriptor < 0 ? ErrorNumberOfSystemError(static_cast<int>(error)) : 0;
-}
-
-int TryOpenTextFileForReading(TextFile& file) {
-  CloseQuietly(file.Descriptor);
-  DWORD error;
-  file.Descriptor = OpenDescriptor(file.Name, GENERIC_READ, OPEN_EXISTING, error);
-  file.Pending.clear();
-  return file.Descriptor < 0 ? ErrorNumberOfSystemError(static_cast<int>(error)) : 0;
-}
-
-void OpenRecordFile(RecordFile& file, std::source_location where) {
-  OpenRecordDescriptor(file, OPEN_EXISTING, where);
-}
-
-void CreateRecordFile(RecordFile& file, std::source_location where) {
-  OpenRecordDescriptor(file, CREATE_ALWAYS, where);
-}
-
-void WriteRecords(RecordFile& file, const unsigned char* records, int count,
-                  std::source_location where) {
-  RequireOpen(file.Descriptor, where);
-  ForgetReadAhead(file);
-  // Straight through to the file, so that a full disk is found at the record that did
-  // not fit; a short write goes on with the rest, which then meets the full disk.
-  DWORD left = static_cast<DWORD>(count) * static_cast<DWORD>(file.RecordSize);
-  while (left > 0) {
-    OVERLAPPED at = At(file.Position);
-    DWORD written = 0;
-    if (!WriteFile(HandleOf(file.Descriptor), records, left, &written, &at) || written == 0)
-      RunTimeErrorReport(DiskWriteError, where);
-    records += written;
-    left -= written;
-    file.Position += written;
-  }
-}
-
-void CloseRecordFile(RecordFile& file, std::source_location where) {
-  RequireOpen(file.Descriptor, where);
-  const int result = _close(file.Descriptor);
-  file.Descriptor = -1;
-  ForgetReadAhead(file);
-  if (result != 0) RunTimeErrorReport(AccessDenied, where);
-}
-
-void EraseFile(RecordFile& file, std::source_location where) {
-  if (file.Descriptor >= 0) RunTimeErrorReport(AccessDenied, where);
-  if (!DeleteFileW(WideName(file.Name).c_str())) ReportSystemError(GetLastError(), where);
-}
-
-void CreateTextFile(TextFile& file, std::source_location where) {
-  OpenTextDescriptor(file, GENERIC_WRITE, CREATE_ALWAYS, where);
-}
-
-void AppendToTextFile(TextFile& file, std::source_location where) {
-  // With append access only, every write goes to the end of the file.
-  OpenTextDescriptor(file, FILE_APPEND_DATA, OPEN_EXISTING, where);
-}
-
-void CloseTextFile(TextFile& file, std::source_location where) {
-  RequireOpen(file.Descriptor, where);
-  FlushText(file, where);
-  const int result = _close(file.Descriptor);
-  file.Descriptor = -1;
-  if (result != 0) RunTimeErrorReport(AccessDenied, where);
 }

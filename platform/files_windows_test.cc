@@ -44,6 +44,32 @@ TEST(WindowsFiles, TentativeOpeningsOfADirectoryAreDenied) {
   EXPECT_EQ(text.Descriptor, -1);
 }
 
+// A file with a second hard link is not the program's own: the tentative opening
+// refuses it, a creation stops with 5, and the other name's file keeps every byte.
+TEST(WindowsFilesDeathTest, AHardLinkedFileIsNotTheProgramsOwn) {
+  WorkingDirectory directory{"/tmp/kombinace-files-XXXXXX"};
+  const HANDLE thesis =
+      CreateFileW(L"thesis", GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(thesis, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(thesis, "own text", 8, &written, nullptr));
+  CloseHandle(thesis);
+  if (!CreateHardLinkW(L"records", L"thesis", nullptr)) GTEST_SKIP() << "no hard links here";
+  RecordFile records;
+  BindRecordFile(records, "records", 4);
+  EXPECT_EQ(TryOpenRecordFile(records), 5);
+  EXPECT_EQ(records.Descriptor, -1);
+  EXPECT_EXIT(
+      {
+        _dup2(2, 1);
+        CreateRecordFile(records);
+      },
+      testing::ExitedWithCode(5), "^Runtime error 005 at ");
+  WIN32_FILE_ATTRIBUTE_DATA about{};
+  ASSERT_TRUE(GetFileAttributesExW(L"thesis", GetFileExInfoStandard, &about));
+  EXPECT_EQ(about.nFileSizeLow, 8u);
+}
+
 // The claim is one mutex per folder, the same by any path to the folder; while it is
 // held, a mutex of that name exists, which is what a second copy finds.
 TEST(WindowsFiles, WorkingFolderClaimIsTheFoldersMutex) {
@@ -56,8 +82,10 @@ TEST(WindowsFiles, WorkingFolderClaimIsTheFoldersMutex) {
   ASSERT_TRUE(SetCurrentDirectoryW(L".\\..\\inner\\.."));
   EXPECT_EQ(WorkingDirectoryClaimName(), name);
 
-  ClaimWorkingDirectory();
-  ClaimWorkingDirectory();  // the first claim goes before the second is made
+  RecordFile records;
+  BindRecordFile(records, "records", 4);
+  ReserveForThisCopy(records);
+  ReserveForThisCopy(records);  // the first claim goes before the second is made
   const HANDLE probe = CreateMutexW(nullptr, FALSE, name.c_str());
   ASSERT_NE(probe, nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
@@ -73,7 +101,9 @@ TEST(WindowsFilesDeathTest, ASecondCopyInTheFolderStopsWith5) {
       {
         _dup2(2, 1);
         CreateMutexW(nullptr, FALSE, WorkingDirectoryClaimName().c_str());
-        ClaimWorkingDirectory();
+        RecordFile records;
+        BindRecordFile(records, "records", 4);
+        ReserveForThisCopy(records);
       },
       testing::ExitedWithCode(5), "^Runtime error 005 at ");
 }

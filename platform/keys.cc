@@ -7,6 +7,13 @@
 //                             "ESC [ 1 ; 5 A" with a modifier, which is ignored)
 //   SS3  ESC O params final   F1-F4 and the cursor keys in application mode
 //   linux console ESC [ [ A-E F1-F5
+//   mouse report  ESC [ M b x y  the old form, three bytes of any value after the M;
+//                             swallowed, as every other report (CSI with a '<' or
+//                             numbers and M or m) is
+//   strings       ESC ] (OSC), ESC P (DCS), ESC X, ESC ^, ESC _: a terminal's answers
+//                             (a title, a colour, a setting), up to BEL or ESC \;
+//                             swallowed whole.  Unfinished when no more may follow,
+//                             it was Alt with the introducer after all.
 //   ESC and a printable       Alt with that key (the terminal's meta sends ESC first):
 //     ASCII character         one key code (keys.h), no character
 //   ESC and anything else     the Esc key, and then that key on its own
@@ -20,8 +27,13 @@ namespace {
 constexpr unsigned char Escape = 27;
 constexpr unsigned char CarriageReturn = 13;
 constexpr unsigned char LineFeed = 10;
+constexpr unsigned char Bell = 7;
 // No key sends more; anything longer is noise and is dropped rather than waited for.
 constexpr std::size_t LongestSequence = 32;
+// A title or a setting reported in a string is longer, but not this long.
+constexpr std::size_t LongestString = 4096;
+// "ESC [ M" and the button, column and row of the old mouse report.
+constexpr std::size_t MouseReportLength = 6;
 
 // Outcome of one attempt: the bytes taken (0: wait for more) and the key found, where
 // Key 0 with Code 0 means "nothing to deliver".
@@ -120,6 +132,18 @@ unsigned char AltCodeOf(unsigned char character) {
   return 0;
 }
 
+// bytes starts with "ESC [ M".  The report's three bytes are each 32 or more (the
+// button, column and row plus 32); anything else, or a report cut short, leaves only
+// "ESC [ M" dropped and the rest to be keys, so that an Enter after it is never lost.
+Decoded DecodeMouseReport(std::string_view bytes, bool moreMayFollow) {
+  constexpr int Introduced = 3;
+  for (std::size_t at = Introduced; at < MouseReportLength; ++at) {
+    if (at == bytes.size()) return moreMayFollow ? WaitForMore : Nothing(Introduced);
+    if (Byte(bytes, at) < 32) return Nothing(Introduced);
+  }
+  return Nothing(static_cast<int>(MouseReportLength));
+}
+
 // bytes starts with ESC and an introducer ('[' or 'O').  Parameters and intermediates
 // run up to a final byte.
 Decoded DecodeSequence(std::string_view bytes, bool moreMayFollow) {
@@ -136,7 +160,27 @@ Decoded DecodeSequence(std::string_view bytes, bool moreMayFollow) {
   const unsigned char final = Byte(bytes, at);
   // A byte that cannot go on the sequence ends it unread, to be decoded by itself.
   if (!IsFinalByte(final)) return Nothing(static_cast<int>(at));
+  if (Byte(bytes, 1) == '[' && at == 2 && final == 'M')
+    return DecodeMouseReport(bytes, moreMayFollow);
   return KeyOfSequence(static_cast<int>(at + 1), bytes.substr(2, at - 2), final);
+}
+
+bool IsStringIntroducer(unsigned char c) {
+  return c == ']' || c == 'P' || c == 'X' || c == '^' || c == '_';
+}
+
+// bytes starts with ESC and a string introducer.  BEL or ESC \ ends the string; an
+// ESC before anything else cancels it, and that ESC begins the next key.
+Decoded DecodeString(std::string_view bytes, bool moreMayFollow) {
+  for (std::size_t at = 2; at < bytes.size() && at < LongestString; ++at) {
+    if (Byte(bytes, at) == Bell) return Nothing(static_cast<int>(at + 1));
+    if (Byte(bytes, at) != Escape) continue;
+    if (at + 1 == bytes.size()) break;
+    return Nothing(static_cast<int>(Byte(bytes, at + 1) == '\\' ? at + 2 : at));
+  }
+  if (bytes.size() >= LongestString) return Nothing(static_cast<int>(LongestString));
+  if (moreMayFollow) return WaitForMore;
+  return KeyWithCode(2, AltCodeOf(Byte(bytes, 1)));
 }
 
 // "ESC [ [ A" to "ESC [ [ E" are F1 to F5 on the linux console.
@@ -155,48 +199,18 @@ Decoded DecodeEscape(std::string_view bytes, bool moreMayFollow) {
   if (introducer == '[' && bytes.size() >= 3 && Byte(bytes, 2) == '[')
     return DecodeLinuxFunctionKey(bytes, moreMayFollow);
   if (introducer == '[' || introducer == 'O') return DecodeSequence(bytes, moreMayFollow);
+  if (IsStringIntroducer(introducer)) return DecodeString(bytes, moreMayFollow);
   // Esc and a printable character in one go is Alt held with that key; Esc and
   // anything else is Esc, then that key.
   const unsigned char altCode = AltCodeOf(introducer);
   return altCode != 0 ? KeyWithCode(2, altCode) : Character(1, Escape);
 }
 
-// How many bytes a UTF-8 sequence with this lead byte has, and the range its second
-// byte must lie in (which excludes overlong forms, surrogates and code points beyond
-// U+10FFFF); 0 when the byte cannot lead a sequence.
-struct Utf8Lead {
-  int Length;
-  unsigned char SecondLow;
-  unsigned char SecondHigh;
-};
-
-Utf8Lead LeadOf(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return {2, 0x80, 0xBF};
-  if (lead == 0xE0) return {3, 0xA0, 0xBF};
-  if (lead == 0xED) return {3, 0x80, 0x9F};
-  if (lead >= 0xE1 && lead <= 0xEF) return {3, 0x80, 0xBF};
-  if (lead == 0xF0) return {4, 0x90, 0xBF};
-  if (lead >= 0xF1 && lead <= 0xF3) return {4, 0x80, 0xBF};
-  if (lead == 0xF4) return {4, 0x80, 0x8F};
-  return {0, 0, 0};
-}
-
-// A malformed sequence becomes one unknown character for its longest valid start, so
-// a stray byte costs one character and never swallows the key after it.
-Decoded DecodeUtf8(std::string_view bytes, bool moreMayFollow) {
-  const Utf8Lead lead = LeadOf(Byte(bytes, 0));
-  if (lead.Length == 0) return Character(1, UnknownCharacter);
-  char32_t codePoint = Byte(bytes, 0) & (0x7F >> lead.Length);
-  for (int k = 1; k < lead.Length; ++k) {
-    if (static_cast<std::size_t>(k) == bytes.size())
-      return moreMayFollow ? WaitForMore : Character(k, UnknownCharacter);
-    const unsigned char next = Byte(bytes, static_cast<std::size_t>(k));
-    const unsigned char low = k == 1 ? lead.SecondLow : 0x80;
-    const unsigned char high = k == 1 ? lead.SecondHigh : 0xBF;
-    if (next < low || next > high) return Character(k, UnknownCharacter);
-    codePoint = (codePoint << 6) | (next & 0x3F);
-  }
-  return Character(lead.Length, Cp852OfCodePoint(codePoint));
+Decoded DecodeCharacter(std::string_view bytes, bool moreMayFollow) {
+  const Utf8Decoding decoded = DecodeUtf8(bytes, moreMayFollow);
+  if (decoded.Length == 0) return WaitForMore;
+  return Character(decoded.Length,
+                   decoded.Valid ? Cp852OfCodePoint(decoded.CodePoint) : UnknownCharacter);
 }
 
 Decoded DecodeFirst(std::string_view bytes, bool moreMayFollow) {
@@ -209,7 +223,7 @@ Decoded DecodeFirst(std::string_view bytes, bool moreMayFollow) {
   // A NUL (Ctrl-Space) would read as the start of a key code.
   if (first == 0) return Nothing(1);
   if (first < 0x80) return Character(1, first);
-  return DecodeUtf8(bytes, moreMayFollow);
+  return DecodeCharacter(bytes, moreMayFollow);
 }
 
 }  // namespace
@@ -224,4 +238,10 @@ int DecodeKey(std::string_view bytes, bool moreMayFollow, std::string& keys) {
     keys += static_cast<char>(decoded.Code);
   }
   return decoded.Taken;
+}
+
+bool DecodePendingKey(std::string& pending, bool moreMayFollow, std::string& keys) {
+  const int taken = DecodeKey(pending, moreMayFollow, keys);
+  pending.erase(0, static_cast<std::size_t>(taken));
+  return taken > 0;
 }

@@ -12,6 +12,11 @@
 // ' 40, ` 41, \ 43, comma 51, . 52, / 53, and the space bar 57.  A shifted character
 // gives the code of its key (Alt-! is Alt-1, Alt-Q is Alt-q).  Esc followed by a
 // character outside ASCII, or by a control character, is Esc and then that key.
+//
+// What a terminal sends of itself rather than for a key (a mouse report, a title or a
+// setting it reports, a paste's markers) is no key at all: every complete sequence of
+// the kinds terminals send (CSI, SS3, the old three-byte mouse report, and the strings
+// of OSC, DCS, SOS, PM and APC up to BEL or ESC \) is taken away whole.
 #pragma once
 
 #include <string>
@@ -30,3 +35,8 @@ enum KeyCode : unsigned char {
 // holds only the start of a sequence and moreMayFollow is true.  When moreMayFollow is
 // false (the short wait after an Esc ran out) a lone Esc is the Esc key.
 int DecodeKey(std::string_view bytes, bool moreMayFollow, std::string& keys);
+
+// Decodes the first key of pending, the bytes received and not decoded yet, appends it
+// to keys and takes its bytes off pending.  Returns false when nothing was taken:
+// pending is empty, or holds only the start of a sequence while more may follow.
+bool DecodePendingKey(std::string& pending, bool moreMayFollow, std::string& keys);

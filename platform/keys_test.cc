@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -149,7 +151,9 @@ TEST(DecodeKey, AltKeys) {
   // Every printable character makes an Alt key at once, without a wait, and the key
   // after it is its own.
   for (int c = ' '; c <= '~'; ++c) {
-    if (c == '[' || c == 'O') continue;
+    if (c == '[' || c == 'O' ||
+        std::string_view("]P^X_").find(static_cast<char>(c)) != std::string_view::npos)
+      continue;
     std::string keys;
     const std::string bytes = Esc + static_cast<char>(c) + "7";
     EXPECT_EQ(DecodeKey(bytes, true, keys), 2) << static_cast<char>(c);
@@ -159,10 +163,56 @@ TEST(DecodeKey, AltKeys) {
   }
 }
 
+// ']', 'P', '^', 'X' and '_' begin a terminal's string: Alt with them is told from one
+// only once no more follows, and a key typed at once after them waits with them.
+TEST(DecodeKey, AltWithAStringIntroducer) {
+  for (const auto& [introducer, code] :
+       {std::pair{']', 27}, {'P', 25}, {'^', 125}, {'X', 45}, {'_', 130}}) {
+    const std::string alone = Esc + introducer;
+    EXPECT_EQ(DecodeAll(alone), Code(static_cast<unsigned char>(code))) << introducer;
+    EXPECT_EQ(DecodeAll(alone + "7"), Code(static_cast<unsigned char>(code)) + "7") << introducer;
+    std::string keys;
+    EXPECT_EQ(DecodeKey(alone + "7", true, keys), 0) << introducer;
+  }
+}
+
+// What a terminal reports of itself, whole and complete, is no key; the key after it
+// is intact.
+TEST(DecodeKey, TerminalReportsAreNoKeys) {
+  // clang-format off
+  const struct {
+    std::string Bytes;
+    std::string Keys;
+  } cases[] = {
+      {"\x1b[M !!x", "x"},                  // old mouse report: button 0 at 1,1
+      {"\x1b[M#\xff\x80x", "x"},             // far columns give bytes beyond ASCII
+      {"\x1b[MMMMx", "x"},                  // whose bytes may look like anything
+      {"\x1b[M !", " !"},                   // cut short: only its start is dropped
+      {"\x1b[M \r!x", " \r!x"},            // a control in it: no report, Enter kept
+      {"\x1b[<0;12;5Mx", "x"},              // SGR mouse press and release
+      {"\x1b[<0;12;5mx", "x"},
+      {"\x1b[32;12;5Mx", "x"},              // urxvt mouse
+      {"\x1b[Ix", "x"},  {"\x1b[Ox", "x"},  // focus in and out
+      {"\x1b[?62;22cx", "x"},               // device attributes
+      {"\x1b]0;title\ax", "x"},             // title report ended by BEL
+      {"\x1b]l my title\x1b\\x", "x"},      // and by ESC backslash
+      {"\x1b]11;rgb:0000/0000/0000\ax", "x"},
+      {"\x1bP1$r0m\x1b\\x", "x"},           // DCS answer to a setting asked for
+      {"\x1b_app\x1b\\x", "x"},  {"\x1b^pm\ax", "x"},  {"\x1bXsos\ax", "x"},
+      {"\x1b]0;ti\x1b[Ax", Up + "x"},        // an ESC cancels the string: Up is a key
+      // Endless: dropped at 4096 bytes, and the rest is typed, BEL and all.
+      {"\x1b]" + std::string(5000, 'a') + "\a", std::string(5000 - 4094, 'a') + "\a"},
+  };
+  // clang-format on
+  for (const auto& c : cases)
+    EXPECT_EQ(DecodeAll(c.Bytes), c.Keys) << testing::PrintToString(c.Bytes);
+}
+
 // Every prefix of a sequence waits while more may follow, and nothing is delivered.
 TEST(DecodeKey, WaitsForTheRestOfASequence) {
   for (const char* whole :
-       {"\x1b[15;5~", "\x1bOP", "\x1b[[A", "\x1b[1;5A", "\xc5\xaf", "\xe2\x96\xa0"}) {
+       {"\x1b[15;5~", "\x1bOP", "\x1b[[A", "\x1b[1;5A", "\xc5\xaf", "\xe2\x96\xa0", "\x1b[M !!",
+        "\x1b]0;title\a", "\x1b]0;title\x1b\\", "\x1bP1$r0m\x1b\\"}) {
     const std::string bytes = whole;
     for (std::size_t length = 1; length < bytes.size(); ++length) {
       std::string keys;

@@ -1,5 +1,6 @@
-// The console's backend on a real terminal (Linux, ANSI/VT sequences, UTF-8), which
-// OpenMachineConsole gives in a Unix build.
+// The console's backend on a real terminal (Linux, ANSI/VT sequences, UTF-8 or the
+// locale's own character set, terminal_charset.h), which OpenMachineConsole gives in a
+// Unix build.
 //
 // It takes over the terminal on standard input and output: no echo, no canonical mode,
 // no XON/XOFF, Ctrl-C as a signal, no autowrap, scroll region rows 1 to 25.  Touches
@@ -7,8 +8,10 @@
 // "dumb", a terminal that would show the screen's sequences as text.
 //
 // While the terminal is taken: SIGTERM, SIGHUP and SIGQUIT give it back and end the
-// program with 128 + the signal; SIGTSTP gives it back and stops the program, and once
-// continued in the foreground the program takes it again and redraws the whole screen.
+// program with 128 + the signal, also while a frame waits for a terminal that takes no
+// output (what gives the terminal back then waits half a second at most); SIGTSTP gives it back and
+// stops the program, and once continued in the foreground the program takes it again and redraws
+// the whole screen.
 //
 // Everything this backend sends to the terminal:
 //   ESC [ ? 7 l   ESC [ ? 7 h       autowrap off while the program runs, on again at the end
@@ -23,12 +26,14 @@
 //   LF                              at the region's last row: scroll the region up a row
 //   CR LF                           at the end, to the row below the program's text
 //   BEL                             the bell, where no real tone can be sounded
-//   UTF-8 text                      the cells' characters
+//   UTF-8 text                      the cells' characters (or one byte each in the
+//                                   locale's character set)
 //
 // What the terminal shows is remembered cell by cell, and each frame sends only what
 // differs from the model, assembled in one buffer and written in one write().  The
 // program owns the top-left 80 x 25; a smaller terminal shows what fits.
 
+#include <fcntl.h>
 #include <linux/kd.h>
 #include <poll.h>
 #include <signal.h>
@@ -46,6 +51,7 @@
 #include "platform/code_page.h"
 #include "platform/console_backend.h"
 #include "platform/keys.h"
+#include "platform/terminal_charset.h"
 
 namespace {
 
@@ -82,21 +88,75 @@ constexpr long SpeakerClockHertz = 1193180;
 
 // --- Output --------------------------------------------------------------------------
 
-void WriteAll(const char* bytes, std::size_t length) {
+// The terminal's output goes through a description of its own that never blocks (see
+// OpenOutput), so that the program can wait for a terminal that takes no output (its
+// emulator stalled) and still end on a signal.  Where none can be opened, standard
+// output is written as it is.
+int Output = STDOUT_FILENO;
+
+// What a frame waits for a terminal that takes no output, once a break is noted, and
+// what the output that gives the terminal back waits in all: the program is ending.
+constexpr int BrokenFrameWaitMilliseconds = 100;
+constexpr int ClosingWaitMilliseconds = 500;
+
+long MillisecondsNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
+// Waits until the terminal takes output, up to limitMilliseconds (-1: no limit); false
+// when the time ran out.  A wait without a limit lets the signals that end the program
+// through, so that it ends while the terminal takes nothing.
+bool WaitForTerminal(int limitMilliseconds) {
+  pollfd terminal{Output, POLLOUT, 0};
+  if (limitMilliseconds >= 0) return poll(&terminal, 1, limitMilliseconds) != 0;
+  sigset_t letThrough;
+  sigprocmask(SIG_SETMASK, nullptr, &letThrough);
+  for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGWINCH}) sigdelset(&letThrough, signal);
+  return ppoll(&terminal, 1, nullptr, &letThrough) != 0;
+}
+
+// Writes everything, waiting for the terminal as long as limitMilliseconds allows (-1:
+// as long as it takes, until a break is noted).  What is left when the time runs out,
+// or when the terminal is gone, is dropped: there is no one left to show it to.
+void WriteAll(const char* bytes, std::size_t length, int limitMilliseconds) {
+  const long start = MillisecondsNow();
   while (length > 0) {
-    const ssize_t written = write(STDOUT_FILENO, bytes, length);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;  // the terminal is gone; there is no one left to tell
+    const ssize_t written = write(Output, bytes, length);
+    if (written > 0) {
+      bytes += written;
+      length -= static_cast<std::size_t>(written);
+      continue;
     }
-    bytes += written;
-    length -= static_cast<std::size_t>(written);
+    if (written < 0 && errno == EINTR) continue;
+    if (written == 0 || errno != EAGAIN) return;
+    int limit = limitMilliseconds;
+    if (BreakNoted && (limit < 0 || limit > BrokenFrameWaitMilliseconds))
+      limit = BrokenFrameWaitMilliseconds;
+    const long left = limit < 0 ? -1 : limit - (MillisecondsNow() - start);
+    if (limit >= 0 && left <= 0) return;
+    if (!WaitForTerminal(static_cast<int>(left))) return;
   }
 }
 
-void Flush(OutputBuffer& out) {
-  WriteAll(out.Bytes, out.Length);
+void Flush(OutputBuffer& out, int limitMilliseconds = -1) {
+  WriteAll(out.Bytes, out.Length, limitMilliseconds);
   out.Length = 0;
+}
+
+// A second open of the terminal, with a description of its own, so that making it
+// non-blocking changes nothing for the shell that shares standard output.
+void OpenOutput() {
+  const char* name = ttyname(STDOUT_FILENO);
+  const int output =
+      name == nullptr ? -1 : open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  Output = output >= 0 ? output : STDOUT_FILENO;
+}
+
+void CloseOutput() {
+  if (Output != STDOUT_FILENO) close(Output);
+  Output = STDOUT_FILENO;
 }
 
 void Append(OutputBuffer& out, const char* text, std::size_t length) {
@@ -160,9 +220,23 @@ char32_t GlyphOf(unsigned char character) {
   return CodePointOfCp852(character);
 }
 
+// The terminal's character set, UTF-8 unless the locale names another that holds the
+// Czech letters.
+TerminalCharset Charset;
+
 void AppendGlyph(OutputBuffer& out, unsigned char character) {
+  if (!Charset.Utf8) {
+    Append(out, reinterpret_cast<const char*>(&Charset.ByteOfGlyph[character]), 1);
+    return;
+  }
   char utf8[4];
   Append(out, utf8, static_cast<std::size_t>(EncodeUtf8(GlyphOf(character), utf8)));
+}
+
+TerminalCharset CharsetOfLocale() {
+  char32_t glyphs[256];
+  for (int c = 0; c < 256; ++c) glyphs[c] = GlyphOf(static_cast<unsigned char>(c));
+  return LocaleTerminalCharset(glyphs);
 }
 
 // --- The terminal's size -----------------------------------------------------------
@@ -310,7 +384,7 @@ void GiveTerminalBack() {
   // Resetting the scroll region moves the cursor home, so the position comes last.
   Append(Closing, "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h");
   AppendFinalPosition(Closing);
-  Flush(Closing);
+  Flush(Closing, ClosingWaitMilliseconds);
   tcsetattr(STDIN_FILENO, TCSANOW, &OriginalModes);
 }
 
@@ -325,7 +399,8 @@ void TakeTerminalAgain() {
   if (GivenBack) tcgetattr(STDIN_FILENO, &OriginalModes);
   GivenBack = 0;
   const termios modes = ProgramModes(OriginalModes);
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
+  // At once: a handler must not wait for output the terminal may never take.
+  tcsetattr(STDIN_FILENO, TCSANOW, &modes);
   ResizeNoted = 1;
 }
 
@@ -428,6 +503,8 @@ ConsoleOpening OpenTerminal() {
   if (tcsetattr(STDIN_FILENO, TCSADRAIN, &modes) != 0) return NotATerminal;
   BreakNoted = 0;
   GivenBack = 0;
+  Charset = CharsetOfLocale();
+  OpenOutput();
   Opened = 1;
   InstallHandlers();
   Frame.Length = 0;
@@ -444,6 +521,7 @@ void CloseTerminal() {
     if (!GivenBack) GiveTerminalBack();
     GivenBack = 0;
     RestoreHandlers();
+    CloseOutput();
   }
   sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
@@ -488,11 +566,16 @@ int ReadTerminalBytes(unsigned char* buffer, int size, int timeoutMilliseconds) 
 // Bytes received and not yet decoded: the start of a sequence, or keys typed ahead.
 std::string ReceivedBytes;
 
-bool DecodeReceivedKey(bool moreMayFollow, std::string& keys) {
-  if (ReceivedBytes.empty()) return false;
-  const int taken = DecodeKey(ReceivedBytes, moreMayFollow, keys);
-  ReceivedBytes.erase(0, static_cast<std::size_t>(taken));
-  return taken > 0;
+// The key decoder takes UTF-8: a byte of another set is kept as the UTF-8 of its
+// character (escape sequences are ASCII in every set, and stay as they are).
+void KeepReceivedByte(unsigned char byte) {
+  if (Charset.Utf8 || byte < 0x80) {
+    ReceivedBytes += static_cast<char>(byte);
+  } else if (Charset.Utf8Length[byte] == 0) {
+    ReceivedBytes += static_cast<char>(0xFF);  // never valid UTF-8: an unknown character
+  } else {
+    ReceivedBytes.append(Charset.Utf8OfByte[byte], Charset.Utf8Length[byte]);
+  }
 }
 
 // Waits for bytes and keeps them; false only when the time ran out.  A signal ends
@@ -500,8 +583,7 @@ bool DecodeReceivedKey(bool moreMayFollow, std::string& keys) {
 bool ReceiveBytes(int timeoutMilliseconds) {
   unsigned char buffer[256];
   const int received = ReadTerminalBytes(buffer, sizeof buffer, timeoutMilliseconds);
-  if (received > 0)
-    ReceivedBytes.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(received));
+  for (int i = 0; i < received; ++i) KeepReceivedByte(buffer[i]);
   return received != 0;
 }
 
@@ -512,9 +594,10 @@ constexpr int SequenceWaitMilliseconds = 100;
 void ReadTerminalKeys(std::string& keys) {
   const std::size_t before = keys.size();
   while (keys.size() == before && BreakNoted == 0) {
-    if (DecodeReceivedKey(true, keys)) continue;
+    if (DecodePendingKey(ReceivedBytes, true, keys)) continue;
     const bool partial = !ReceivedBytes.empty();
-    if (!ReceiveBytes(partial ? SequenceWaitMilliseconds : -1)) DecodeReceivedKey(false, keys);
+    if (!ReceiveBytes(partial ? SequenceWaitMilliseconds : -1))
+      DecodePendingKey(ReceivedBytes, false, keys);
   }
 }
 
@@ -526,7 +609,7 @@ void SoundTone(int hertz) {
   if (Speaker == ToneSpeaker) {
     ioctl(STDOUT_FILENO, KIOCSOUND, hertz > 0 ? SpeakerClockHertz / hertz : 0);
   } else if (!ToneSounding) {
-    WriteAll("\a", 1);
+    WriteAll("\a", 1, -1);
   }
   ToneSounding = true;
 }
@@ -538,7 +621,7 @@ void SilenceTone() {
 
 void PauseMilliseconds(int milliseconds) {
   timespec left{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-  while (nanosleep(&left, &left) != 0) {
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
 }
 
@@ -549,8 +632,7 @@ constexpr ConsoleBackend TerminalBackend = {
 
 }  // namespace
 
-ConsoleOpening OpenMachineConsole(const ConsoleBackend*& backend) {
+MachineConsole OpenMachineConsole() {
   const ConsoleOpening opening = OpenTerminal();
-  if (opening == ConsoleOpened) backend = &TerminalBackend;
-  return opening;
+  return {opening, opening == ConsoleOpened ? &TerminalBackend : nullptr};
 }

@@ -6,8 +6,8 @@
 // window, each as a UTF-16 character and an attribute whose foreground is the cell's
 // colour (the console's colour numbers are the PC's) and whose background is the one
 // the console had at start.  The console has no blinking; a blinking cell shows its
-// colour.  OpenTerminal keeps the console's modes, text attributes and cursor, and
-// CloseTerminal gives them back, with the cursor below the program's text.
+// colour.  OpenWindowsConsole keeps the console's modes, text attributes and cursor, and
+// CloseWindowsConsole gives them back, with the cursor below the program's text.
 //
 // Ctrl-C and Ctrl-Break reach a console control handler, which only takes note:
 // BreakRequested() becomes true and a key wait returns.
@@ -32,7 +32,7 @@
 
 namespace {
 
-void CloseTerminal();
+void CloseWindowsConsole();
 void ShowScreen(const ScreenModel& screen, int scrolledRows, bool cleared);
 
 HANDLE Input = INVALID_HANDLE_VALUE;
@@ -188,9 +188,13 @@ ConsoleKeyEvent EventOf(const KEY_EVENT_RECORD& key) {
           (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0};
 }
 
+// The console is gone: the program ends as a Unix one does when its terminal hangs up
+// (128 + SIGHUP).
+constexpr UINT LostConsoleExitCode = 129;
+
 [[noreturn]] void EndOnLostConsole() {
-  CloseTerminal();
-  ExitProcess(129);
+  CloseWindowsConsole();
+  ExitProcess(LostConsoleExitCode);
 }
 
 void TakeEvents(std::string& keys) {
@@ -207,7 +211,7 @@ void TakeEvents(std::string& keys) {
 }
 
 // A console has no TERM: either both handles are the console, or there is none.
-ConsoleOpening OpenTerminal() {
+ConsoleOpening OpenWindowsConsole() {
   Input = GetStdHandle(STD_INPUT_HANDLE);
   Output = GetStdHandle(STD_OUTPUT_HANDLE);
   if (!GetConsoleMode(Input, &OriginalInputMode) || !GetConsoleMode(Output, &OriginalOutputMode) ||
@@ -229,7 +233,7 @@ ConsoleOpening OpenTerminal() {
   return ConsoleOpened;
 }
 
-void CloseTerminal() {
+void CloseWindowsConsole() {
   if (!Opened) return;
   Opened = false;
   SetConsoleTextAttribute(Output, Original.wAttributes);
@@ -289,13 +293,12 @@ void PauseMilliseconds(int milliseconds) {
 
 constexpr ConsoleBackend WindowsConsoleBackend = {
     ShowScreen,        ReadConsoleKeys, BreakRequested, SoundTone,
-    PauseMilliseconds, SilenceTone,     nullptr,        CloseTerminal,
+    PauseMilliseconds, SilenceTone,     nullptr,        CloseWindowsConsole,
 };
 
 }  // namespace
 
-ConsoleOpening OpenMachineConsole(const ConsoleBackend*& backend) {
-  const ConsoleOpening opening = OpenTerminal();
-  if (opening == ConsoleOpened) backend = &WindowsConsoleBackend;
-  return opening;
+MachineConsole OpenMachineConsole() {
+  const ConsoleOpening opening = OpenWindowsConsole();
+  return {opening, opening == ConsoleOpened ? &WindowsConsoleBackend : nullptr};
 }

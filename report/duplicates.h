@@ -2,8 +2,8 @@
 // so the same parts in another order come back as further records; of each such group
 // only the record that stands first in the scratch file gets a row.
 //
-// A candidate (the record of the section's scheme just read, the record in hand) is a
-// repeat when some record before it in the file, of any scheme, has a bit-identical
+// A candidate (the record of the section's topology just read, the record in hand) is a
+// repeat when some record before it in the file, of any topology, has a bit-identical
 // stored Deviation and MatchesEarlierCombination holds for it.  Every equality is
 // exact equality of stored six-byte values; there is no tolerance.
 //
@@ -33,7 +33,7 @@ struct DeviationEntry {
 
 // The state of the test over one report stage.
 struct DuplicateTestState {
-  // 1-based position in the scratch file of the record just read, whatever its scheme;
+  // 1-based position in the scratch file of the record just read, whatever its topology;
   // 32 bits, so that the largest searches (well over 32,767 records) complete.
   std::int32_t CandidatePosition = 0;
   // The candidate's X1, X2, X3 and Deviation, as stored.  For a two-part candidate
@@ -70,7 +70,7 @@ bool MatchesEarlierCombination(const Real6 (&candidate)[4], const Real6 (&earlie
 void IndexDeviations(DuplicateTestState& state, RecordFile& scratch);
 
 // REQUIRES `candidate` the record at state.CandidatePosition, `topologyIndex` its
-// scheme (0 and 1 have two parts), and IndexDeviations on this file.  Sets
+// topology (0 and 1 have two parts), and IndexDeviations on this file.  Sets
 // state.DuplicateFound; the file is not touched, so the next sequential read still
 // gives the record after the candidate.
 void TestForDuplicate(DuplicateTestState& state, const CombinationRecord& candidate,

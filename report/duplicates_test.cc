@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "report/report_test_fixture.h"
+#include "testing/report_test_fixture.h"
 #include "testing/rereading_duplicates.h"
 
 namespace {
@@ -25,7 +25,7 @@ Real6 LastBitAway(Real6 value) {
 
 bool Matches(const Extended (&candidate)[3], const Extended (&earlier)[3], bool twoParts) {
   const Real6 held[4] = {Value(candidate[0]), Value(candidate[1]), Value(candidate[2]),
-                         Value(0.0L)};
+                         Value(0.0_x)};
   const Real6 parts[3] = {Value(earlier[0]), Value(earlier[1]), Value(earlier[2])};
   return MatchesEarlierCombination(held, parts, twoParts);
 }
@@ -67,7 +67,7 @@ TEST(MatchesEarlierCombinationTest, FollowsTheFirstMatchRule) {
 // for two parts the earlier X1 and X2 stand at two different places among the three
 // held values.  Checked over every choice from three values.
 TEST(MatchesEarlierCombinationTest, AmountsToEqualCollectionsOrTwoPlaces) {
-  const Extended pool[] = {1.0L, 2.2L, 4.7L};
+  const Extended pool[] = {1.0_x, 2.2_x, 4.7_x};
   struct Triple {
     Extended Values[3];
   };
@@ -94,12 +94,12 @@ TEST(MatchesEarlierCombinationTest, AmountsToEqualCollectionsOrTwoPlaces) {
 }
 
 TEST(DeviationKeyTest, EqualExactlyForTheSameStoredNumber) {
-  Real6 zeroWithLeftovers = Value(0.0L);
+  Real6 zeroWithLeftovers = Value(0.0_x);
   zeroWithLeftovers.Bytes[3] = 0x5A;  // exponent byte 0: still zero
-  EXPECT_EQ(DeviationKey(zeroWithLeftovers), DeviationKey(Value(0.0L)));
-  EXPECT_NE(DeviationKey(Value(0.01L)), DeviationKey(Value(-0.01L)));
-  EXPECT_NE(DeviationKey(Value(0.01L)), DeviationKey(LastBitAway(Value(0.01L))));
-  EXPECT_NE(DeviationKey(Value(0.0L)), DeviationKey(Value(1.0L)));
+  EXPECT_EQ(DeviationKey(zeroWithLeftovers), DeviationKey(Value(0.0_x)));
+  EXPECT_NE(DeviationKey(Value(0.01_x)), DeviationKey(Value(-0.01_x)));
+  EXPECT_NE(DeviationKey(Value(0.01_x)), DeviationKey(LastBitAway(Value(0.01_x))));
+  EXPECT_NE(DeviationKey(Value(0.0_x)), DeviationKey(Value(1.0_x)));
 }
 
 // --- The test over a scratch file, the fast version and the literal one ------------
@@ -170,9 +170,9 @@ TEST_P(DuplicateFileTest, NeverDropsTheFirstRecord) {
 // another total and stays.
 TEST_P(DuplicateFileTest, SwappedParallelPairIsARepeat) {
   const std::vector<CombinationRecord> records = {
-      RecordOf(3, {120, 2}, {390, 2}, {2.2L, 0}),
-      RecordOf(3, {390, 2}, {120, 2}, {2.2L, 0}),
-      RecordOf(3, {2.2L, 0}, {390, 2}, {120, 2}),
+      RecordOf(3, {120, 2}, {390, 2}, {2.2_x, 0}),
+      RecordOf(3, {390, 2}, {120, 2}, {2.2_x, 0}),
+      RecordOf(3, {2.2_x, 0}, {390, 2}, {120, 2}),
   };
   EXPECT_EQ(Dropped(records), (std::vector<bool>{false, true, false}));
 }
@@ -186,9 +186,9 @@ TEST_P(DuplicateFileTest, ADeviationOneLastBitAwayIsNoRepeat) {
   EXPECT_EQ(Dropped(records), (std::vector<bool>{false, false}));
 }
 
-// An earlier record of another scheme with the same values and bits drops the
-// candidate: the earlier record's scheme is not looked at.
-TEST_P(DuplicateFileTest, AMatchInAnotherSchemeDropsTheCandidate) {
+// An earlier record of another topology with the same values and bits drops the
+// candidate: the earlier record's topology is not looked at.
+TEST_P(DuplicateFileTest, AMatchInAnotherTopologyDropsTheCandidate) {
   std::vector<CombinationRecord> records = {
       RecordOf(0, {12, 1}, {82, 1}), RecordOf(1, {82, 1}, {12, 1}),
       RecordOf(5, {1, 0}, {82, 1}, {12, 1}),  // the two-part record's placeholder is 1
@@ -220,7 +220,7 @@ class DuplicateAgreementTest : public ReportTest {
 // A record drawn from few values and few deviations, so that shared deviations,
 // permutations, repeated values and placeholders meet often.
 CombinationRecord RandomRecord(std::mt19937& random, const std::vector<Real6>& deviations) {
-  static const Real6 parts[] = {Value(1.0L), Value(2.2L), Value(4.7L), Value(10.0L)};
+  static const Real6 parts[] = {Value(1.0_x), Value(2.2_x), Value(4.7_x), Value(10.0_x)};
   CombinationRecord record{};
   record.Topology = static_cast<std::uint16_t>(random() % 6);
   record.X1 = parts[random() % 4];
@@ -232,8 +232,9 @@ CombinationRecord RandomRecord(std::mt19937& random, const std::vector<Real6>& d
 
 TEST_F(DuplicateAgreementTest, OnRandomFiles) {
   std::mt19937 random(20091225);
-  const Real6 shared = Value(0.0123L);
-  const std::vector<Real6> deviations = {Value(0.0L), shared, LastBitAway(shared), Value(-0.0123L)};
+  const Real6 shared = Value(0.0123_x);
+  const std::vector<Real6> deviations = {Value(0.0_x), shared, LastBitAway(shared),
+                                         Value(-0.0123_x)};
   for (int file = 0; file < 300; ++file) {
     std::vector<CombinationRecord> records(1 + random() % 80);
     for (CombinationRecord& record : records) record = RandomRecord(random, deviations);
@@ -258,7 +259,7 @@ TEST_F(DuplicateAgreementTest, OnCraftedFiles) {
     record.Deviation = deviation;
     return record;
   };
-  auto inScheme = [](CombinationRecord record, int topology) {
+  auto inTopology = [](CombinationRecord record, int topology) {
     record.Topology = static_cast<std::uint16_t>(topology);
     return record;
   };
@@ -273,12 +274,12 @@ TEST_F(DuplicateAgreementTest, OnCraftedFiles) {
       {"repeated values",
        {with(triple, {10, 1}, {10, 1}, {22, 1}), with(triple, {22, 1}, {10, 1}, {10, 1}),
         with(triple, {10, 1}, {22, 1}, {22, 1}), with(triple, {22, 1}, {22, 1}, {10, 1})}},
-      {"matches across schemes",
-       {pair, inScheme(with(pair, {47, 1}, {12, 1}, {1, 0}), 1),
-        inScheme(with(pair, {1, 0}, {12, 1}, {47, 1}), 5),
-        inScheme(with(pair, {47, 1}, {1, 0}, {12, 1}), 3)}},
+      {"matches across topologies",
+       {pair, inTopology(with(pair, {47, 1}, {12, 1}, {1, 0}), 1),
+        inTopology(with(pair, {1, 0}, {12, 1}, {47, 1}), 5),
+        inTopology(with(pair, {47, 1}, {1, 0}, {12, 1}), 3)}},
       {"two parts matching a three-part record through the placeholder",
-       {inScheme(with(pair, {47, 1}, {1, 0}, {47, 1}), 4), with(pair, {1, 0}, {47, 1}, {1, 0}),
+       {inTopology(with(pair, {47, 1}, {1, 0}, {47, 1}), 4), with(pair, {1, 0}, {47, 1}, {1, 0}),
         with(pair, {47, 1}, {47, 1}, {1, 0})}},
       {"equal values in another order, last bit of the deviation differing",
        {triple,

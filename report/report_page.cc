@@ -14,7 +14,6 @@
 #include "report/duplicates.h"
 #include "report/result_rows.h"
 #include "search/combination_record.h"
-#include "search/generator.h"
 
 namespace {
 
@@ -31,6 +30,17 @@ constexpr int ColourSpread = 55;
 
 constexpr std::string_view MdashRun = "&mdash;&mdash;&mdash;";
 
+// What lives for one report stage: the record in hand, whether the section has had a
+// record of its topology yet, the section's topology, and the duplicate test's state.
+struct ReportState {
+  CombinationRecord CurrentRecord{};
+  // True from the start and after each section rule until a record of the section's
+  // topology is read, kept or not.
+  bool NoRowsYet = true;
+  std::uint8_t TopologyIndex = 0;
+  DuplicateTestState Duplicates;
+};
+
 // What one report stage works with.
 struct ReportPass {
   const Entry& Entered;
@@ -43,7 +53,7 @@ void Put(ReportPass& pass, std::string_view text) { WriteFileText(pass.Page, tex
 void EndLine(ReportPass& pass) { WriteFileLineEnd(pass.Page); }
 
 std::string_view UnitWord(const Entry& entry) {
-  return entry.ComponentKind == Resistor ? " Ohmu" : " mikroFarradu";
+  return entry.ComponentKind == ComponentKind::Resistor ? " Ohmu" : " mikroFarradu";
 }
 
 std::string FormatStored(Real6 value, int decimals) {
@@ -51,7 +61,7 @@ std::string FormatStored(Real6 value, int decimals) {
 }
 
 std::string FormatTolerance(const Entry& entry) {
-  return FormatReal(1.0L / entry.DigitCount, 1, AddInt16(entry.DigitCount, 2));
+  return FormatReal(1.0_x / entry.DigitCount, 1, AddInt16(entry.DigitCount, 2));
 }
 
 std::string FormatBackgroundColour() {
@@ -73,7 +83,7 @@ void WriteHeading(ReportPass& pass) {
   Put(pass, "<html><head><title>Hodnoty</title></head><body>");
   EndLine(pass);
   const std::string value = FormatStored(entry.EnteredValue, AddInt16(entry.ReportDecimals, 1));
-  if (entry.ComponentKind == Resistor) {
+  if (entry.ComponentKind == ComponentKind::Resistor) {
     Put(pass, "<h3>Generovany kombinace REZISTORU ");
     Put(pass, value);
     Put(pass, " Ohmu,</h3> nalezici intervalu tohoto tolerancniho pole:<br> ");
@@ -88,11 +98,10 @@ void WriteHeading(ReportPass& pass) {
 
 // The end of one band row: the dashes between two blank gaps, then the value.
 void PutBandValue(ReportPass& pass, Real6 value) {
-  const ReportState& state = pass.State;
   Put(pass, " %");
-  Put(pass, CellSeparator(BlankSeparator, state.CurrentRecord, state.NoRowsYet));
+  Put(pass, CellSeparator(BlankSeparator));
   Put(pass, MdashRun);
-  Put(pass, CellSeparator(BlankSeparator, state.CurrentRecord, state.NoRowsYet));
+  Put(pass, CellSeparator(BlankSeparator));
   Put(pass, FormatStored(value, AddInt16(pass.Entered.ReportDecimals, 3)));
   Put(pass, UnitWord(pass.Entered));
 }
@@ -105,11 +114,11 @@ void WriteBandTable(ReportPass& pass) {
   Put(pass, tolerance);
   PutBandValue(pass, entry.UpperBound);
   EndLine(pass);
-  Put(pass, CellSeparator(RowStartSeparator, state.CurrentRecord, state.NoRowsYet));
+  Put(pass, RowStart(state.CurrentRecord, state.NoRowsYet));
   Put(pass, FormatInteger(0, AddInt16(entry.DigitCount, 2)));
   PutBandValue(pass, entry.EnteredValue);
   EndLine(pass);
-  Put(pass, CellSeparator(RowStartSeparator, state.CurrentRecord, state.NoRowsYet));
+  Put(pass, RowStart(state.CurrentRecord, state.NoRowsYet));
   Put(pass, " - ");
   Put(pass, tolerance);
   PutBandValue(pass, entry.LowerBound);
@@ -151,12 +160,12 @@ void WriteAdviceAndTableHead(ReportPass& pass) {
       "\"><table><tr><th>zapojeni</th><th></th><th>X<sub>1</sub></th><th></th><th>X<sub>2</"
       "sub></th>");
   Put(pass, "<th></th><th>X<sub>3</sub></th><th></th><th>odchylka</th></tr><tr><td>");
-  Put(pass, CellSeparator(RowStartSeparator, pass.State.CurrentRecord, pass.State.NoRowsYet));
+  Put(pass, RowStart(pass.State.CurrentRecord, pass.State.NoRowsYet));
   EndLine(pass);
 }
 
 void ShowProgress(std::uint8_t topologyIndex) {
-  const Extended percent = MultiplyInt16(topologyIndex, 100) / 5.0L;
+  const Extended percent = MultiplyInt16(topologyIndex, 100) / 5.0_x;
   WriteText(FormatReal(percent, 2, 0));
   WriteText(" %");
   MoveCursor(1, ProgressRow);
@@ -180,7 +189,7 @@ void WriteNoneFoundLine(ReportPass& pass) {
   EndLine(pass);
 }
 
-// One section: the rule, then every kept record of the scheme in file order.  The file
+// One section: the rule, then every kept record of the topology in file order.  The file
 // is not empty here, so the loop reads at least one record.
 void WriteSection(ReportPass& pass) {
   ReportState& state = pass.State;
@@ -229,15 +238,13 @@ void WriteSections(ReportPass& pass) {
   IndexDeviations(state.Duplicates, pass.Scratch);
   for (state.TopologyIndex = 0; state.TopologyIndex < TopologyCount; ++state.TopologyIndex)
     WriteSection(pass);
-  // TopologyIndex is left at the last section, 5, not one past it.
-  state.TopologyIndex = TopologyCount - 1;
 }
 
 }  // namespace
 
-void WriteReport(const Entry& entry, RecordFile& scratch, TextFile& page, ReportState& state) {
+void WriteReport(const Entry& entry, RecordFile& scratch, TextFile& page) {
+  ReportState state;
   ReportPass pass{entry, scratch, page, state};
-  state.NoRowsYet = true;
   SetTextColour(LightCyan);
   WriteText(Cp852("Probíhá filtrace a třídění nalezených výsledků"));
   WriteLineEnd();
@@ -259,9 +266,4 @@ void WriteReport(const Entry& entry, RecordFile& scratch, TextFile& page, Report
   WriteTail(pass);
   ShowClosingMessage();
   CloseBothFiles(pass);
-}
-
-void WriteReport(const Entry& entry, RecordFile& scratch, TextFile& page) {
-  ReportState state;
-  WriteReport(entry, scratch, page, state);
 }

@@ -1,5 +1,5 @@
-// The report stage: reads the scratch file back once per connection scheme and writes
-// the page "hodnoty.html" with one section per scheme, permuted repeats left out.
+// The report stage: reads the scratch file back once per topology and writes
+// the page "hodnoty.html" with one section per topology, permuted repeats left out.
 //
 // What a caller may rely on: when WriteReport returns, both working files are closed
 // and the page on disk is complete (an empty result ends it after the notes and the
@@ -7,31 +7,14 @@
 // ASCII.  Rows 8 and 9 of the console show the stage's messages and progress.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
 #include "entry/value_entry.h"
 #include "platform/files.h"
-#include "report/duplicates.h"
-#include "search/combination_record.h"
 
 // The address of the page's contact link.
 inline constexpr std::string_view ContactAddress = "autor@example.com";
 
-// What lives for one report stage: the record in hand, whether the section has had a
-// record of its scheme yet, the section's scheme, and the duplicate test's state.
-// After a stage with records, TopologyIndex is the last section's, 5.
-struct ReportState {
-  CombinationRecord CurrentRecord{};
-  // True from the start and after each section rule until a record of the section's
-  // scheme is read, kept or not.
-  bool NoRowsYet = true;
-  std::uint8_t TopologyIndex = 0;
-  DuplicateTestState Duplicates;
-};
-
 // Writes the page of `entry` to `page` from the records in `scratch`.  REQUIRES: both
 // files bound to their names, `scratch` closed and holding this pass's records.
-void WriteReport(const Entry& entry, RecordFile& scratch, TextFile& page, ReportState& state);
-// The same with a state of its own.
 void WriteReport(const Entry& entry, RecordFile& scratch, TextFile& page);

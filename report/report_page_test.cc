@@ -4,11 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/code_page.h"
-#include "report/report_test_fixture.h"
+#include "testing/report_test_fixture.h"
 #include "testing/scripted_console.h"
 
 namespace {
@@ -73,15 +74,14 @@ class ReportPageTest : public ReportTest {
     WriteText("92 %");
     MoveCursor(1, 8);
     WrittenTexts.clear();
-    WriteReport(Entered, ScratchFile, ReportFile, State);
-    return FileContents("hodnoty.html");
+    WriteReport(Entered, ScratchFile, ReportFile);
+    return FileContents(ReportFileName);
   }
-  ReportState State;
 };
 
 // The entry 94 (ohms).  The records are a choice from what the search accepts for it,
 // in the search's loop order (slot-1 index, its decade, slot-2 index, its decade,
-// scheme, slot 3); every total is worked out exactly:
+// topology, slot 3); every total is worked out exactly:
 //   1  0: 12 + 82 = 94                       red, shown
 //   2  3: (120 || 180) + 22 = 72 + 22 = 94   red, shown
 //   3  4: (120 + 3.9) || 390 = 94.02810      -0.02980959 %, shown
@@ -92,17 +92,17 @@ class ReportPageTest : public ReportTest {
 //   8  3: (390 || 120) + 2.2                 the bits of 4: dropped
 //   9  0: 47 + 47                            red, shown: one record, no other order
 //  10  0: 82 + 12                            dropped behind 1
-// Schemes 1 and 5 have no record and get the none-found line.
+// Topologies 1 and 5 have no record and get the none-found line.
 TEST_F(ReportPageTest, ResistorPage) {
   const std::string page = PageFor({
       RecordOf(0, {12, 1}, {82, 1}),
       RecordOf(3, {120, 2}, {180, 2}, {22, 1}),
-      RecordOf(4, {120, 2}, {3.9L, 0}, {390, 2}),
-      RecordOf(3, {120, 2}, {390, 2}, {2.2L, 0}),
+      RecordOf(4, {120, 2}, {3.9_x, 0}, {390, 2}),
+      RecordOf(3, {120, 2}, {390, 2}, {2.2_x, 0}),
       RecordOf(2, {22, 1}, {33, 1}, {39, 1}),
-      RecordOf(4, {3.9L, 0}, {120, 2}, {390, 2}),
+      RecordOf(4, {3.9_x, 0}, {120, 2}, {390, 2}),
       RecordOf(2, {39, 1}, {22, 1}, {33, 1}),
-      RecordOf(3, {390, 2}, {120, 2}, {2.2L, 0}),
+      RecordOf(3, {390, 2}, {120, 2}, {2.2_x, 0}),
       RecordOf(0, {47, 1}, {47, 1}),
       RecordOf(0, {82, 1}, {12, 1}),
   });
@@ -137,7 +137,7 @@ TEST_F(ReportPageTest, ResistorPage) {
 // The entry "94.0u": a capacitor of 94 microfarads, four characters, so the tolerance
 // figure 1/4 with six decimals, a zero field of six, the band 94 * (1 -/+ 0.0005) and
 // the values with one and three decimals.  The search's formulas are the same for
-// capacitors, so the totals are those of the resistor page; each scheme is drawn as
+// capacitors, so the totals are those of the resistor page; each topology is drawn as
 // the connection its formula gives for capacitors (0 parallel, 2 all parallel, 3
 // series pair parallel to X3, 4 parallel pair in series with X3).
 //   1  0: 12 + 82          red, shown, drawn 12 || 82
@@ -149,8 +149,8 @@ TEST_F(ReportPageTest, CapacitorPage) {
   Enter("94.0u");
   const std::string page = PageFor({
       RecordOf(0, {12, 1}, {82, 1}),
-      RecordOf(4, {120, 2}, {3.9L, 0}, {390, 2}),
-      RecordOf(3, {120, 2}, {390, 2}, {2.2L, 0}),
+      RecordOf(4, {120, 2}, {3.9_x, 0}, {390, 2}),
+      RecordOf(3, {120, 2}, {390, 2}, {2.2_x, 0}),
       RecordOf(2, {22, 1}, {33, 1}, {39, 1}),
       RecordOf(0, {82, 1}, {12, 1}),
   });
@@ -199,9 +199,9 @@ TEST_F(ReportPageTest, EmptyResultPage) {
   EXPECT_EQ(MaskColour(page), expected);
 }
 
-// Scheme 1's only record repeats the scheme 0 record before it (crafted: the same
+// Topology 1's only record repeats the topology 0 record before it (crafted: the same
 // values and the same deviation bits), so its section has the rule alone, with no row
-// and no none-found line; schemes 2 to 5 have no record and get that line.
+// and no none-found line; topologies 2 to 5 have no record and get that line.
 TEST_F(ReportPageTest, SectionsWithoutARecordAndWithEveryRecordDropped) {
   const CombinationRecord pair = RecordOf(0, {12, 1}, {82, 1});
   CombinationRecord repeat = RecordOf(1, {82, 1}, {12, 1});
@@ -229,12 +229,22 @@ TEST_F(ReportPageTest, SectionsWithoutARecordAndWithEveryRecordDropped) {
   EXPECT_EQ(MaskColour(page), expected);
 }
 
+// The topology of the page's last section, as its first row or its none-found line
+// names it: the figure in the first parenthesis after the last rule; -1 for none.
+int LastSectionTopology(const std::string& page) {
+  const std::size_t rule = page.rfind(Rule);
+  if (rule == std::string::npos) return -1;
+  const std::size_t open = page.find('(', rule + Rule.size());
+  if (open == std::string::npos) return -1;
+  return std::atoi(page.c_str() + open + 1);
+}
+
 std::string Padded(const std::string& utf8Text, int characters) {
   return utf8Text + std::string(static_cast<std::size_t>(80 - characters), ' ');
 }
 
 TEST_F(ReportPageTest, ConsoleAfterAStageWithResults) {
-  PageFor({RecordOf(0, {12, 1}, {82, 1})});
+  const std::string page = PageFor({RecordOf(0, {12, 1}, {82, 1})});
   // The closing message and its 20 blanks cover the opening one (46 characters).
   EXPECT_EQ(ScreenRowText(8), Padded("Hodnoty uspořádány a přefiltrovány", 34));
   EXPECT_EQ(ScreenRowText(9), Padded("100 %", 5));
@@ -261,7 +271,7 @@ TEST_F(ReportPageTest, ConsoleAfterAStageWithResults) {
   EXPECT_EQ(TonesHeard(), "800 Hz, 100 ms, off");
   EXPECT_EQ(ScratchFile.Descriptor, -1);
   EXPECT_EQ(ReportFile.Descriptor, -1);
-  EXPECT_EQ(State.TopologyIndex, 5);
+  EXPECT_EQ(LastSectionTopology(page), 5);
 }
 
 TEST_F(ReportPageTest, ConsoleAfterAnEmptyResult) {
@@ -321,8 +331,8 @@ TEST_F(ReportPageTest, CompletesThePageBeyond32767Records) {
     first.Topology = 0;
     first.X1 = StoreReal6(i + 1);
     first.X2 = StoreReal6(100000 + i);
-    first.X3 = StoreReal6(1.0L);
-    first.Deviation = StoreReal6(-0.000001L * i);
+    first.X3 = StoreReal6(1.0_x);
+    first.Deviation = StoreReal6(-0.000001_x * i);
     CombinationRecord& second = records[static_cast<std::size_t>(Pairs + i)];
     second = first;
     second.X1 = first.X2;
@@ -341,7 +351,7 @@ TEST_F(ReportPageTest, CompletesThePageBeyond32767Records) {
 // named "hodnoty.html" denies access.
 TEST_F(ReportPageTest, AnUncreatablePageIsRunTimeErrorFive) {
   WriteScratchFile({RecordOf(0, {12, 1}, {82, 1})});
-  ASSERT_EQ(mkdir("hodnoty.html", 0755), 0);
+  ASSERT_EQ(mkdir(ReportFileName, 0755), 0);
   EXPECT_EXIT(
       {
         dup2(STDERR_FILENO, STDOUT_FILENO);

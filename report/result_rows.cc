@@ -11,29 +11,29 @@ constexpr int RowKindCount = 12;
 constexpr int DeviationDecimals = 8;
 constexpr int PartValueWidth = 5;
 // A deviation is "identical" when it rounds to zero at the fifth decimal of a per cent.
-constexpr Extended RedScale = 100000.0L;
+constexpr Extended RedScale = 100000.0_x;
 
 // One layout: the separator that opens the connection, the two between the parts (the
 // second unused by two-part rows) and whether X3 is shown.
 struct RowLayout {
-  int Opening;
-  int BetweenFirstAndSecond;
-  int BetweenSecondAndThird;
+  SeparatorKind Opening;
+  SeparatorKind BetweenFirstAndSecond;
+  SeparatorKind BetweenSecondAndThird;
   bool ThreeParts;
 };
 
 // By ComponentKind * 6 + Topology.  A capacitor's formula 0 adds capacitances, which
 // is the parallel connection, so the capacitor half is the resistor half with each
-// scheme swapped for its dual: 0 <-> 1, 2 <-> 5, 3 <-> 4.
+// topology swapped for its dual: 0 <-> 1, 2 <-> 5, 3 <-> 4.
 constexpr RowLayout RowLayouts[RowKindCount] = {
-    {BlankSeparator, SeriesSeparator, 0, false},                          // X1 + X2
-    {BlankSeparator, ParallelSeparator, 0, false},                        // X1 || X2
+    {BlankSeparator, SeriesSeparator, BlankSeparator, false},             // X1 + X2
+    {BlankSeparator, ParallelSeparator, BlankSeparator, false},           // X1 || X2
     {BlankSeparator, SeriesSeparator, SeriesSeparator, true},             // X1 + X2 + X3
     {OpeningSeparator, ParallelSeparator, ClosingSeriesSeparator, true},  // (X1 || X2) + X3
     {OpeningSeparator, SeriesSeparator, ClosingParallelSeparator, true},  // (X1 + X2) || X3
     {BlankSeparator, ParallelSeparator, ParallelSeparator, true},         // X1 || X2 || X3
-    {BlankSeparator, ParallelSeparator, 0, false},                        // X1 || X2
-    {BlankSeparator, SeriesSeparator, 0, false},                          // X1 + X2
+    {BlankSeparator, ParallelSeparator, BlankSeparator, false},           // X1 || X2
+    {BlankSeparator, SeriesSeparator, BlankSeparator, false},             // X1 + X2
     {BlankSeparator, ParallelSeparator, ParallelSeparator, true},         // X1 || X2 || X3
     {OpeningSeparator, SeriesSeparator, ClosingParallelSeparator, true},  // (X1 + X2) || X3
     {OpeningSeparator, ParallelSeparator, ClosingSeriesSeparator, true},  // (X1 || X2) + X3
@@ -44,8 +44,8 @@ bool DeviationShowsAsZero(const CombinationRecord& record) {
   return RoundToInteger(LoadReal6(record.Deviation) * RedScale) == 0;
 }
 
-void WriteSeparator(TextFile& page, const CombinationRecord& record, int kind) {
-  WriteFileText(page, CellSeparator(kind, record, false));
+void WriteSeparator(TextFile& page, SeparatorKind kind) {
+  WriteFileText(page, CellSeparator(kind));
 }
 
 void WritePartValue(TextFile& page, Real6 value, std::int16_t decade) {
@@ -53,23 +53,23 @@ void WritePartValue(TextFile& page, Real6 value, std::int16_t decade) {
 }
 
 void WriteConnection(TextFile& page, const CombinationRecord& record, const RowLayout& layout) {
-  WriteSeparator(page, record, layout.Opening);
+  WriteSeparator(page, layout.Opening);
   WritePartValue(page, record.X1, record.Decade1);
-  WriteSeparator(page, record, layout.BetweenFirstAndSecond);
+  WriteSeparator(page, layout.BetweenFirstAndSecond);
   WritePartValue(page, record.X2, record.Decade2);
   if (layout.ThreeParts) {
-    WriteSeparator(page, record, layout.BetweenSecondAndThird);
+    WriteSeparator(page, layout.BetweenSecondAndThird);
     WritePartValue(page, record.X3, record.Decade3);
   } else {
     // Cell 6 blank and cell 7 empty: two blank gaps with nothing between them.
-    WriteSeparator(page, record, BlankSeparator);
+    WriteSeparator(page, BlankSeparator);
   }
-  WriteSeparator(page, record, BlankSeparator);
+  WriteSeparator(page, BlankSeparator);
 }
 
 }  // namespace
 
-std::string_view CellSeparator(int kind, const CombinationRecord& record, bool noRowsYet) {
+std::string_view CellSeparator(SeparatorKind kind) {
   switch (kind) {
     case BlankSeparator:
       return "</td><td>&nbsp;</td><td>";
@@ -85,11 +85,13 @@ std::string_view CellSeparator(int kind, const CombinationRecord& record, bool n
       return "</td><td> ) &#124;&#124 </td><td>";
     case OpeningSeparator:
       return "</td><td>   (  </td><td>";
-    case RowStartSeparator:
-      return !noRowsYet && DeviationShowsAsZero(record) ? RedRowStart : PlainRowStart;
-    default:
+    default:  // RowStartSeparator and kinds not listed
       return {};
   }
+}
+
+std::string_view RowStart(const CombinationRecord& record, bool noRowsYet) {
+  return !noRowsYet && DeviationShowsAsZero(record) ? RedRowStart : PlainRowStart;
 }
 
 std::int16_t DecimalsForDecade(std::int16_t decade) {
@@ -97,11 +99,11 @@ std::int16_t DecimalsForDecade(std::int16_t decade) {
   return SubtractInt16(1, decade);
 }
 
-void WriteResultRow(TextFile& page, const CombinationRecord& record, std::uint8_t componentKind,
+void WriteResultRow(TextFile& page, const CombinationRecord& record, ComponentKind componentKind,
                     bool noRowsYet) {
-  const int rowKey = componentKind * 6 + record.Topology;
+  const int rowKey = static_cast<int>(componentKind) * 6 + record.Topology;
   if (rowKey < 0 || rowKey >= RowKindCount) return;
-  WriteFileText(page, CellSeparator(RowStartSeparator, record, noRowsYet));
+  WriteFileText(page, RowStart(record, noRowsYet));
   WriteFileText(page, "(");
   WriteFileText(page, FormatInteger(record.Topology, 0));
   WriteFileText(page, ")");

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "entry/value_entry.h"
 #include "platform/files.h"
 #include "search/combination_record.h"
 
@@ -28,12 +29,13 @@ inline constexpr std::string_view PlainRowStart = "</td></tr><tr align=\"center\
 inline constexpr std::string_view RedRowStart =
     "</td></tr><tr bgcolor=\"red\" align=\"center\"><td>";
 
-// The text for `kind`, exactly as listed above; a kind not listed gives the empty text.
-// RowStartSeparator is red when `record`'s Deviation times 100000, rounded to the
+// The text for a fixed `kind`, exactly as listed above; RowStartSeparator, which
+// depends on the record (RowStart), and a kind not listed give the empty text.
+std::string_view CellSeparator(SeparatorKind kind);
+// The row start for `record`: red when its Deviation times 100000, rounded to the
 // nearest integer (ties to even), is 0 and `noRowsYet` is false; plain otherwise.  So
-// a row is red when its deviation is at most 0.000005 per cent in magnitude.  The
-// record is read for that test alone.
-std::string_view CellSeparator(int kind, const CombinationRecord& record, bool noRowsYet);
+// a row is red when its deviation is at most 0.000005 per cent in magnitude.
+std::string_view RowStart(const CombinationRecord& record, bool noRowsYet);
 
 // The decimals that show both digits of an E12 mantissa in `decade`: 0 for decade 1
 // and up, otherwise 1 - decade (decade 0 -> 1, -3 -> 4, -7 -> 8).
@@ -45,9 +47,9 @@ std::int16_t DecimalsForDecade(std::int16_t decade);
 //     1, 6   X1 || X2                4, 9   ( X1 + X2 ) || X3
 //     2, 11  X1 + X2 + X3            5, 8   X1 || X2 || X3
 //   then the deviation with 8 decimals and "%".
-// A capacitor's scheme is drawn as the connection whose capacitance its formula gives.
+// A capacitor's topology is drawn as the connection whose capacitance its formula gives.
 // Part values are FormatReal(x, 5, DecimalsForDecade(decade)); two-part rows leave the
 // seventh cell empty and print neither X3 nor Decade3.  A key outside 0 to 11 writes
 // nothing at all.  `noRowsYet` is passed on to the row start.
-void WriteResultRow(TextFile& page, const CombinationRecord& record, std::uint8_t componentKind,
+void WriteResultRow(TextFile& page, const CombinationRecord& record, ComponentKind componentKind,
                     bool noRowsYet);

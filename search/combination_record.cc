@@ -48,13 +48,6 @@ CombinationRecord DecodeCombinationRecord(const unsigned char (&bytes)[Combinati
   return record;
 }
 
-void WriteCombinationRecord(RecordFile& file, const CombinationRecord& record,
-                            std::source_location where) {
-  unsigned char bytes[CombinationRecordSize];
-  EncodeCombinationRecord(record, bytes);
-  WriteRecord(file, bytes, where);
-}
-
 void ReadCombinationRecord(RecordFile& file, CombinationRecord& record,
                            std::source_location where) {
   unsigned char bytes[CombinationRecordSize];

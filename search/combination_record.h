@@ -1,14 +1,14 @@
 // The record of one accepted combination and its scratch file "primar".
 //
 // CombinationRecord on disk, 32 bytes, little-endian, no gaps:
-//   offset  0  2  Topology   unsigned 16-bit, scheme 0 to 5
+//   offset  0  2  Topology   unsigned 16-bit, topology 0 to 5
 //   offset  2  6  X1         six-byte real, ohms or microfarads
 //   offset  8  6  X2
-//   offset 14  6  X3         two-part schemes: 1.0 * 10^LowestDecade
+//   offset 14  6  X3         two-part topologies: 1.0 * 10^LowestDecade
 //   offset 20  6  Deviation  (EnteredValue - total) * 100 / EnteredValue, per cent
 //   offset 26  2  Decade1    signed 16-bit
 //   offset 28  2  Decade2
-//   offset 30  2  Decade3    two-part schemes: HighestDecade
+//   offset 30  2  Decade3    two-part topologies: HighestDecade
 // The file is these records one after another, in the order the search accepted them.
 #pragma once
 
@@ -17,6 +17,9 @@
 
 #include "numbers/real6.h"
 #include "platform/files.h"
+
+// The topologies, 0 to TopologyCount - 1; the two-part ones are 0 and 1.
+inline constexpr int TopologyCount = 6;
 
 struct CombinationRecord {
   std::uint16_t Topology;
@@ -35,9 +38,7 @@ void EncodeCombinationRecord(const CombinationRecord& record,
                              unsigned char (&bytes)[CombinationRecordSize]);
 CombinationRecord DecodeCombinationRecord(const unsigned char (&bytes)[CombinationRecordSize]);
 
-// One record to or from `file` (the scratch file) at its current position; the
-// position advances by one record.
-void WriteCombinationRecord(RecordFile& file, const CombinationRecord& record,
-                            std::source_location where = std::source_location::current());
+// One record from `file` (the scratch file) at its current position; the position
+// advances by one record.
 void ReadCombinationRecord(RecordFile& file, CombinationRecord& record,
                            std::source_location where = std::source_location::current());

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "testing/test_support.h"
+#include "testing/working_files.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST(CombinationRecord, DecodesTheSameBytesBack) {
 // Each test works in a fresh directory of its own, on the real "primar".
 class ScratchFileTest : public testing::Test {
  protected:
-  void SetUp() override { BindRecordFile(ScratchFile, "primar", CombinationRecordSize); }
+  void SetUp() override { BindWorkingFiles(); }
   void TearDown() override {
     if (ScratchFile.Descriptor >= 0) CloseRecordFile(ScratchFile);
   }
@@ -86,7 +87,7 @@ class ScratchFileTest : public testing::Test {
 
 TEST_F(ScratchFileTest, RecordsStandOneAfterAnotherWithNothingElse) {
   WriteBoth();
-  const std::string file = FileContents("primar");
+  const std::string file = FileContents(ScratchFileName);
   ASSERT_EQ(file.size(), 2u * CombinationRecordSize);
   for (int n = 0; n < 2; ++n)
     EXPECT_EQ(Hex(reinterpret_cast<const unsigned char*>(file.data()) + n * CombinationRecordSize,
@@ -113,7 +114,7 @@ TEST_F(ScratchFileTest, EveryCutIsReadError100AtTheFirstRecordItReaches) {
   for (int length = 0; length <= 2 * CombinationRecordSize; ++length) {
     SCOPED_TRACE(length);
     WriteBoth();
-    ASSERT_EQ(truncate("primar", length), 0);
+    ASSERT_EQ(truncate(ScratchFileName, length), 0);
     const int whole = length / CombinationRecordSize;
     OpenRecordFile(ScratchFile);
     EXPECT_EQ(RecordCount(ScratchFile), whole);

@@ -22,29 +22,13 @@ const Real6 E12Series[E12Count + 1] = {
     {{0x84, 0x33, 0x33, 0x33, 0x33, 0x03}},  // 8.2
 };
 
-namespace {
-
-constexpr int SlotCount = 3;
-constexpr int ChoiceCount = 6;
-
-}  // namespace
-
 // Equal (index, decade) pairs must give equal bits throughout a pass: the report's
 // duplicate test compares part values bit for bit.  Every value is therefore formed
-// here, one way, by SetComponentValue and by the table of the pass alike; the power of
-// ten is worked out afresh each time, so no stale or differently rounded factor can
-// get in between.
+// here, one way, whoever forms it; the power of ten is worked out afresh each time, so
+// no stale or differently rounded factor can get in between.
 Real6 FormPartValue(Real6 mantissa, std::int16_t decade) {
   const Extended power = PowerOfTen(decade);
   return StoreReal6(LoadReal6(mantissa) * power);
-}
-
-void SetComponentValue(std::uint8_t slot, SlotState& slots) {
-  InRange(slot, 1, SlotCount);
-  const std::int32_t decadeEntry = InRange(slot + SlotCount, 1, ChoiceCount);
-  const std::int16_t index = slots.SlotChoice[slot];
-  if (index >= 1 && index <= E12Count) slots.SlotValue[slot] = E12Series[index];
-  slots.SlotValue[slot] = FormPartValue(slots.SlotValue[slot], slots.SlotChoice[decadeEntry]);
 }
 
 void FillPartValues(std::int16_t lowest, std::int16_t highest, PartValueTable& table) {
@@ -58,7 +42,7 @@ void FillPartValues(std::int16_t lowest, std::int16_t highest, PartValueTable& t
       part.Stored = FormPartValue(E12Series[index], decade);
       const Extended value = LoadReal6(part.Stored);
       part.Value = static_cast<double>(value);
-      part.Reciprocal = 1.0L / value;
+      part.Reciprocal = 1.0_x / value;
       part.RoughReciprocal = 1.0 / part.Value;
       part.Index = index;
       part.Decade = decade;

@@ -11,19 +11,6 @@ inline constexpr int E12Count = 12;
 // real nearest to the decimal value.  Entry 0 is unused.
 extern const Real6 E12Series[E12Count + 1];
 
-// The generator's three part slots: SlotChoice[s] is the E12 index of slot s and
-// SlotChoice[s + 3] its decade (s = 1, 2, 3); SlotValue[s] the slot's value.  Entry 0
-// of each is unused, so the numbers read as the slots are numbered.
-struct SlotState {
-  std::int16_t SlotChoice[7];
-  Real6 SlotValue[4];
-};
-
-// slots.SlotValue[slot] := mantissa of SlotChoice[slot] * PowerOfTen(SlotChoice[slot + 3]),
-// stored.  The same index and decade always give the same bits.  A slot outside 1..3
-// is run-time error 201; an index outside 1..12 leaves the old value's mantissa.
-void SetComponentValue(std::uint8_t slot, SlotState& slots);
-
 // The mantissa times PowerOfTen(decade), stored: the one way every part value is formed.
 Real6 FormPartValue(Real6 mantissa, std::int16_t decade);
 
@@ -32,7 +19,7 @@ inline constexpr int LowestTableDecade = -7;
 inline constexpr int HighestTableDecade = 7;
 inline constexpr int MostPartValues = E12Count * (HighestTableDecade - LowestTableDecade + 1);
 
-// One (index, decade) pair with the value SetComponentValue gives it, that value
+// One (index, decade) pair with the value FormPartValue gives it, that value
 // widened, and its reciprocal 1.0 / Value in extended.  A six-byte real has 40
 // significant bits and an exponent well inside the range of a double, so Value holds
 // the widened value exactly, and loads faster than an extended.  RoughReciprocal is

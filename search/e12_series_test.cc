@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "testing/literal_search.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -50,6 +51,8 @@ Real6 NearestToMantissa(int tenths) {
 
 bool SameBytes(Real6 a, Real6 b) { return std::memcmp(a.Bytes, b.Bytes, 6) == 0; }
 
+// A part value as the literal search forms it, through the program's FormPartValue,
+// in one of the written loops' slots.
 Real6 ValueOf(std::uint8_t slot, std::int16_t index, std::int16_t decade) {
   static SlotState slots;
   slots.SlotChoice[slot] = index;
@@ -77,10 +80,10 @@ struct ExactValue {
 // Values with an exact six-byte form, or the nearest one where the decimal has none.
 TEST(SetComponentValue, EdgeValues) {
   const ExactValue cases[] = {
-      {1, 0, 1.0L},                         // exp(0) is exactly 1
-      {12, 7, 82000000.0L},                 // the largest resistor
-      {3, 1, 15.0L},        {1, 1, 10.0L},  // ten ohms only as index 1 at decade 1
-      {3, -1, 0.15L},
+      {1, 0, 1.0_x},                          // exp(0) is exactly 1
+      {12, 7, 82000000.0_x},                  // the largest resistor
+      {3, 1, 15.0_x},        {1, 1, 10.0_x},  // ten ohms only as index 1 at decade 1
+      {3, -1, 0.15_x},
   };
   for (const ExactValue& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Index << " at " << c.Decade);
@@ -117,12 +120,12 @@ TEST(SetComponentValue, WorksOnItsOwnSlotOnly) {
     SCOPED_TRACE(static_cast<int>(slot));
     SlotState slots{};
     for (int s = 1; s <= 6; ++s) slots.SlotChoice[s] = 1;
-    for (int s = 1; s <= 3; ++s) slots.SlotValue[s] = StoreReal6(7.0L);
+    for (int s = 1; s <= 3; ++s) slots.SlotValue[s] = StoreReal6(7.0_x);
     slots.SlotChoice[slot] = 3;
     slots.SlotChoice[slot + 3] = 2;
     SetComponentValue(slot, slots);
     for (std::uint8_t other = 1; other <= 3; ++other)
-      EXPECT_EQ(LoadReal6(slots.SlotValue[other]), other == slot ? 150.0L : 7.0L);
+      EXPECT_EQ(LoadReal6(slots.SlotValue[other]), other == slot ? 150.0_x : 7.0_x);
   }
 }
 
@@ -131,11 +134,11 @@ TEST(SetComponentValue, IndexOutsideTheSeriesKeepsTheOldValue) {
   for (std::int16_t index : {std::int16_t{0}, std::int16_t{13}, std::int16_t{-1}}) {
     SCOPED_TRACE(index);
     SlotState slots{};
-    slots.SlotValue[1] = StoreReal6(1.5L);
+    slots.SlotValue[1] = StoreReal6(1.5_x);
     slots.SlotChoice[1] = index;
     slots.SlotChoice[4] = 2;
     SetComponentValue(1, slots);
-    EXPECT_EQ(LoadReal6(slots.SlotValue[1]), 150.0L);
+    EXPECT_EQ(LoadReal6(slots.SlotValue[1]), 150.0_x);
   }
 }
 
@@ -148,13 +151,11 @@ TEST(SetComponentValue, SlotOutsideOneToThreeIsRangeError201) {
           SlotState slots{};
           SetComponentValue(slot, slots);
         },
-        testing::ExitedWithCode(201), "Runtime error 201 at 0401:[0-9A-F]{4}\\.");
+        testing::ExitedWithCode(201), "Runtime error 201 at FFFF:[0-9A-F]{4}\\.");
   }
 }
 
 // --- The part values of a pass ----------------------------------------------------
-
-bool SameExtended(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
 
 // The table of a pass holds what SetComponentValue gives each pair, in loop order, for
 // the whole table range and for a part of it.
@@ -176,7 +177,7 @@ TEST(PartValues, EveryEntryIsTheValueSetComponentValueForms) {
         EXPECT_EQ(part.Decade, decade);
         EXPECT_TRUE(SameBytes(part.Stored, ValueOf(3, index, decade)));
         EXPECT_TRUE(SameExtended(part.Value, LoadReal6(part.Stored)));
-        EXPECT_TRUE(SameExtended(part.Reciprocal, 1.0L / LoadReal6(part.Stored)));
+        EXPECT_TRUE(SameExtended(part.Reciprocal, 1.0_x / LoadReal6(part.Stored)));
         EXPECT_EQ(part.RoughReciprocal, 1.0 / part.Value);
       }
   }

@@ -32,13 +32,13 @@ struct Band {
   double WideUpper;
 };
 
-constexpr Extended RoundingMargin = 0x1p-38L;
+constexpr Extended RoundingMargin = 0x1p-38_x;
 
 Band BandOfEntry(const Entry& entry) {
   const Extended lower = LoadReal6(entry.LowerBound);
   const Extended upper = LoadReal6(entry.UpperBound);
-  return {lower, upper, static_cast<double>(lower - std::fabs(lower) * RoundingMargin),
-          static_cast<double>(upper + std::fabs(upper) * RoundingMargin)};
+  return {lower, upper, static_cast<double>(lower - Magnitude(lower) * RoundingMargin),
+          static_cast<double>(upper + Magnitude(upper) * RoundingMargin)};
 }
 
 bool MightLieInBand(Extended total, const Band& band) {
@@ -86,75 +86,76 @@ struct RecordBatch {
 };
 
 // What one search works with: the band and the entered value of the pass, its table
-// of part values, the file it writes, the records not yet written and the state it
-// works on.
+// of part values, the slot 3 its two-part records carry, the file it writes and the
+// records not yet written.
 struct SearchPass {
   Band Limits;
   Extended Entered;
   const PartValueTable& Parts;
+  PartValue TwoPartThird;
   RecordFile& Scratch;
   RecordBatch& Batch;
-  SearchState& State;
 };
+
+// The parts of slots 1 and 2 under test, with their terms in both precisions.
+struct PartPair {
+  const PartValue& X1;
+  const PartValue& X2;
+  PairTerms Terms;
+  RoughPairTerms Rough;
+};
+
+// A two-part topology is evaluated once per pair, with slot 3 left at index 1 and the
+// lowest decade; its record carries that value with the highest decade, where the
+// written loops leave slot 3 after their single run.
+PartValue TwoPartThirdOf(const PartValueTable& parts) {
+  PartValue third = parts.Parts[0];
+  third.Decade = parts.Parts[parts.Count - 1].Decade;
+  return third;
+}
 
 void WriteBatch(SearchPass& pass) {
   WriteRecords(pass.Scratch, &pass.Batch.Bytes[0][0], pass.Batch.Count);
   pass.Batch.Count = 0;
 }
 
-void PlaceInSlot(int slot, const PartValue& part, SlotState& slots) {
-  slots.SlotChoice[slot] = part.Index;
-  slots.SlotChoice[slot + 3] = part.Decade;
-  slots.SlotValue[slot] = part.Stored;
-}
-
-void WriteAcceptedCombination(Extended storedTotal, SearchPass& pass) {
-  SearchState& state = pass.State;
-  CombinationRecord& record = state.CurrentRecord;
-  record.Topology = state.TopologyIndex;
-  record.X1 = state.Slots.SlotValue[1];
-  record.X2 = state.Slots.SlotValue[2];
-  record.X3 = state.Slots.SlotValue[3];
-  record.Deviation = StoreReal6(((pass.Entered - storedTotal) * 100.0L) / pass.Entered);
-  record.Decade1 = state.Slots.SlotChoice[4];
-  record.Decade2 = state.Slots.SlotChoice[5];
-  record.Decade3 = state.Slots.SlotChoice[6];
+void WriteAcceptedCombination(std::uint8_t topology, const PartPair& pair, const PartValue& x3,
+                              Extended storedTotal, SearchPass& pass) {
+  CombinationRecord record;
+  record.Topology = topology;
+  record.X1 = pair.X1.Stored;
+  record.X2 = pair.X2.Stored;
+  record.X3 = x3.Stored;
+  record.Deviation = StoreReal6(((pass.Entered - storedTotal) * 100.0_x) / pass.Entered);
+  record.Decade1 = pair.X1.Decade;
+  record.Decade2 = pair.X2.Decade;
+  record.Decade3 = x3.Decade;
   EncodeCombinationRecord(record, pass.Batch.Bytes[pass.Batch.Count]);
   if (++pass.Batch.Count == BatchRecords) WriteBatch(pass);
 }
 
-// The decision as written: the total stored, both ends of the band included.  The
-// slots already hold the combination.
-void TryStoredTotal(Extended total, SearchPass& pass) {
-  pass.State.CurrentValue = StoreReal6(total);
-  const Extended storedTotal = LoadReal6(pass.State.CurrentValue);
+// The decision as written: the total stored, both ends of the band included.
+void TryStoredTotal(Extended total, std::uint8_t topology, const PartPair& pair,
+                    const PartValue& x3, SearchPass& pass) {
+  const Extended storedTotal = LoadReal6(StoreReal6(total));
   if (storedTotal >= pass.Limits.Lower && storedTotal <= pass.Limits.Upper)
-    WriteAcceptedCombination(storedTotal, pass);
+    WriteAcceptedCombination(topology, pair, x3, storedTotal, pass);
 }
 
-// A two-part scheme is evaluated once per pair with slot 3 left at index 1 and the
-// lowest decade; its record carries that value with index 12 and the highest decade,
-// where the written loops leave slot 3 after their single run.
-void TryTwoPartScheme(std::uint8_t topology, const PairTerms& pair, SearchPass& pass) {
-  const Extended total = TwoPartTotal(topology, pair);
-  if (!MightLieInBand(total, pass.Limits)) return;
-  SlotState& slots = pass.State.Slots;
-  pass.State.TopologyIndex = topology;
-  const PartValue& first = pass.Parts.Parts[0];
-  const PartValue& last = pass.Parts.Parts[pass.Parts.Count - 1];
-  slots.SlotChoice[3] = last.Index;
-  slots.SlotChoice[6] = last.Decade;
-  slots.SlotValue[3] = first.Stored;
-  TryStoredTotal(total, pass);
+void TryTwoPartTopology(std::uint8_t topology, const PartPair& pair, SearchPass& pass) {
+  const Extended total = TwoPartTotal(topology, pair.Terms);
+  if (MightLieInBand(total, pass.Limits))
+    TryStoredTotal(total, topology, pair, pass.TwoPartThird, pass);
 }
 
 // The first test runs over every slot-3 part in double with no call in the loop, so the
 // pair's terms and the band stay in registers; the few parts it lets through are then
 // tried in loop order, each total formed in extended as written.
 template <int Topology>
-void SearchThirdSlot(const PairTerms& pair, const RoughPairTerms& rough, SearchPass& pass) {
+void SearchThirdSlot(const PartPair& pair, SearchPass& pass) {
   int candidates[MostPartValues];
   int candidateCount = 0;
+  const RoughPairTerms rough = pair.Rough;
   const Band band = pass.Limits;
   const PartValue* const parts = pass.Parts.Parts;
   const int count = pass.Parts.Count;
@@ -164,31 +165,18 @@ void SearchThirdSlot(const PairTerms& pair, const RoughPairTerms& rough, SearchP
   }
   for (int n = 0; n < candidateCount; ++n) {
     const PartValue& x3 = parts[candidates[n]];
-    pass.State.TopologyIndex = Topology;
-    PlaceInSlot(3, x3, pass.State.Slots);
-    TryStoredTotal(ThreePartTotal<Topology>(pair, x3), pass);
+    TryStoredTotal(ThreePartTotal<Topology>(pair.Terms, x3), Topology, pair, x3, pass);
   }
 }
 
-void SearchSchemes(const PartValue& x1, const PartValue& x2, SearchPass& pass) {
-  const PairTerms pair = TermsOfPair(x1, x2);
-  const RoughPairTerms rough = RoughTermsOfPair(x1, x2);
-  TryTwoPartScheme(0, pair, pass);
-  TryTwoPartScheme(1, pair, pass);
-  SearchThirdSlot<2>(pair, rough, pass);
-  SearchThirdSlot<3>(pair, rough, pass);
-  SearchThirdSlot<4>(pair, rough, pass);
-  SearchThirdSlot<5>(pair, rough, pass);
-}
-
-// The state as the written loops leave it: every slot at its last index and decade,
-// the last scheme, and the stored total of the last evaluation.
-void LeaveLastCombination(SearchPass& pass) {
-  const PartValue& last = pass.Parts.Parts[pass.Parts.Count - 1];
-  for (int slot = 1; slot <= 3; ++slot) PlaceInSlot(slot, last, pass.State.Slots);
-  pass.State.TopologyIndex = TopologyCount - 1;
-  pass.State.CurrentValue =
-      StoreReal6(ThreePartTotal<TopologyCount - 1>(TermsOfPair(last, last), last));
+void SearchTopologies(const PartValue& x1, const PartValue& x2, SearchPass& pass) {
+  const PartPair pair{x1, x2, TermsOfPair(x1, x2), RoughTermsOfPair(x1, x2)};
+  TryTwoPartTopology(0, pair, pass);
+  TryTwoPartTopology(1, pair, pass);
+  SearchThirdSlot<2>(pair, pass);
+  SearchThirdSlot<3>(pair, pass);
+  SearchThirdSlot<4>(pair, pass);
+  SearchThirdSlot<5>(pair, pass);
 }
 
 // Only for a table that is not empty.
@@ -196,22 +184,17 @@ void SearchAll(SearchPass& pass) {
   const int count = pass.Parts.Count;
   for (int first = 0; first < count; ++first) {
     const PartValue& x1 = pass.Parts.Parts[first];
-    PlaceInSlot(1, x1, pass.State.Slots);
     WriteBatch(pass);
-    WriteSearchProgress(pass.State.Slots.SlotChoice[1]);
-    for (int second = 0; second < count; ++second) {
-      const PartValue& x2 = pass.Parts.Parts[second];
-      PlaceInSlot(2, x2, pass.State.Slots);
-      SearchSchemes(x1, x2, pass);
-    }
+    WriteSearchProgress(x1.Index);
+    for (int second = 0; second < count; ++second)
+      SearchTopologies(x1, pass.Parts.Parts[second], pass);
   }
   WriteBatch(pass);
-  LeaveLastCombination(pass);
 }
 
 }  // namespace
 
-void GenerateCombinations(const Entry& entry, RecordFile& scratch, SearchState& state) {
+void GenerateCombinations(const Entry& entry, RecordFile& scratch) {
   CreateRecordFile(scratch);
   WriteSearchHeader();
   PartValueTable parts;
@@ -219,16 +202,15 @@ void GenerateCombinations(const Entry& entry, RecordFile& scratch, SearchState& 
   if (parts.Count > 0) {
     RecordBatch batch;
     batch.Count = 0;
-    SearchPass pass{
-        BandOfEntry(entry), LoadReal6(entry.EnteredValue), parts, scratch, batch, state};
+    SearchPass pass{BandOfEntry(entry),
+                    LoadReal6(entry.EnteredValue),
+                    parts,
+                    TwoPartThirdOf(parts),
+                    scratch,
+                    batch};
     SearchAll(pass);
   }
   WriteSearchClosingMessage(scratch);
   SoundSearchBeep();
   CloseRecordFile(scratch);
-}
-
-void GenerateCombinations(const Entry& entry, RecordFile& scratch) {
-  SearchState state{};
-  GenerateCombinations(entry, scratch, state);
 }

@@ -1,17 +1,15 @@
 // The exhaustive search: every combination of two or three E12 parts over the decade
-// range in the six connection schemes; each one whose stored total lies inside the
+// range in the six topologies; each one whose stored total lies inside the
 // band (both ends included) is appended to the scratch file in loop order.  The part
 // values come from the pass's table, what depends on slots 1 and 2 alone is worked
 // out once per pair, and only a total that can lie inside the band is stored; the
 // records are those of evaluating and storing every total as written below.
 //
-// Schemes and their totals, evaluated in extended precision in exactly this order:
+// Topologies and their totals, evaluated in extended precision in exactly this order:
 //   0  X1 + X2                        3  ((X1 * X2) / (X1 + X2)) + X3
 //   1  (X1 * X2) / (X1 + X2)          4  ((X1 + X2) * X3) / ((X1 + X2) + X3)
 //   2  (X1 + X2) + X3                 5  1.0 / ((1.0 / X1 + 1.0 / X2) + 1.0 / X3)
 #pragma once
-
-#include <cstdint>
 
 #include "entry/value_entry.h"
 #include "numbers/real6.h"
@@ -19,22 +17,7 @@
 #include "search/combination_record.h"
 #include "search/e12_series.h"
 
-inline constexpr int TopologyCount = 6;
-
-// The search's state: the three slots, the scheme under test, the stored total of the
-// combination under test and the record in hand.  When a search over a decade range
-// that is not empty returns, the slots, the scheme and the total are those of the last
-// combination of the written loops (every slot at index 12 and the highest decade,
-// scheme 5) and the record is the last one written, if any; a search over an empty
-// range leaves the state as it found it.
-struct SearchState {
-  SlotState Slots;
-  std::uint8_t TopologyIndex;
-  Real6 CurrentValue;
-  CombinationRecord CurrentRecord;
-};
-
-// The total of scheme `topology` for the part values x1, x2, x3, each operation in
+// The total of `topology` for the part values x1, x2, x3, each operation in
 // extended precision in the order above; the caller stores it once.
 inline Extended CombinationTotal(int topology, Extended x1, Extended x2, Extended x3) {
   switch (topology) {
@@ -49,7 +32,7 @@ inline Extended CombinationTotal(int topology, Extended x1, Extended x2, Extende
     case 4:
       return ((x1 + x2) * x3) / ((x1 + x2) + x3);
     default:
-      return 1.0L / ((1.0L / x1 + 1.0L / x2) + 1.0L / x3);
+      return 1.0_x / ((1.0_x / x1 + 1.0_x / x2) + 1.0_x / x3);
   }
 }
 
@@ -85,13 +68,11 @@ Extended ThreePartTotal(const PairTerms& pair, const PartValue& x3) {
   } else if constexpr (Topology == 4) {
     return (pair.Sum * v3) / (pair.Sum + v3);
   } else {
-    return 1.0L / (pair.Reciprocals + x3.Reciprocal);
+    return 1.0_x / (pair.Reciprocals + x3.Reciprocal);
   }
 }
 
 // Re-creates `scratch`, searches over the decades and the band of `entry`, shows the
 // progress on row 8 and the number of accepted combinations on row 7 with a 1000 Hz
 // beep, and closes the file.  REQUIRES: `scratch` bound to its name.
-void GenerateCombinations(const Entry& entry, RecordFile& scratch, SearchState& state);
-// The same with a state of its own.
 void GenerateCombinations(const Entry& entry, RecordFile& scratch);

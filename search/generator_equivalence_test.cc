@@ -1,7 +1,7 @@
 // The search against its literal form (every part value formed afresh, every total
-// stored): the same scratch file byte for byte, the same console output and tones, the
-// same state left behind, for typed entries and for bands whose bounds are set on a
-// stored total or one unit in the last place beside it.
+// stored): the same scratch file byte for byte, the same console output and tones, for
+// typed entries and for bands whose bounds are set on a stored total or one unit in
+// the last place beside it.
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
@@ -21,22 +21,21 @@
 #include <vector>
 
 #include "entry/value_entry.h"
-#include "numbers/numeric_environment.h"
 #include "numbers/run_time_error.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/numeric_environment.h"
 #include "search/combination_record.h"
 #include "search/e12_series.h"
 #include "search/generator.h"
 #include "testing/literal_search.h"
 #include "testing/scripted_console.h"
 #include "testing/test_support.h"
+#include "testing/working_files.h"
 
 namespace {
 
 // --- The totals of the fast form against the written formula ----------------------
-
-bool SameExtended(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
 
 Extended FastTotal(int topology, const PairTerms& pair, const PartValue& x3) {
   switch (topology) {
@@ -67,7 +66,7 @@ TEST(HoistedTotals, EqualTheWrittenFormulaBitForBit) {
         for (int topology = 0; topology < TopologyCount; ++topology) {
           const Extended written = CombinationTotal(topology, x1.Value, x2.Value, x3.Value);
           ASSERT_TRUE(SameExtended(FastTotal(topology, pair, x3), written))
-              << "scheme " << topology << ": " << first << ", " << second << ", " << third;
+              << "topology " << topology << ": " << first << ", " << second << ", " << third;
         }
       }
     }
@@ -81,50 +80,19 @@ struct PassOutcome {
   std::vector<std::string> Texts;
   std::vector<std::string> Rows;
   std::string Tones;
-  std::string State;
 };
 
-std::string BytesOf(const void* data, std::size_t size) {
-  return std::string(static_cast<const char*>(data), size);
-}
-
-std::string StateBytes(const SearchState& state) {
-  unsigned char record[CombinationRecordSize];
-  EncodeCombinationRecord(state.CurrentRecord, record);
-  return BytesOf(state.Slots.SlotChoice, sizeof state.Slots.SlotChoice) +
-         BytesOf(state.Slots.SlotValue, sizeof state.Slots.SlotValue) +
-         BytesOf(&state.TopologyIndex, 1) + BytesOf(state.CurrentValue.Bytes, 6) +
-         BytesOf(record, sizeof record);
-}
-
-// Values no pass leaves, so that each form has to set every one itself.
-SearchState ScrambledState() {
-  SearchState state;
-  for (std::int16_t& choice : state.Slots.SlotChoice) choice = 77;
-  for (Real6& value : state.Slots.SlotValue) value = StoreReal6(-3.0L);
-  state.TopologyIndex = 99;
-  state.CurrentValue = StoreReal6(-5.0L);
-  std::memset(&state.CurrentRecord, 0xA5, sizeof state.CurrentRecord);
-  return state;
-}
-
-using SearchForm = void (*)(const Entry&, RecordFile&, SearchState&);
-
-void FastSearch(const Entry& entry, RecordFile& scratch, SearchState& state) {
-  GenerateCombinations(entry, scratch, state);
-}
+using SearchForm = void (*)(const Entry&, RecordFile&);
 
 PassOutcome RunPass(SearchForm generate, const Entry& entry) {
-  SearchState state = ScrambledState();
   SetUpScriptedConsole();
   MoveCursor(1, 6);
-  generate(entry, ScratchFile, state);
+  generate(entry, ScratchFile);
   PassOutcome outcome;
-  outcome.Scratch = FileContents("primar");
+  outcome.Scratch = FileContents(ScratchFileName);
   outcome.Texts = WrittenTexts;
   for (int row = 1; row <= ScreenRows; ++row) outcome.Rows.push_back(ScreenRowText(row));
   outcome.Tones = TonesHeard();
-  outcome.State = StateBytes(state);
   return outcome;
 }
 
@@ -142,7 +110,6 @@ void ExpectSameOutcome(const PassOutcome& fast, const PassOutcome& literal) {
   EXPECT_EQ(fast.Texts, literal.Texts);
   EXPECT_EQ(fast.Rows, literal.Rows);
   EXPECT_EQ(fast.Tones, literal.Tones);
-  EXPECT_TRUE(fast.State == literal.State) << "the state left behind differs";
 }
 
 // How the band of a typed entry is then moved onto one stored total T of a
@@ -174,7 +141,7 @@ std::ostream& operator<<(std::ostream& out, const SearchCase& c) {
 // units are half as large.
 Real6 Neighbour(Real6 stored, int direction) {
   const Extended value = LoadReal6(stored);
-  Extended unit = std::ldexp(1.0L, stored.Bytes[0] - Real6ExponentBias - 39);
+  Extended unit = ScaleByPowerOfTwo(1.0_x, stored.Bytes[0] - Real6ExponentBias - 39);
   const bool powerOfTwo = stored.Bytes[1] == 0 && stored.Bytes[2] == 0 && stored.Bytes[3] == 0 &&
                           stored.Bytes[4] == 0 && (stored.Bytes[5] & 0x7F) == 0;
   if (direction < 0 && powerOfTwo) unit /= 2;
@@ -221,7 +188,7 @@ void MoveBandOnto(Real6 total, Edge edge, Entry& entry) {
 class SearchAgainstLiteral : public testing::TestWithParam<SearchCase> {
  protected:
   void SetUp() override {
-    BindRecordFile(ScratchFile, "primar", CombinationRecordSize);
+    BindWorkingFiles();
     SetUpNumericEnvironment();
   }
   void TearDown() override {
@@ -232,7 +199,7 @@ class SearchAgainstLiteral : public testing::TestWithParam<SearchCase> {
   WorkingDirectory Directory{"/tmp/kombinace-equivalence-XXXXXX"};
 };
 
-TEST_P(SearchAgainstLiteral, SameFileConsoleAndState) {
+TEST_P(SearchAgainstLiteral, SameFileConsoleAndTones) {
   const SearchCase& c = GetParam();
   std::optional<Entry> entry = AcceptInputLine(c.Typed);
   ASSERT_TRUE(entry);
@@ -242,7 +209,7 @@ TEST_P(SearchAgainstLiteral, SameFileConsoleAndState) {
     MoveBandOnto(StoredTotalOf(typed.Scratch, c.Record), c.Band, *entry);
   }
   const PassOutcome literal = RunPass(GenerateCombinationsLiterally, *entry);
-  const PassOutcome fast = RunPass(FastSearch, *entry);
+  const PassOutcome fast = RunPass(GenerateCombinations, *entry);
   ExpectSameOutcome(fast, literal);
   // A bound on a total keeps that total, or one beside it leaves it out: either way
   // the file cannot be empty where the bound lies on the total.
@@ -299,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(BandsOnTotals, SearchAgainstLiteral, testing::ValuesIn(
 // What a pass stopped by a full disk leaves to be seen, told by the last step before
 // the run-time error report: the scratch file, the screen and the tones.
 void TellWhatIsLeft() {
-  const std::string scratch = FileContents("primar");
+  const std::string scratch = FileContents(ScratchFileName);
   std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
   for (const char byte : scratch)
     hash = (hash ^ static_cast<unsigned char>(byte)) * 1099511628211ull;
@@ -328,10 +295,9 @@ StoppedPass RunPassOnAFullDisk(SearchForm generate, const Entry& entry, long lim
     const rlimit size{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
     setrlimit(RLIMIT_FSIZE, &size);
     SetBeforeRunTimeErrorReport(TellWhatIsLeft);
-    SearchState state = ScrambledState();
     SetUpScriptedConsole();
     MoveCursor(1, 6);
-    generate(entry, ScratchFile, state);
+    generate(entry, ScratchFile);
     _exit(0);
   }
   close(channel[1]);
@@ -372,7 +338,7 @@ TEST_F(SearchAgainstLiteral, AFullDiskStopsBothFormsAlike) {
     const std::optional<Entry> entry = AcceptInputLine(c.Typed);
     ASSERT_TRUE(entry);
     const StoppedPass literal = RunPassOnAFullDisk(GenerateCombinationsLiterally, *entry, c.Limit);
-    const StoppedPass fast = RunPassOnAFullDisk(FastSearch, *entry, c.Limit);
+    const StoppedPass fast = RunPassOnAFullDisk(GenerateCombinations, *entry, c.Limit);
     EXPECT_EQ(literal.ExitCode, 101);
     EXPECT_EQ(fast.ExitCode, 101);
     EXPECT_NE(literal.Told.find("primar: " + std::to_string(c.Limit) + " bytes"), std::string::npos)

@@ -12,14 +12,15 @@
 
 #include "entry/value_entry.h"
 #include "numbers/number_text.h"
-#include "numbers/numeric_environment.h"
 #include "platform/code_page.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/numeric_environment.h"
 #include "search/combination_record.h"
 #include "search/e12_series.h"
 #include "testing/scripted_console.h"
 #include "testing/test_support.h"
+#include "testing/working_files.h"
 
 namespace {
 
@@ -27,12 +28,14 @@ bool SameBytes(Real6 a, Real6 b) { return std::memcmp(a.Bytes, b.Bytes, 6) == 0;
 
 // The decimal value a part stands for: tenths / 10 * 10^decade.
 Extended DecimalValue(int tenths, int decade) {
-  return tenths * std::pow(10.0L, static_cast<Extended>(decade - 1));
+  const auto power =
+      static_cast<std::int64_t>(WidePowerOfTen(decade < 1 ? 1 - decade : decade - 1));
+  return decade < 1 ? tenths / static_cast<Extended>(power) : tenths * static_cast<Extended>(power);
 }
 
 bool IsPart(Real6 stored, int tenths, int decade) {
   const Extended want = DecimalValue(tenths, decade);
-  return std::fabs(LoadReal6(stored) - want) <= want * 1e-11L;
+  return Magnitude(LoadReal6(stored) - want) <= want * 1e-11_x;
 }
 
 // Each test runs the generator in a fresh directory of its own on the real "primar",
@@ -40,7 +43,7 @@ bool IsPart(Real6 stored, int tenths, int decade) {
 class GeneratorTest : public testing::Test {
  protected:
   void SetUp() override {
-    BindRecordFile(ScratchFile, "primar", CombinationRecordSize);
+    BindWorkingFiles();
     SetUpScriptedConsole();
     SetUpNumericEnvironment();
   }
@@ -59,9 +62,9 @@ class GeneratorTest : public testing::Test {
   // A band that takes every combination, so that each evaluation leaves a record.
   static Entry EnterEverything(std::int16_t lowest, std::int16_t highest) {
     Entry entry{};
-    entry.EnteredValue = StoreReal6(1.0L);
-    entry.LowerBound = StoreReal6(1e-30L);
-    entry.UpperBound = StoreReal6(1e30L);
+    entry.EnteredValue = StoreReal6(1.0_x);
+    entry.LowerBound = StoreReal6(1e-30_x);
+    entry.UpperBound = StoreReal6(1e30_x);
     entry.LowestDecade = lowest;
     entry.HighestDecade = highest;
     return entry;
@@ -69,7 +72,7 @@ class GeneratorTest : public testing::Test {
 
   // The file's records, read past the file layer.
   static std::vector<CombinationRecord> Records() {
-    const std::string bytes = FileContents("primar");
+    const std::string bytes = FileContents(ScratchFileName);
     EXPECT_EQ(bytes.size() % CombinationRecordSize, 0u);
     std::vector<CombinationRecord> records;
     unsigned char record[CombinationRecordSize];
@@ -80,11 +83,11 @@ class GeneratorTest : public testing::Test {
     }
     return records;
   }
-  static std::vector<CombinationRecord> OfScheme(const std::vector<CombinationRecord>& records,
-                                                 int scheme) {
+  static std::vector<CombinationRecord> OfTopology(const std::vector<CombinationRecord>& records,
+                                                   int topology) {
     std::vector<CombinationRecord> chosen;
     for (const CombinationRecord& r : records)
-      if (r.Topology == scheme) chosen.push_back(r);
+      if (r.Topology == topology) chosen.push_back(r);
     return chosen;
   }
   static std::vector<std::string> ProgressTexts() {
@@ -101,7 +104,7 @@ class GeneratorTest : public testing::Test {
 // 47 + 47 and 82 + 12 (94 minus any other part value is not a part value).
 TEST_F(GeneratorTest, NinetyFourOhmsGivesBothOrdersOfTheSeriesPair) {
   GenerateCombinations(Enter("94", 0, 2), ScratchFile);
-  const std::vector<CombinationRecord> series = OfScheme(Records(), 0);
+  const std::vector<CombinationRecord> series = OfTopology(Records(), 0);
   const int pairs[][2] = {{12, 82}, {47, 47}, {82, 12}};
   ASSERT_EQ(series.size(), 3u);
   for (int n = 0; n < 3; ++n) {
@@ -111,14 +114,14 @@ TEST_F(GeneratorTest, NinetyFourOhmsGivesBothOrdersOfTheSeriesPair) {
     EXPECT_EQ(series[n].Decade1, 1);
     EXPECT_EQ(series[n].Decade2, 1);
     const Real6 total = StoreReal6(LoadReal6(series[n].X1) + LoadReal6(series[n].X2));
-    EXPECT_TRUE(
-        SameBytes(series[n].Deviation, StoreReal6(((94.0L - LoadReal6(total)) * 100.0L) / 94.0L)));
+    EXPECT_TRUE(SameBytes(series[n].Deviation,
+                          StoreReal6(((94.0_x - LoadReal6(total)) * 100.0_x) / 94.0_x)));
   }
   EXPECT_TRUE(SameBytes(series[0].Deviation, series[2].Deviation));
 }
 
 // Every evaluation leaves a record in a band that takes everything: 144 N^2 for each
-// two-part scheme and 1728 N^3 for each three-part one, 288 N^2 + 6912 N^3 in all.
+// two-part topology and 1728 N^3 for each three-part one, 288 N^2 + 6912 N^3 in all.
 TEST_F(GeneratorTest, EvaluatesEveryCombinationOnce) {
   struct Range {
     std::int16_t Lowest, Highest;
@@ -130,9 +133,10 @@ TEST_F(GeneratorTest, EvaluatesEveryCombinationOnce) {
     const std::vector<CombinationRecord> records = Records();
     EXPECT_EQ(records.size(), range.All);
     const std::size_t n = static_cast<std::size_t>(range.Highest - range.Lowest + 1);
-    for (int scheme = 0; scheme < TopologyCount; ++scheme)
-      EXPECT_EQ(OfScheme(records, scheme).size(), scheme <= 1 ? 144 * n * n : 1728 * n * n * n)
-          << "scheme " << scheme;
+    for (int topology = 0; topology < TopologyCount; ++topology)
+      EXPECT_EQ(OfTopology(records, topology).size(),
+                topology <= 1 ? 144 * n * n : 1728 * n * n * n)
+          << "topology " << topology;
   }
 }
 
@@ -149,7 +153,7 @@ TEST_F(GeneratorTest, TwoPartRecordsCarryTheLeftOverThirdSlot) {
 }
 
 // The first records in loop order: slot 1 at 1.0 x 10^-2, slot 2 at 1.0 x 10^-2, then
-// the schemes 0 to 5 with slot 3 running through its decades inside its indices.
+// the topologies 0 to 5 with slot 3 running through its decades inside its indices.
 TEST_F(GeneratorTest, RecordsStandInLoopOrder) {
   GenerateCombinations(EnterEverything(-2, 0), ScratchFile);
   const std::vector<CombinationRecord> records = Records();
@@ -166,7 +170,7 @@ TEST_F(GeneratorTest, RecordsStandInLoopOrder) {
     EXPECT_EQ(r.Decade3, -2 + n % 3);
   }
   EXPECT_EQ(records[2 + 36].Topology, 3);
-  // The last record: every slot at 8.2 x 10^0, scheme 5.
+  // The last record: every slot at 8.2 x 10^0, topology 5.
   const CombinationRecord& last = records.back();
   EXPECT_EQ(last.Topology, 5);
   for (Real6 x : {last.X1, last.X2, last.X3}) EXPECT_TRUE(IsPart(x, 82, 0));
@@ -175,10 +179,10 @@ TEST_F(GeneratorTest, RecordsStandInLoopOrder) {
 // 1.0 + 1.5 is exactly 2.5 in stored values; the bands put it on either end, on both,
 // or one unit in the last place outside.
 TEST_F(GeneratorTest, BandIncludesBothEnds) {
-  Real6 aboveTwoAndAHalf = StoreReal6(2.5L);
+  Real6 aboveTwoAndAHalf = StoreReal6(2.5_x);
   aboveTwoAndAHalf.Bytes[1] = 1;
   // 2.5 is 1.25 x 2^1, fraction bit 37 alone; one unit less sets every bit below it.
-  Real6 belowTwoAndAHalf = StoreReal6(2.5L);
+  Real6 belowTwoAndAHalf = StoreReal6(2.5_x);
   for (int byte = 1; byte <= 4; ++byte) belowTwoAndAHalf.Bytes[byte] = 0xFF;
   belowTwoAndAHalf.Bytes[5] = 0x1F;
   struct Band {
@@ -186,21 +190,21 @@ TEST_F(GeneratorTest, BandIncludesBothEnds) {
     bool Accepted;
   };
   const Band bands[] = {
-      {StoreReal6(2.5L), StoreReal6(2.6L), true},  {StoreReal6(2.4L), StoreReal6(2.5L), true},
-      {StoreReal6(2.5L), StoreReal6(2.5L), true},  {aboveTwoAndAHalf, StoreReal6(2.6L), false},
-      {StoreReal6(2.4L), belowTwoAndAHalf, false},
+      {StoreReal6(2.5_x), StoreReal6(2.6_x), true}, {StoreReal6(2.4_x), StoreReal6(2.5_x), true},
+      {StoreReal6(2.5_x), StoreReal6(2.5_x), true}, {aboveTwoAndAHalf, StoreReal6(2.6_x), false},
+      {StoreReal6(2.4_x), belowTwoAndAHalf, false},
   };
-  ASSERT_LT(LoadReal6(belowTwoAndAHalf), 2.5L);
-  ASSERT_GT(LoadReal6(belowTwoAndAHalf), 2.4999999L);
+  ASSERT_LT(LoadReal6(belowTwoAndAHalf), 2.5_x);
+  ASSERT_GT(LoadReal6(belowTwoAndAHalf), 2.4999999_x);
   for (const Band& band : bands) {
-    SCOPED_TRACE(testing::Message() << LoadReal6(band.Lower) << " to " << LoadReal6(band.Upper));
+    SCOPED_TRACE(Hex(band.Lower) + " to " + Hex(band.Upper));
     Entry entry{};
-    entry.EnteredValue = StoreReal6(2.5L);
+    entry.EnteredValue = StoreReal6(2.5_x);
     entry.LowerBound = band.Lower;
     entry.UpperBound = band.Upper;
     GenerateCombinations(entry, ScratchFile);
     int found = 0;
-    for (const CombinationRecord& r : OfScheme(Records(), 0)) {
+    for (const CombinationRecord& r : OfTopology(Records(), 0)) {
       const bool oneAndOneAndAHalf = (IsPart(r.X1, 10, 0) && IsPart(r.X2, 15, 0)) ||
                                      (IsPart(r.X1, 15, 0) && IsPart(r.X2, 10, 0));
       if (!oneAndOneAndAHalf) continue;
@@ -224,9 +228,9 @@ struct Fraction {
   Wide Numerator, Denominator;
 };
 
-// The total of a scheme for parts a, b, c given in tenths.
-Fraction ExactTotal(int scheme, Wide a, Wide b, Wide c) {
-  switch (scheme) {
+// The total of a topology for parts a, b, c given in tenths.
+Fraction ExactTotal(int topology, Wide a, Wide b, Wide c) {
+  switch (topology) {
     case 0:
       return {a + b, 10};
     case 1:
@@ -253,7 +257,7 @@ struct Part {
 };
 
 struct Expected {
-  int Scheme;
+  int Topology;
   Part X1, X2, X3;
   int Decade3;
   Extended Deviation;
@@ -261,7 +265,7 @@ struct Expected {
 
 // Totals within this fraction of the band's half-width from an edge would make the
 // comparison depend on rounding: the entries below have none.
-constexpr Extended EdgeMargin = 1e-6L;
+constexpr Extended EdgeMargin = 1e-6_x;
 
 // An exact entry (an integer) with the band's half-width t, and decades 0 and up.
 std::vector<Expected> ExpectedRecords(int entered, Extended t, int lowest, int highest,
@@ -274,17 +278,17 @@ std::vector<Expected> ExpectedRecords(int entered, Extended t, int lowest, int h
   nearAnEdge = false;
   for (const Part& p1 : parts)
     for (const Part& p2 : parts)
-      for (int scheme = 0; scheme < TopologyCount; ++scheme)
+      for (int topology = 0; topology < TopologyCount; ++topology)
         for (const Part& p3 : parts) {
-          if (scheme <= 1 && &p3 != &parts[0]) break;
-          const Fraction total = ExactTotal(scheme, p1.InTenths(), p2.InTenths(), p3.InTenths());
+          if (topology <= 1 && &p3 != &parts[0]) break;
+          const Fraction total = ExactTotal(topology, p1.InTenths(), p2.InTenths(), p3.InTenths());
           const Wide below = entered * total.Denominator - total.Numerator;  // E - total, scaled
           const Extended relative =
               static_cast<Extended>(below) / static_cast<Extended>(entered * total.Denominator);
-          if (std::fabs(std::fabs(relative) - t) <= t * EdgeMargin) nearAnEdge = true;
-          if (std::fabs(relative) > t) continue;
+          if (Magnitude(Magnitude(relative) - t) <= t * EdgeMargin) nearAnEdge = true;
+          if (Magnitude(relative) > t) continue;
           expected.push_back(
-              {scheme, p1, p2, p3, scheme <= 1 ? highest : p3.Decade, relative * 100});
+              {topology, p1, p2, p3, topology <= 1 ? highest : p3.Decade, relative * 100});
         }
   return expected;
 }
@@ -294,7 +298,7 @@ TEST_F(GeneratorTest, AcceptsExactlyTheCombinationsInsideTheBand) {
     const char* Typed;
     int Value;
   };
-  std::array<int, TopologyCount> perScheme{};
+  std::array<int, TopologyCount> perTopology{};
   for (const ExactEntry exact : {ExactEntry{"4.0000000000", 4}, ExactEntry{"2.", 2},
                                  ExactEntry{"3.", 3}, ExactEntry{"6.000", 6}}) {
     SCOPED_TRACE(exact.Typed);
@@ -309,7 +313,7 @@ TEST_F(GeneratorTest, AcceptsExactlyTheCombinationsInsideTheBand) {
       SCOPED_TRACE(n);
       const CombinationRecord& r = records[n];
       const Expected& e = expected[n];
-      ASSERT_EQ(r.Topology, e.Scheme);
+      ASSERT_EQ(r.Topology, e.Topology);
       ASSERT_TRUE(IsPart(r.X1, e.X1.Tenths, e.X1.Decade) && r.Decade1 == e.X1.Decade);
       ASSERT_TRUE(IsPart(r.X2, e.X2.Tenths, e.X2.Decade) && r.Decade2 == e.X2.Decade);
       ASSERT_TRUE(IsPart(r.X3, e.X3.Tenths, e.X3.Decade));
@@ -318,12 +322,12 @@ TEST_F(GeneratorTest, AcceptsExactlyTheCombinationsInsideTheBand) {
       // may come out a few units in the last place away from 0.
       ASSERT_NEAR(static_cast<double>(LoadReal6(r.Deviation)), static_cast<double>(e.Deviation),
                   1e-9);
-      ++perScheme[static_cast<std::size_t>(e.Scheme)];
+      ++perTopology[static_cast<std::size_t>(e.Topology)];
     }
   }
-  // The entries were chosen so that every scheme's formula takes part.
-  for (int scheme = 0; scheme < TopologyCount; ++scheme)
-    EXPECT_GT(perScheme[static_cast<std::size_t>(scheme)], 0) << scheme;
+  // The entries were chosen so that every topology's formula takes part.
+  for (int topology = 0; topology < TopologyCount; ++topology)
+    EXPECT_GT(perTopology[static_cast<std::size_t>(topology)], 0) << topology;
 }
 
 // --- The console and the file around the search -------------------------------------
@@ -375,7 +379,7 @@ TEST_F(GeneratorTest, EmptyRangeLeavesAnEmptyFileAndReportsZero) {
   SetUpScriptedConsole();
   GenerateCombinations(EnterEverything(1, 0), ScratchFile);
   struct stat status;
-  ASSERT_EQ(stat("primar", &status), 0);
+  ASSERT_EQ(stat(ScratchFileName, &status), 0);
   EXPECT_EQ(status.st_size, 0);
   EXPECT_TRUE(ProgressTexts().empty());
   EXPECT_EQ(Trimmed(ScreenRowText(7)), "Generování dokončeno, vygenerováno 0 kombinací");
@@ -388,16 +392,17 @@ TEST_F(GeneratorTest, EachPassReplacesTheRecordsOfTheLastOne) {
   const std::vector<CombinationRecord> records = Records();
   ASSERT_FALSE(records.empty());
   ASSERT_LT(records.size(), 7200u);
-  for (const CombinationRecord& r : records) ASSERT_LE(std::fabs(LoadReal6(r.Deviation)), 0.1L);
+  for (const CombinationRecord& r : records) ASSERT_LE(Magnitude(LoadReal6(r.Deviation)), 0.1_x);
 }
 
-// "primar" on a full disk: the first accepted record does not fit.
+// "primar" on a full disk, here a limit on file sizes: the second accepted record does
+// not fit.
 TEST_F(GeneratorTest, FullDiskStopsWithError101) {
-  ASSERT_EQ(symlink("/dev/full", "primar"), 0);
   const Entry entry = Enter("94", 0, 2);
   EXPECT_EXIT(
       {
         dup2(STDERR_FILENO, STDOUT_FILENO);
+        LimitFileSizes(48);
         GenerateCombinations(entry, ScratchFile);
       },
       testing::ExitedWithCode(101), "Runtime error 101 at 0403:[0-9A-F]{4}\\.");

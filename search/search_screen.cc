@@ -25,7 +25,7 @@ void WriteSearchHeader() {
 
 void WriteSearchProgress(std::int16_t firstIndex) {
   const std::int16_t product = MultiplyInt16(SubtractInt16(firstIndex, 1), 100);
-  WriteText(FormatReal(static_cast<Extended>(product) / 12.0L, 2, 0) + " %");
+  WriteText(FormatReal(static_cast<Extended>(product) / 12.0_x, 2, 0) + " %");
   MoveCursor(ProgressColumn, ProgressRow);
 }
 

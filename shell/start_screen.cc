@@ -41,11 +41,11 @@ void SoundRisingSignal() {
 
 // Both files are kept as found only when both open; a failed opening is no error.  A
 // second copy in the same directory would mix its records into the first one's, so it
-// stops before it opens either file.
+// stops before it changes either file.
 void OpenWorkingFiles() {
-  ClaimWorkingDirectory();
   BindRecordFile(ScratchFile, ScratchFileName, CombinationRecordSize);
   BindTextFile(ReportFile, ReportFileName);
+  ReserveForThisCopy(ScratchFile);
   const bool scratchOpened = TryOpenRecordFile(ScratchFile) == 0;
   const bool reportOpened = TryOpenTextFileForReading(ReportFile) == 0;
   if (scratchOpened && reportOpened) return;

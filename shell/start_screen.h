@@ -8,7 +8,4 @@
 // program with error 5, as does a directory another copy of the program runs in.
 #pragma once
 
-inline constexpr const char* ScratchFileName = "primar";
-inline constexpr const char* ReportFileName = "hodnoty.html";
-
 void ShowStartScreen();

@@ -1,5 +1,6 @@
 #include "shell/start_screen.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,14 +151,19 @@ TEST_F(StartScreenTest, DirectoryOrFifoInPlaceOfAWorkingFileStopsWith5) {
   }
 }
 
-// A second copy in a directory where a copy runs stops before it opens or creates
-// anything; the first keeps its claim.
+// A second copy in a directory where a copy runs stops before it changes anything; the
+// first keeps its claim.  (The child is another copy: it shares no open file with the
+// first.)
 TEST_F(StartScreenTest, SecondCopyInTheSameDirectoryStopsWith5) {
-  ClaimWorkingDirectory();
+  QueueKeyBytes(" ");
+  ShowStartScreen();
   Put(ScratchFileName, LeftRecord);
+  unlink(ReportFileName);
   EXPECT_EXIT(
       {
         dup2(STDERR_FILENO, STDOUT_FILENO);
+        CloseRecordFile(ScratchFile);
+        CloseTextFile(ReportFile);
         QueueKeyBytes(" ");
         ShowStartScreen();
       },
@@ -168,6 +174,45 @@ TEST_F(StartScreenTest, SecondCopyInTheSameDirectoryStopsWith5) {
   QueueKeyBytes(" ");
   ShowStartScreen();
   EXPECT_EQ(Contents(ScratchFileName), "");
+}
+
+#ifndef _WIN32  // a lock on the file itself is the Unix claim; Windows claims the folder
+// Anyone who may read "primar" may lock it for reading, which refuses the write lock of
+// the claim; that keeps no copy out: a reader is no copy of the program.
+TEST_F(StartScreenTest, AReadersLockKeepsNoCopyOut) {
+  Put(ScratchFileName, LeftRecord);
+  Put(ReportFileName, LeftPage);
+  const int reader = open(ScratchFileName, O_RDONLY);
+  ASSERT_GE(reader, 0);
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(reader, F_OFD_SETLK, &lock), 0);
+  QueueKeyBytes(" ");
+  ShowStartScreen();
+  EXPECT_EQ(Contents(ScratchFileName), LeftRecord);
+  close(reader);
+}
+#endif
+
+// The claim moves with the scratch file: one that a pass made anew, after the first
+// was removed, is the first copy's, and a second copy is kept out of it too.
+TEST_F(StartScreenTest, TheClaimFollowsAScratchFileMadeAnew) {
+  QueueKeyBytes(" ");
+  ShowStartScreen();
+  unlink(ScratchFileName);
+  CreateRecordFile(ScratchFile);
+  Put(ScratchFileName, LeftRecord);
+  EXPECT_EXIT(
+      {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        CloseRecordFile(ScratchFile);
+        CloseTextFile(ReportFile);
+        QueueKeyBytes(" ");
+        ShowStartScreen();
+      },
+      testing::ExitedWithCode(5), StartScreenReportsError5());
+  EXPECT_EQ(Contents(ScratchFileName), LeftRecord);
 }
 
 }  // namespace

@@ -1,15 +1,13 @@
 #include "testing/reference_real6.h"
 
-#include <cstring>
-
 #include "numbers/run_time_error.h"
 
 namespace {
 
-// The x87 extended format in memory: a 64-bit significand with its explicit leading
-// bit, then 15 bits of exponent biased by 16383 and the sign bit.
-constexpr int ExtendedBias = 16383;
-constexpr std::uint64_t LeadingBit = std::uint64_t{1} << 63;
+// The x87 extended format's memory image (ImageOf): a 64-bit significand with its
+// explicit leading bit, then 15 bits of exponent biased by 16383 and the sign bit.
+constexpr int ExtendedBias = SoftExponentBias;
+constexpr std::uint64_t LeadingBit = SoftLeadingBit;
 constexpr std::uint64_t Top40Carry = std::uint64_t{1} << 40;
 constexpr std::uint64_t FractionMask = (std::uint64_t{1} << 39) - 1;
 constexpr int SmallestExponent = -128;
@@ -21,26 +19,18 @@ struct ExtendedParts {
 };
 
 ExtendedParts SplitExtended(Extended x) {
-  unsigned char raw[10];
-  std::memcpy(raw, &x, sizeof raw);
+  const SoftExtended image = ImageOf(x);
   ExtendedParts parts;
-  std::memcpy(&parts.Significand, raw, 8);
-  const unsigned signAndExponent = raw[8] | (raw[9] << 8);
-  parts.Exponent = static_cast<int>(signAndExponent & 0x7FFF) - ExtendedBias;
-  parts.Negative = (signAndExponent & 0x8000) != 0;
+  parts.Significand = image.Significand;
+  parts.Exponent = static_cast<int>(image.SignAndExponent & SoftExponentMask) - ExtendedBias;
+  parts.Negative = (image.SignAndExponent & SoftSignBit) != 0;
   return parts;
 }
 
 Extended JoinExtended(std::uint64_t significand, int exponent, bool negative) {
-  unsigned char raw[16] = {};
-  std::memcpy(raw, &significand, 8);
-  const unsigned signAndExponent =
-      static_cast<unsigned>(exponent + ExtendedBias) | (negative ? 0x8000u : 0u);
-  raw[8] = static_cast<unsigned char>(signAndExponent);
-  raw[9] = static_cast<unsigned char>(signAndExponent >> 8);
-  Extended x;
-  std::memcpy(&x, raw, sizeof x);
-  return x;
+  const auto signAndExponent =
+      static_cast<std::uint16_t>((exponent + ExtendedBias) | (negative ? SoftSignBit : 0));
+  return ExtendedOfImage({significand, signAndExponent});
 }
 
 // The rounded top 40 bits and the exponent they belong to; the carry out of the 40
@@ -70,7 +60,7 @@ bool TooLarge(const Rounded40& rounded) { return rounded.Exponent + Real6Exponen
 }  // namespace
 
 Extended ReferenceLoadReal6(Real6 stored) {
-  if (stored.Bytes[0] == 0) return 0.0L;
+  if (stored.Bytes[0] == 0) return 0.0_x;
   std::uint64_t fraction = 0;
   for (int byte = 5; byte >= 1; --byte) fraction = (fraction << 8) | stored.Bytes[byte];
   fraction &= FractionMask;

@@ -1,5 +1,5 @@
-// The six-byte conversions in their plain form, byte by byte through the memory image
-// of the extended value: the reference the fast LoadReal6, StoreReal6 and FitsReal6
+// The six-byte conversions in their plain form, field by field through the memory image
+// of the extended value (ImageOf): the reference the fast LoadReal6, StoreReal6 and FitsReal6
 // are tested against.  Same results, same errors, reported at the caller's place.
 #pragma once
 

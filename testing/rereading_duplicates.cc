@@ -1,5 +1,7 @@
 #include "testing/rereading_duplicates.h"
 
+#include "testing/record_positions.h"
+
 namespace {
 
 bool EarlierRecordMatches(const DuplicateTestState& state, const CombinationRecord& earlier,

@@ -12,14 +12,14 @@
 #include "search/combination_record.h"
 
 // REQUIRES the candidate in `currentRecord`, its position in state.CandidatePosition,
-// `scratch` positioned just after it, and `topologyIndex` its scheme (0 and 1 have two
+// `scratch` positioned just after it, and `topologyIndex` its topology (0 and 1 have two
 // parts).  Sets state.DuplicateFound; on return `currentRecord` holds the candidate
 // again and the next sequential read gives the record after it.
 void TestForDuplicateByRereading(DuplicateTestState& state, RecordFile& scratch,
                                  CombinationRecord& currentRecord, std::uint8_t topologyIndex);
 
 // Either version as a section pass calls it, so that tests and benchmarks can take one
-// or the other: the state, the file, the record in hand and the section's scheme.
+// or the other: the state, the file, the record in hand and the section's topology.
 using DuplicateTestFunction = void (*)(DuplicateTestState&, RecordFile&, CombinationRecord&,
                                        std::uint8_t);
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <deque>
 
+#include "platform/code_page.h"
 #include "platform/console_backend.h"
 #include "platform/keys.h"
 
@@ -15,18 +16,12 @@ namespace {
 std::string ArrivedBytes;               // not yet decoded
 std::deque<std::string> LaterArrivals;  // each a moment after the one before
 
-bool DecodeArrivedKey(bool moreMayFollow, std::string& keys) {
-  if (ArrivedBytes.empty()) return false;
-  const int taken = DecodeKey(ArrivedBytes, moreMayFollow, keys);
-  ArrivedBytes.erase(0, static_cast<std::size_t>(taken));
-  return taken > 0;
-}
-
 // The wait for the rest of a sequence runs out before the next arrival comes.
 void ReadScriptedKeys(std::string& keys) {
   const std::size_t before = keys.size();
   while (keys.size() == before) {
-    if (DecodeArrivedKey(true, keys) || DecodeArrivedKey(false, keys)) continue;
+    if (DecodePendingKey(ArrivedBytes, true, keys) || DecodePendingKey(ArrivedBytes, false, keys))
+      continue;
     if (LaterArrivals.empty()) {
       std::fputs("scripted console: no keys left\n", stderr);
       std::abort();
@@ -62,4 +57,17 @@ void QueueKeyBytes(std::string_view bytes) { LaterArrivals.emplace_back(bytes); 
 
 bool ScriptedKeysLeft() {
   return !ArrivedBytes.empty() || !LaterArrivals.empty() || ReceivedKeysLeft();
+}
+
+std::string Utf8FromCp852(std::string_view cp852) {
+  std::string utf8;
+  for (char c : cp852) AppendUtf8(CodePointOfCp852(static_cast<unsigned char>(c)), utf8);
+  return utf8;
+}
+
+std::string ScreenRowText(int row) {
+  std::string utf8;
+  for (const ScreenCell& cell : Screen.Cells[row - 1])
+    AppendUtf8(CodePointOfCp852(cell.Character), utf8);
+  return utf8;
 }

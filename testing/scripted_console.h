@@ -24,3 +24,8 @@ struct ToneEvent {
 extern std::vector<ToneEvent> ToneLog;
 // The text of every WriteText call since the console was set up, in order.
 extern std::vector<std::string> WrittenTexts;
+
+// The text of the model's row `row` (1 to 25), all 80 columns, as UTF-8.
+std::string ScreenRowText(int row);
+// A code page 852 text in UTF-8.
+std::string Utf8FromCp852(std::string_view cp852);

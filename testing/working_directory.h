@@ -6,6 +6,9 @@
 #pragma once
 
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +20,7 @@
 #include <system_error>
 
 #include "numbers/run_time_error.h"
+#include "platform/files.h"
 
 // Makes a fresh directory from a mkdtemp pattern ("/tmp/kombinace-files-XXXXXX") and
 // enters it; on destruction goes back to "/" and removes the directory with everything
@@ -62,4 +66,18 @@ inline std::string SourceFileNumberText(std::string_view path) {
   char digits[5];
   std::snprintf(digits, sizeof digits, "%04X", SourceFileNumber(path));
   return digits;
+}
+
+// In a death test's child: from now on no file may grow past bytes, so that a write
+// beyond fails as on a full disk.  The limit holds for every file, so also for the one
+// that takes the child's messages: leave room for them.  (Unix only; elsewhere nothing
+// is limited.)
+inline void LimitFileSizes(long bytes) {
+  SetUpFiles();
+#ifndef _WIN32
+  const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  setrlimit(RLIMIT_FSIZE, &limit);
+#else
+  (void)bytes;
+#endif
 }

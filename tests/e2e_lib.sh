@@ -20,6 +20,19 @@ set -euo pipefail
 Program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 [ -x "$Program" ] || { echo "no program at $1" >&2; exit 2; }
 Argument=${2:-}
+# A cross-built program (ARM64) runs under its emulator, E2E_PROGRAM_EMULATOR (qemu):
+# Program is then a script of the same name that starts it so, however a test starts
+# it, with whatever prefix and arguments.  It lives in a folder of its own that anyone
+# may read, for the tests that run the program as another user.
+EmulatedDir=""
+if [ -n "${E2E_PROGRAM_EMULATOR:-}" ]; then
+  EmulatedDir=$(mktemp -d "${TMPDIR:-/tmp}/kombinace-emulated.XXXXXX")
+  chmod 755 "$EmulatedDir"
+  printf '#!/bin/sh\nexec %s "%s" "$@"\n' "$E2E_PROGRAM_EMULATOR" "$Program" \
+    >"$EmulatedDir/$(basename "$Program")"
+  Program=$EmulatedDir/$(basename "$Program")
+  chmod 755 "$Program"
+fi
 command -v tmux >/dev/null || { echo "tmux is needed" >&2; exit 2; }
 
 WorkDir=$(mktemp -d "${TMPDIR:-/tmp}/kombinace-e2e.XXXXXX")
@@ -45,6 +58,7 @@ WaitSeconds=${E2E_WAIT_SECONDS:-30}
 CleanUp() {
   tmux -S "$Socket" kill-server 2>/dev/null || true
   rm -rf "$WorkDir"
+  [ -z "$EmulatedDir" ] || rm -rf "$EmulatedDir"
 }
 trap CleanUp EXIT
 

@@ -1,4 +1,4 @@
-// Checks the committed pictures of the connection schemes (assets/zapojeni.bmp and
+// Checks the committed pictures of the topologies (assets/zapojeni.bmp and
 // assets/zapojeni.png, made by tools/make_pictures): the page refers to the BMP, so it
 // must be the plain kind every browser shows (24 bits per pixel, no compression, the
 // 40-byte header, sizes that agree with the file), the PNG must show the same picture

@@ -27,9 +27,9 @@
 #include <string_view>
 
 #include "entry/value_entry.h"
-#include "numbers/numeric_environment.h"
 #include "numbers/real6.h"
 #include "platform/console.h"
+#include "platform/numeric_environment.h"
 #include "testing/scripted_console.h"
 
 namespace {
@@ -38,14 +38,14 @@ constexpr std::size_t LongestLine = LongestInputLine;
 constexpr int ProgramTraps = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 // Far enough inside the six-byte range (2^-128 to 2^127, about 2.9e-39 to 1.7e38)
 // that no rounding can carry a number across its edge.
-constexpr long double SurelyStorable = 1e37L;
-constexpr long double SurelyTooLarge = 1e39L;
-constexpr long double SurelyRepresentable = 1e-38L;
-constexpr long double SurelyTooSmall = 1e-40L;
-constexpr long double SmallestReal6 = 0x1p-128L;
+constexpr double SurelyStorable = 1e37;
+constexpr double SurelyTooLarge = 1e39;
+constexpr double SurelyRepresentable = 1e-38;
+constexpr double SurelyTooSmall = 1e-40;
+constexpr double SmallestReal6 = 0x1p-128;
 // Each of the at most 130 divisions of the normalisation rounds to 40 bits.
-constexpr long double ValueTolerance = 1e-9L;
-constexpr long double BandTolerance = 1e-10L;
+constexpr double ValueTolerance = 1e-9;
+constexpr double BandTolerance = 1e-10;
 
 void Fail(const std::string& line, const char* what) {
   std::fprintf(stderr, "value entry fault for line \"%s\": %s\n", line.c_str(), what);
@@ -65,7 +65,7 @@ struct TypedNumber {
   unsigned char Unit;
   bool Readable;
   bool Zero;
-  long double Value;    // by strtold
+  double Value;         // by strtod
   int Exponent;         // decimal exponent of the leading digit
   bool NearPowerOfTen;  // the leading digits are 1000... or 9999...
 };
@@ -97,16 +97,16 @@ TypedNumber ReadTypedNumber(std::string_view line) {
   const std::size_t lead = digits.find_first_not_of('0');
   typed.Zero = lead == std::string::npos;
   if (!typed.Readable || typed.Zero) return typed;
-  typed.Value = std::strtold(typed.Prefix.c_str(), nullptr);
+  typed.Value = std::strtod(typed.Prefix.c_str(), nullptr);
   typed.Exponent = static_cast<int>(point) - static_cast<int>(lead) - 1;
   const std::string mantissa = digits.substr(lead, 1) + "." + digits.substr(lead + 1);
-  const long double m = std::strtold(mantissa.c_str(), nullptr);
-  typed.NearPowerOfTen = m - 1 < 1e-9L || 10 - m < 1e-8L;
+  const double m = std::strtod(mantissa.c_str(), nullptr);
+  typed.NearPowerOfTen = m - 1 < 1e-9 || 10 - m < 1e-8;
   return typed;
 }
 
 struct UnitMeaning {
-  std::uint8_t Kind;
+  ComponentKind Kind;
   int Shift;
 };
 
@@ -117,26 +117,28 @@ UnitMeaning MeaningOfUnit(unsigned char letter) {
     const char* Letters;
     UnitMeaning Meaning;
   };
-  const Row table[] = {{"pP", {Capacitor, -6}}, {"nN", {Capacitor, -3}}, {"uU", {Capacitor, 0}},
-                       {"m", {Capacitor, 3}},   {"kK", {Resistor, 3}},   {"M", {Resistor, 6}}};
+  const Row table[] = {
+      {"pP", {ComponentKind::Capacitor, -6}}, {"nN", {ComponentKind::Capacitor, -3}},
+      {"uU", {ComponentKind::Capacitor, 0}},  {"m", {ComponentKind::Capacitor, 3}},
+      {"kK", {ComponentKind::Resistor, 3}},   {"M", {ComponentKind::Resistor, 6}}};
   for (const Row& row : table)
     if (letter != 0 &&
         std::string_view(row.Letters).find(static_cast<char>(letter)) != std::string_view::npos)
       return row.Meaning;
-  return {Resistor, 0};
+  return {ComponentKind::Resistor, 0};
 }
 
 void CheckRefusalIsDeserved(const std::string& line, const TypedNumber& typed) {
   if (!typed.Readable || typed.Zero) return;
-  const long double base = typed.Value * std::pow(10.0L, MeaningOfUnit(typed.Unit).Shift);
+  const double base = typed.Value * std::pow(10.0, MeaningOfUnit(typed.Unit).Shift);
   Require(
       typed.Value < SurelyRepresentable || typed.Value > SurelyStorable || base > SurelyStorable,
       line, "a readable non-zero number well inside the range was refused");
 }
 
 void CheckValue(const std::string& line, const TypedNumber& typed, const Entry& entry) {
-  const long double expected = typed.Value * std::pow(10.0L, MeaningOfUnit(typed.Unit).Shift);
-  const long double value = LoadReal6(entry.EnteredValue);
+  const double expected = typed.Value * std::pow(10.0, MeaningOfUnit(typed.Unit).Shift);
+  const auto value = static_cast<double>(LoadReal6(entry.EnteredValue));
   if (value == 0) {
     Require(expected < 2 * SmallestReal6, line, "EnteredValue is zero for a storable value");
     Require(LoadReal6(entry.LowerBound) == 0 && LoadReal6(entry.UpperBound) == 0, line,
@@ -145,9 +147,11 @@ void CheckValue(const std::string& line, const TypedNumber& typed, const Entry& 
   }
   Require(std::fabs(value - expected) <= ValueTolerance * expected, line,
           "EnteredValue is not the typed number in its base unit");
-  const long double lower = LoadReal6(entry.LowerBound), upper = LoadReal6(entry.UpperBound);
+  const auto lower = static_cast<double>(LoadReal6(entry.LowerBound));
+  const auto upper = static_cast<double>(LoadReal6(entry.UpperBound));
   Require(lower < value && value < upper, line, "the band does not enclose EnteredValue");
-  const long double t = BandWidth / std::sqrt(static_cast<long double>(entry.DigitCount));
+  const double t =
+      static_cast<double>(BandWidth) / std::sqrt(static_cast<double>(entry.DigitCount));
   Require(std::fabs(upper / value - 1 - t) <= BandTolerance, line, "wrong upper bound");
   if (lower > 0)
     Require(std::fabs(1 - lower / value - t) <= BandTolerance, line, "wrong lower bound");
@@ -157,8 +161,8 @@ void CheckValue(const std::string& line, const TypedNumber& typed, const Entry& 
 // at a power of ten the stepwise rounding may put the exponent one either way.
 void CheckDecades(const std::string& line, const TypedNumber& typed, const Entry& entry) {
   const UnitMeaning unit = MeaningOfUnit(typed.Unit);
-  const int lowestAllowed = unit.Kind == Resistor ? -3 : -7;
-  const int highestAllowed = unit.Kind == Resistor ? 7 : 5;
+  const int lowestAllowed = unit.Kind == ComponentKind::Resistor ? -3 : -7;
+  const int highestAllowed = unit.Kind == ComponentKind::Resistor ? 7 : 5;
   Require(entry.LowestDecade >= lowestAllowed && entry.HighestDecade <= highestAllowed, line,
           "the decade range is not clamped");
   const int half = entry.DigitCount / 2;
@@ -179,7 +183,7 @@ void CheckAcceptance(const std::string& line, const TypedNumber& typed, const En
   Require(entry.DigitCount >= 1, line, "an accepted line has DigitCount below 1");
   Require(entry.DigitCount == static_cast<int>(typed.Prefix.size()), line, "wrong DigitCount");
   Require(typed.Readable && !typed.Zero, line, "a zero or unreadable number was accepted");
-  const long double base = typed.Value * std::pow(10.0L, MeaningOfUnit(typed.Unit).Shift);
+  const double base = typed.Value * std::pow(10.0, MeaningOfUnit(typed.Unit).Shift);
   Require(typed.Value > SurelyTooSmall && typed.Value < SurelyTooLarge && base < SurelyTooLarge,
           line, "a number beyond a six-byte real was accepted");
   Require(entry.ComponentKind == MeaningOfUnit(typed.Unit).Kind, line, "wrong component kind");

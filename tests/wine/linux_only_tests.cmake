@@ -3,15 +3,20 @@
 set_tests_properties(
   # errno values; the system's own codes: WindowsFiles.SystemErrorCodesMapToTheirNumbers
   FilesTest.SystemErrorsMapToTheirNumbers
-  # FIFOs and a link to a device; a directory does not even open for reading on
-  # Windows: WindowsFiles.TentativeOpeningsOfADirectoryAreDenied
+  # FIFOs, symbolic links and devices; a directory does not even open for reading on
+  # Windows: WindowsFiles.TentativeOpeningsOfADirectoryAreDenied, and a hard link:
+  # WindowsFilesDeathTest.AHardLinkedFileIsNotTheProgramsOwn
   FilesTest.TentativeOpeningsTakeOnlyRegularFilesAndNeverWait
-  # FIFOs; a directory of the file's name: WindowsFilesDeathTest.FailuresStopWithTheSystemsNumbers
-  FilesTest.CreatingOverWhatCannotHoldAFileStopsWith5
+  # FIFOs, symbolic links and devices; a directory of the file's name:
+  # WindowsFilesDeathTest.FailuresStopWithTheSystemsNumbers, a hard link:
+  # WindowsFilesDeathTest.AHardLinkedFileIsNotTheProgramsOwn
+  FilesTest.CreatingOverWhatIsNotTheProgramsFileStopsWith5
+  FilesTest.ALinkPlantedLaterIsNotWrittenThrough
   StartScreenTest.DirectoryOrFifoInPlaceOfAWorkingFileStopsWith5
   # a death test's child on Windows runs the test again in a new directory, where the
   # parent's claim is not: WindowsFilesDeathTest.ASecondCopyInTheFolderStopsWith5
   StartScreenTest.SecondCopyInTheSameDirectoryStopsWith5
+  StartScreenTest.TheClaimFollowsAScratchFileMadeAnew
   # a full disk by a link to /dev/full (posix_shims.h); the other failures of the first:
   # WindowsFiles.FailuresStopWithTheSystemsNumbers
   FilesTest.FailuresStopWithTheirErrorNumbers

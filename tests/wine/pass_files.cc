@@ -1,17 +1,23 @@
-// Runs whole passes without a terminal, for the comparison of the Windows program with
-// the Linux one: for each typed entry of the table, the value entry on the scripted
-// console, the search and the report, in the numeric environment of the program.  In
-// the current folder it leaves, for entry number N (from 1), N.primar and N.html (the
-// working files as the pass left them) and N.screen (the console's 25 rows, UTF-8).
-// Built on both systems; never shipped.
+// Runs whole passes without a terminal, for the comparison of one build of the program
+// with another (Windows, ARM64 or the portable arithmetic with the native x86-64 one):
+// for each typed entry of the table, the value entry on the scripted console, the
+// search and the report, in the numeric environment of the program.  In the current
+// folder it leaves, for entry number N (from 1), N.primar and N.html (the working files
+// as the pass left them) and N.screen (the console's 25 rows, UTF-8).
+//
+//   pass_files                 the entries of the table
+//   pass_files COUNT SEED      and COUNT more, drawn from SEED (the same on every system)
+// Built on every system; never shipped.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "entry/value_entry.h"
-#include "numbers/numeric_environment.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/numeric_environment.h"
 #include "report/report_page.h"
 #include "search/combination_record.h"
 #include "search/generator.h"
@@ -68,6 +74,18 @@ const char* const Entries[] = {
     "0.33",
 };
 
+// A typed entry drawn at random: 1 to 13 characters of digits with a point or none, a
+// nonzero leading digit, and a unit of either kind or none.
+std::string RandomEntry(std::mt19937& random) {
+  static const char* const units[] = {"",  " Ohm", "k", " kOhm", "M",  " MOhm", "p",
+                                      "n", "u",    "m", " J",    "uF", " nF",   "pF"};
+  const int length = 1 + static_cast<int>(random() % 13);
+  std::string typed(1, static_cast<char>('1' + random() % 9));
+  while (static_cast<int>(typed.size()) < length) typed += static_cast<char>('0' + random() % 10);
+  if (length > 1 && random() % 3 != 0) typed[1 + random() % (length - 1)] = '.';
+  return typed + units[random() % std::size(units)];
+}
+
 void WriteScreen(const std::string& name) {
   std::ofstream out(name, std::ios::binary);
   for (int row = 1; row <= ScreenRows; ++row) {
@@ -82,9 +100,9 @@ void CopyFile(const char* from, const std::string& to) {
   std::ofstream(to, std::ios::binary) << in.rdbuf();
 }
 
-void RunPass(int number, const char* typed) {
+void RunPass(int number, const std::string& typed) {
   SetUpScriptedConsole();
-  QueueKeyBytes(std::string(typed) + "\r");
+  QueueKeyBytes(typed + "\r");
   const Entry entry = ReadValueAndUnit();
   GenerateCombinations(entry, ScratchFile);
   WriteReport(entry, ScratchFile, ReportFile);
@@ -96,12 +114,16 @@ void RunPass(int number, const char* typed) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   SetUpNumericEnvironment();
   BindRecordFile(ScratchFile, ScratchFileName, CombinationRecordSize);
   BindTextFile(ReportFile, ReportFileName);
   int number = 0;
   for (const char* entry : Entries) RunPass(++number, entry);
+  if (argc == 3) {
+    std::mt19937 random(static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)));
+    for (int more = std::atoi(argv[1]); more > 0; --more) RunPass(++number, RandomEntry(random));
+  }
   std::printf("%d passes\n", number);
   return 0;
 }

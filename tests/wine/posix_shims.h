@@ -39,6 +39,11 @@ inline char* mkdtemp(char* pattern) {
 // Unix link would do, and wine can neither see nor remove such a link, so the test's
 // folder could not be cleaned up.  Those tests are left out (linux_only_tests.cmake).
 inline int symlink(const char*, const char*) { return -1; }
+// Hard links and devices are made by the Unix tests only (linux_only_tests.cmake); the
+// Windows files test makes its own hard link.
+inline int link(const char*, const char*) { return -1; }
+inline int mknod(const char*, int, int) { return -1; }
+inline int makedev(int, int) { return 0; }
 
 // No FIFOs: the tests that make one are left out (linux_only_tests.cmake).
 inline int mkfifo(const char*, int) { return -1; }

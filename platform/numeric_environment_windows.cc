@@ -8,8 +8,9 @@
 
 #include <cstdint>
 
-#include "numbers/numeric_environment.h"
 #include "numbers/run_time_error.h"
+#include "platform/code_place.h"
+#include "platform/numeric_environment.h"
 
 namespace {
 
@@ -59,20 +60,6 @@ int ErrorNumberOfException(const EXCEPTION_RECORD& record, const CONTEXT& contex
   }
 }
 
-// The offset of the instruction in the module that holds it (the program itself),
-// high and low halves, as on other systems: `addr2line -e kombinace.exe` wants the
-// image base (0x140000000) added.
-ErrorPlace PlaceOfInstruction(void* address) {
-  HMODULE module = nullptr;
-  std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(address);
-  if (GetModuleHandleExW(
-          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-          static_cast<LPCWSTR>(address), &module) &&
-      module != nullptr)
-    offset -= reinterpret_cast<std::uintptr_t>(module);
-  return {static_cast<std::uint16_t>(offset >> 16), static_cast<std::uint16_t>(offset)};
-}
-
 LONG CALLBACK ReportTrap(EXCEPTION_POINTERS* exception) {
   const int errorNumber =
       ErrorNumberOfException(*exception->ExceptionRecord, *exception->ContextRecord);
@@ -88,6 +75,7 @@ void* Handler = nullptr;
 }  // namespace
 
 void SetUpNumericEnvironment() {
+  SetCodePlaceFinder(PlaceOfInstruction);
   if (Handler == nullptr) Handler = AddVectoredExceptionHandler(1, ReportTrap);
   SetControls(X87AllMasked & ~X87Trapped, SseAllMasked & ~SseTrapped);
 }

@@ -1,6 +1,6 @@
 // The vocabulary of the report's tests: a fresh working directory with both working
 // files bound, records built from part values with their deviation worked out as the
-// search works it out, and the page read back.
+// search works it out, and the pieces of the page's table.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,8 +17,21 @@
 #include "search/generator.h"
 #include "testing/scripted_console.h"
 #include "testing/test_support.h"
+#include "testing/working_files.h"
 
-// A part of a combination: its value as typed in a test (12.0L, 2.2L) and its decade.
+// --- The page's table ----------------------------------------------------------------
+
+// The separators between cells, as the page carries them, and the two row starts.
+inline const std::string S0 = "</td><td>&nbsp;</td><td>";
+inline const std::string S1 = "</td><td>   +  </td><td>";
+inline const std::string S2 = "</td><td>  &#124;&#124;  </td><td>";
+inline const std::string S3 = "</td><td> ) +  </td><td>";
+inline const std::string S4 = "</td><td> ) &#124;&#124 </td><td>";  // no ";" at the end
+inline const std::string S5 = "</td><td>   (  </td><td>";
+inline const std::string PlainRow = "</td></tr><tr align=\"center\"><td>";
+inline const std::string RedRow = "</td></tr><tr bgcolor=\"red\" align=\"center\"><td>";
+
+// A part of a combination: its value as typed in a test (12.0_x, 2.2_x) and its decade.
 struct Part {
   Extended Value;
   std::int16_t Decade;
@@ -38,7 +51,7 @@ inline CombinationRecord Row(int topology, Part a, Part b, Part c, Extended devi
   return record;
 }
 
-// A record as the search writes it for `entry`: two-part schemes carry the
+// A record as the search writes it for `entry`: two-part topologies carry the
 // placeholder 1.0 * 10^LowestDecade at HighestDecade as their third part.
 inline CombinationRecord RecordFor(const Entry& entry, int topology, Part first, Part second,
                                    Part third = {}) {
@@ -47,7 +60,7 @@ inline CombinationRecord RecordFor(const Entry& entry, int topology, Part first,
       CombinationTotal(topology, LoadReal6(StoreReal6(first.Value)),
                        LoadReal6(StoreReal6(second.Value)), LoadReal6(StoreReal6(third.Value)))));
   const Extended entered = LoadReal6(entry.EnteredValue);
-  return Row(topology, first, second, third, ((entered - total) * 100.0L) / entered);
+  return Row(topology, first, second, third, ((entered - total) * 100.0_x) / entered);
 }
 
 // Each test runs in a directory of its own holding "primar" and "hodnoty.html", for
@@ -55,8 +68,7 @@ inline CombinationRecord RecordFor(const Entry& entry, int topology, Part first,
 class ReportTest : public testing::Test {
  protected:
   void SetUp() override {
-    BindRecordFile(ScratchFile, "primar", CombinationRecordSize);
-    BindTextFile(ReportFile, "hodnoty.html");
+    BindWorkingFiles();
     SetUpScriptedConsole();
   }
   void TearDown() override {
@@ -73,12 +85,6 @@ class ReportTest : public testing::Test {
   WorkingDirectory Directory{"/tmp/kombinace-report-XXXXXX"};
   Entry Entered = EntryOf("94");
 };
-
-inline void WriteScratchFile(const std::vector<CombinationRecord>& records) {
-  CreateRecordFile(ScratchFile);
-  for (const CombinationRecord& record : records) WriteCombinationRecord(ScratchFile, record);
-  CloseRecordFile(ScratchFile);
-}
 
 inline bool SameRecord(const CombinationRecord& a, const CombinationRecord& b) {
   unsigned char first[CombinationRecordSize];

@@ -1,12 +1,12 @@
-#include "numbers/numeric_environment.h"
+#include "platform/numeric_environment.h"
 
-#include <dlfcn.h>
 #include <fenv.h>
 #include <signal.h>
 
 #include <cstdint>
 
 #include "numbers/run_time_error.h"
+#include "platform/code_place.h"
 
 namespace {
 
@@ -34,14 +34,6 @@ int ErrorNumberOfTrap(int code) {
   }
 }
 
-ErrorPlace PlaceOfInstruction(void* address) {
-  Dl_info object{};
-  std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(address);
-  if (dladdr(address, &object) != 0 && object.dli_fbase != nullptr)
-    offset -= reinterpret_cast<std::uintptr_t>(object.dli_fbase);
-  return {static_cast<std::uint16_t>(offset >> 16), static_cast<std::uint16_t>(offset)};
-}
-
 void ReportTrap(int, siginfo_t* info, void*) {
   // The trap is still pending in the x87 status word; clear it so that the report
   // itself can use the floating-point unit.
@@ -53,6 +45,7 @@ void ReportTrap(int, siginfo_t* info, void*) {
 }  // namespace
 
 void SetUpNumericEnvironment() {
+  SetCodePlaceFinder(PlaceOfInstruction);
   SetFullPrecision();
   fesetround(FE_TONEAREST);
   feclearexcept(FE_ALL_EXCEPT);

@@ -1,0 +1,434 @@
+// The x87's 80-bit extended arithmetic worked out in integers, for machines whose
+// long double is another format (and, on x86, to be held against the hardware).
+//
+// A SoftExtended is the x87's memory image: a 64-bit significand with its explicit
+// leading bit, 15 bits of exponent biased by 16383 and the sign bit.  Zero and the
+// denormals have exponent 0; exponent 0x7FFF with the significand 2^63 is infinity,
+// with more bits a NaN (quiet when bit 62 is set).
+//
+// Every operation rounds its exact result once to 64 bits, to nearest with ties to
+// the even significand, and denormalizes results below 2^-16382 (gradual underflow),
+// as the x87 does at full precision.  The faults it would raise come back as flags,
+// numbered as in the x87 status word: an invalid operation (which gives the x87's
+// default NaN, or quiets a signaling one), a division by zero (which gives infinity)
+// and an overflow (infinity).  Underflow and inexact results are not reported.  NaN
+// operands give what the x87 gives: of two NaNs the one with the larger significand.
+// Values the x87 calls unsupported (a nonzero exponent without the leading bit) are
+// invalid operands.  Everything here is constexpr.
+#pragma once
+
+#include <cstdint>
+
+__extension__ typedef unsigned __int128 SoftWide;
+__extension__ typedef __int128 SoftSignedWide;
+
+struct SoftExtended {
+  std::uint64_t Significand;
+  std::uint16_t SignAndExponent;
+};
+
+inline constexpr int SoftExponentBias = 16383;
+inline constexpr std::uint16_t SoftSignBit = 0x8000;
+inline constexpr std::uint16_t SoftExponentMask = 0x7FFF;
+inline constexpr std::uint64_t SoftLeadingBit = std::uint64_t{1} << 63;
+inline constexpr std::uint64_t SoftQuietBit = std::uint64_t{1} << 62;
+// The exponent of the smallest normal value; denormals have this weight too.
+inline constexpr int SoftSmallestExponent = 1 - SoftExponentBias;
+
+enum SoftFault : unsigned {
+  SoftInvalidOperation = 0x01,
+  SoftDivisionByZero = 0x04,
+  SoftOverflow = 0x08,
+};
+
+struct SoftOutcome {
+  SoftExtended Value;
+  unsigned Faults;
+};
+
+enum class SoftOrder { Less, Equal, Greater, Unordered };
+
+struct SoftComparison {
+  SoftOrder Order;
+  unsigned Faults;
+};
+
+namespace soft_detail {
+
+enum class Kind { Zero, Finite, Infinite, NaN, Unsupported };
+
+// A finite nonzero value is Significand * 2^(Exponent - 63) with bit 63 of the
+// significand set: denormals are normalized here, below the smallest exponent.
+struct Parts {
+  Kind Class;
+  bool Negative;
+  int Exponent;
+  std::uint64_t Significand;
+};
+
+constexpr int LeadingZeros(std::uint64_t v) { return v == 0 ? 64 : __builtin_clzll(v); }
+
+constexpr int TopBit(SoftWide m) {
+  const auto high = static_cast<std::uint64_t>(m >> 64);
+  if (high != 0) return 127 - LeadingZeros(high);
+  return 63 - LeadingZeros(static_cast<std::uint64_t>(m));
+}
+
+constexpr Parts Unpack(SoftExtended x) {
+  const bool negative = (x.SignAndExponent & SoftSignBit) != 0;
+  const int field = x.SignAndExponent & SoftExponentMask;
+  const std::uint64_t s = x.Significand;
+  if (field == SoftExponentMask) {
+    if ((s & SoftLeadingBit) == 0) return {Kind::Unsupported, negative, 0, s};
+    return {(s << 1) == 0 ? Kind::Infinite : Kind::NaN, negative, 0, s};
+  }
+  if (field == 0) {
+    if (s == 0) return {Kind::Zero, negative, 0, 0};
+    const int shift = LeadingZeros(s);
+    return {Kind::Finite, negative, SoftSmallestExponent - shift, s << shift};
+  }
+  if ((s & SoftLeadingBit) == 0) return {Kind::Unsupported, negative, 0, s};
+  return {Kind::Finite, negative, field - SoftExponentBias, s};
+}
+
+constexpr std::uint16_t SignOf(bool negative) { return negative ? SoftSignBit : 0; }
+constexpr SoftExtended Zero(bool negative) { return {0, SignOf(negative)}; }
+constexpr SoftExtended Infinity(bool negative) {
+  return {SoftLeadingBit, static_cast<std::uint16_t>(SignOf(negative) | SoftExponentMask)};
+}
+// The x87's "real indefinite", what an invalid operation gives.
+constexpr SoftOutcome Invalid() {
+  return {{SoftLeadingBit | SoftQuietBit, SoftSignBit | SoftExponentMask}, SoftInvalidOperation};
+}
+
+constexpr bool IsSignaling(const Parts& p) {
+  return p.Class == Kind::NaN && (p.Significand & SoftQuietBit) == 0;
+}
+
+// One or two NaN operands: the NaN, quieted.  Of a quiet and a signaling one the quiet
+// one; of two alike the one with the larger significand.  A signaling NaN among them
+// is an invalid operation.
+constexpr SoftOutcome PropagateNaN(SoftExtended a, const Parts& pa, SoftExtended b,
+                                   const Parts& pb) {
+  const unsigned faults = IsSignaling(pa) || IsSignaling(pb) ? SoftInvalidOperation : 0u;
+  SoftExtended chosen = pa.Class == Kind::NaN ? a : b;
+  if (pa.Class == Kind::NaN && pb.Class == Kind::NaN) {
+    if (IsSignaling(pa) != IsSignaling(pb))
+      chosen = IsSignaling(pa) ? b : a;
+    else if (b.Significand > a.Significand ||
+             (b.Significand == a.Significand && (b.SignAndExponent & SoftSignBit) == 0))
+      chosen = b;
+  }
+  chosen.Significand |= SoftQuietBit;
+  return {chosen, faults};
+}
+
+// m * 2^q rounded to `precision` bits, ties to even, its last bit no finer than
+// 2^lowest.  The result is Significand * 2^Lsb; a carry may make the significand
+// 2^precision, and a result at the finest weight may have fewer bits (a denormal).
+struct Rounded {
+  SoftWide Significand;
+  int Lsb;
+};
+
+constexpr Rounded RoundBits(SoftWide m, int q, int precision, int lowest) {
+  int lsb = q + TopBit(m) - (precision - 1);
+  if (lsb < lowest) lsb = lowest;
+  const int shift = lsb - q;
+  if (shift <= 0) return {m << -shift, lsb};
+  if (shift > 128) return {0, lsb};  // below half of the last bit
+  const SoftWide half = SoftWide{1} << (shift - 1);
+  const SoftWide kept = shift == 128 ? 0 : m >> shift;
+  const SoftWide rest = shift == 128 ? m : m & ((SoftWide{1} << shift) - 1);
+  const bool up = rest > half || (rest == half && (kept & 1) != 0);
+  return {kept + (up ? 1 : 0), lsb};
+}
+
+constexpr int SmallestLsb = SoftSmallestExponent - 63;
+
+// The extended value nearest to (-1)^negative * m * 2^q.
+constexpr SoftOutcome Pack(bool negative, SoftWide m, int q) {
+  if (m == 0) return {Zero(negative), 0};
+  Rounded r = RoundBits(m, q, 64, SmallestLsb);
+  if ((r.Significand >> 64) != 0) {
+    r.Significand >>= 1;
+    ++r.Lsb;
+  }
+  const auto s = static_cast<std::uint64_t>(r.Significand);
+  if ((s & SoftLeadingBit) == 0) return {{s, SignOf(negative)}, 0};  // denormal or zero
+  const int biased = r.Lsb + 63 + SoftExponentBias;
+  if (biased >= SoftExponentMask) return {Infinity(negative), SoftOverflow};
+  return {{s, static_cast<std::uint16_t>(SignOf(negative) | biased)}, 0};
+}
+
+// m >> n with every bit shifted out kept in the lowest bit.
+constexpr SoftWide ShiftRightSticky(SoftWide m, int n) {
+  if (n <= 0) return m;
+  if (n >= 127) return m != 0 ? 1 : 0;
+  return (m >> n) | ((m & ((SoftWide{1} << n) - 1)) != 0 ? 1 : 0);
+}
+
+constexpr SoftExtended WithSign(SoftExtended x, bool negative) {
+  return {x.Significand,
+          static_cast<std::uint16_t>((x.SignAndExponent & SoftExponentMask) | SignOf(negative))};
+}
+
+constexpr bool Special(const Parts& p) {
+  return p.Class == Kind::NaN || p.Class == Kind::Unsupported;
+}
+
+constexpr SoftOutcome SpecialOperands(SoftExtended a, const Parts& pa, SoftExtended b,
+                                      const Parts& pb) {
+  if (pa.Class == Kind::Unsupported || pb.Class == Kind::Unsupported) return Invalid();
+  return PropagateNaN(a, pa, b, pb);
+}
+
+// a + (-1)^flip * b.
+constexpr SoftOutcome Sum(SoftExtended a, SoftExtended b, bool flip) {
+  const Parts pa = Unpack(a), pb = Unpack(b);
+  if (Special(pa) || Special(pb)) return SpecialOperands(a, pa, b, pb);
+  const bool nb = pb.Negative != flip;
+  if (pa.Class == Kind::Infinite) {
+    if (pb.Class == Kind::Infinite && pa.Negative != nb) return Invalid();
+    return {a, 0};
+  }
+  if (pb.Class == Kind::Infinite) return {Infinity(nb), 0};
+  if (pb.Class == Kind::Zero) {
+    if (pa.Class == Kind::Zero) return {Zero(pa.Negative && nb), 0};
+    return {a, 0};
+  }
+  if (pa.Class == Kind::Zero) return {WithSign(b, nb), 0};
+  // The larger exponent first; both significands sit at bits 63 to 126, one bit of
+  // room above for a carry and 63 below, so that an alignment of at most one place
+  // (the only case that can cancel many bits) is exact and a longer one keeps what
+  // it shifts out as a sticky bit far below the rounding place.
+  const bool aFirst = pa.Exponent >= pb.Exponent;
+  const Parts& big = aFirst ? pa : pb;
+  const Parts& small = aFirst ? pb : pa;
+  const bool bigNegative = aFirst ? pa.Negative : nb;
+  const bool smallNegative = aFirst ? nb : pa.Negative;
+  const SoftWide mb = SoftWide{big.Significand} << 63;
+  const SoftWide ms =
+      ShiftRightSticky(SoftWide{small.Significand} << 63, big.Exponent - small.Exponent);
+  const int q = big.Exponent - 126;
+  if (bigNegative == smallNegative) return Pack(bigNegative, mb + ms, q);
+  if (mb == ms) return {Zero(false), 0};
+  if (mb > ms) return Pack(bigNegative, mb - ms, q);
+  return Pack(smallNegative, ms - mb, q);
+}
+
+// The integer square root of m and what is left over: m = root^2 + rest.
+struct IntegerRoot {
+  std::uint64_t Root;
+  SoftWide Rest;
+};
+
+constexpr IntegerRoot RootOf(SoftWide m) {
+  SoftWide rest = 0, root = 0;
+  for (int i = 63; i >= 0; --i) {
+    root <<= 1;
+    rest = (rest << 2) | ((m >> (2 * i)) & 3);
+    const SoftWide trial = (root << 1) | 1;
+    if (rest >= trial) {
+      rest -= trial;
+      root |= 1;
+    }
+  }
+  return {static_cast<std::uint64_t>(root), rest};
+}
+
+}  // namespace soft_detail
+
+constexpr SoftOutcome SoftAdd(SoftExtended a, SoftExtended b) {
+  return soft_detail::Sum(a, b, false);
+}
+
+constexpr SoftOutcome SoftSubtract(SoftExtended a, SoftExtended b) {
+  return soft_detail::Sum(a, b, true);
+}
+
+constexpr SoftOutcome SoftMultiply(SoftExtended a, SoftExtended b) {
+  using namespace soft_detail;
+  const Parts pa = Unpack(a), pb = Unpack(b);
+  if (Special(pa) || Special(pb)) return SpecialOperands(a, pa, b, pb);
+  const bool negative = pa.Negative != pb.Negative;
+  if (pa.Class == Kind::Infinite || pb.Class == Kind::Infinite) {
+    if (pa.Class == Kind::Zero || pb.Class == Kind::Zero) return Invalid();
+    return {Infinity(negative), 0};
+  }
+  if (pa.Class == Kind::Zero || pb.Class == Kind::Zero) return {Zero(negative), 0};
+  return Pack(negative, SoftWide{pa.Significand} * pb.Significand, pa.Exponent + pb.Exponent - 126);
+}
+
+constexpr SoftOutcome SoftDivide(SoftExtended a, SoftExtended b) {
+  using namespace soft_detail;
+  const Parts pa = Unpack(a), pb = Unpack(b);
+  if (Special(pa) || Special(pb)) return SpecialOperands(a, pa, b, pb);
+  const bool negative = pa.Negative != pb.Negative;
+  if (pa.Class == Kind::Infinite) {
+    if (pb.Class == Kind::Infinite) return Invalid();
+    return {Infinity(negative), 0};
+  }
+  if (pb.Class == Kind::Infinite) return {Zero(negative), 0};
+  if (pb.Class == Kind::Zero) {
+    if (pa.Class == Kind::Zero) return Invalid();
+    return {Infinity(negative), SoftDivisionByZero};
+  }
+  if (pa.Class == Kind::Zero) return {Zero(negative), 0};
+  // 64 or 65 quotient bits from the first division, two more from the remainder, and
+  // what is still left as a sticky bit below them.
+  const SoftWide numerator = SoftWide{pa.Significand} << 64;
+  SoftWide quotient = numerator / pb.Significand;
+  const SoftWide rest = (numerator % pb.Significand) << 2;
+  quotient = (quotient << 2) | (rest / pb.Significand);
+  const bool inexact = rest % pb.Significand != 0;
+  return Pack(negative, (quotient << 1) | (inexact ? 1 : 0), pa.Exponent - pb.Exponent - 67);
+}
+
+constexpr SoftOutcome SoftSquareRoot(SoftExtended x) {
+  using namespace soft_detail;
+  const Parts p = Unpack(x);
+  if (Special(p)) return SpecialOperands(x, p, x, p);
+  if (p.Class == Kind::Zero) return {x, 0};
+  if (p.Negative) return Invalid();
+  if (p.Class == Kind::Infinite) return {x, 0};
+  // x = m * 2^e with e even and m of 127 or 128 bits, so that the integer root has 64.
+  // The root r rounds up exactly when the true root reaches r + 1/2, that is when
+  // m >= r^2 + r + 1/4, that is when the rest exceeds r; it never equals r + 1/2.
+  const int lsb = p.Exponent - 63;
+  const int shift = (lsb & 1) != 0 ? 63 : 64;
+  const IntegerRoot root = RootOf(SoftWide{p.Significand} << shift);
+  const unsigned below = root.Rest > root.Root ? 3 : root.Rest != 0 ? 1 : 0;
+  return Pack(false, (SoftWide{root.Root} << 2) | below, (lsb - shift) / 2 - 2);
+}
+
+// The nearest integer, ties to even, as the x87's frndint; the sign stays (-0.4 gives -0).
+constexpr SoftOutcome SoftRoundToInteger(SoftExtended x) {
+  using namespace soft_detail;
+  const Parts p = Unpack(x);
+  if (Special(p)) return SpecialOperands(x, p, x, p);
+  if (p.Class != Kind::Finite || p.Exponent >= 63) return {x, 0};
+  const Rounded r = RoundBits(p.Significand, p.Exponent - 63, 64, 0);
+  return Pack(p.Negative, r.Significand, 0);
+}
+
+// Quiet comparisons (== and !=) are unordered with a NaN and fault only for a
+// signaling one; ordered ones (<, <=, >, >=) fault for every NaN.
+constexpr SoftComparison SoftCompare(SoftExtended a, SoftExtended b, bool ordered) {
+  using namespace soft_detail;
+  const Parts pa = Unpack(a), pb = Unpack(b);
+  if (Special(pa) || Special(pb)) {
+    const bool invalid = ordered || IsSignaling(pa) || IsSignaling(pb) ||
+                         pa.Class == Kind::Unsupported || pb.Class == Kind::Unsupported;
+    return {SoftOrder::Unordered, invalid ? SoftInvalidOperation : 0u};
+  }
+  if (pa.Class == Kind::Zero && pb.Class == Kind::Zero) return {SoftOrder::Equal, 0};
+  // Apart from the zeros, the memory image of the magnitude orders like the value.
+  const SoftWide ma = (SoftWide(a.SignAndExponent & SoftExponentMask) << 64) | a.Significand;
+  const SoftWide mb = (SoftWide(b.SignAndExponent & SoftExponentMask) << 64) | b.Significand;
+  const bool na = pa.Negative && pa.Class != Kind::Zero;
+  const bool nb = pb.Negative && pb.Class != Kind::Zero;
+  if (na != nb) return {na ? SoftOrder::Less : SoftOrder::Greater, 0};
+  if (ma == mb) return {SoftOrder::Equal, 0};
+  return {(ma < mb) != na ? SoftOrder::Less : SoftOrder::Greater, 0};
+}
+
+constexpr SoftExtended SoftOfInteger(bool negative, std::uint64_t magnitude) {
+  return soft_detail::Pack(negative, magnitude, 0).Value;  // 64 bits always fit
+}
+
+constexpr SoftExtended SoftOfInt64(std::int64_t v) {
+  const bool negative = v < 0;
+  const std::uint64_t magnitude =
+      negative ? ~static_cast<std::uint64_t>(v) + 1 : static_cast<std::uint64_t>(v);
+  return SoftOfInteger(negative, magnitude);
+}
+
+// Exact, as the x87's load of a double; a signaling NaN is quieted with a fault.
+constexpr SoftOutcome SoftOfDouble(std::uint64_t bits) {
+  constexpr std::uint64_t fractionMask = (std::uint64_t{1} << 52) - 1;
+  const bool negative = (bits >> 63) != 0;
+  const int field = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t fraction = bits & fractionMask;
+  if (field == 0x7FF) {
+    if (fraction == 0) return {soft_detail::Infinity(negative), 0};
+    const bool signaling = (fraction >> 51) == 0;
+    return {{SoftLeadingBit | SoftQuietBit | (fraction << 11),
+             static_cast<std::uint16_t>(soft_detail::SignOf(negative) | SoftExponentMask)},
+            signaling ? SoftInvalidOperation : 0u};
+  }
+  if (field == 0) return soft_detail::Pack(negative, fraction, -1074);
+  return soft_detail::Pack(negative, fraction | (std::uint64_t{1} << 52), field - 1075);
+}
+
+// The nearest double's bits, denormals included; too large a magnitude is an overflow
+// (infinity), a NaN keeps the top 52 bits of its fraction.
+constexpr std::uint64_t SoftDoubleBits(bool negative, std::uint64_t field, std::uint64_t fraction) {
+  return (std::uint64_t{negative} << 63) | (field << 52) | fraction;
+}
+
+struct SoftDouble {
+  std::uint64_t Bits;
+  unsigned Faults;
+};
+
+constexpr SoftDouble SoftToDouble(SoftExtended x) {
+  using namespace soft_detail;
+  constexpr std::uint64_t fractionMask = (std::uint64_t{1} << 52) - 1;
+  const Parts p = Unpack(x);
+  switch (p.Class) {
+    case Kind::Unsupported:
+      return {0xFFF8000000000000, SoftInvalidOperation};
+    case Kind::NaN:
+      return {SoftDoubleBits(p.Negative, 0x7FF,
+                             ((p.Significand >> 11) & fractionMask) | (std::uint64_t{1} << 51)),
+              IsSignaling(p) ? SoftInvalidOperation : 0u};
+    case Kind::Infinite:
+      return {SoftDoubleBits(p.Negative, 0x7FF, 0), 0};
+    case Kind::Zero:
+      return {SoftDoubleBits(p.Negative, 0, 0), 0};
+    case Kind::Finite:
+      break;
+  }
+  Rounded r = RoundBits(p.Significand, p.Exponent - 63, 53, -1074);
+  if ((r.Significand >> 53) != 0) {
+    r.Significand >>= 1;
+    ++r.Lsb;
+  }
+  const auto s = static_cast<std::uint64_t>(r.Significand);
+  if ((s >> 52) == 0) return {SoftDoubleBits(p.Negative, 0, s), 0};
+  const int biased = r.Lsb + 52 + 1023;
+  if (biased >= 0x7FF) return {SoftDoubleBits(p.Negative, 0x7FF, 0), SoftOverflow};
+  return {SoftDoubleBits(p.Negative, static_cast<std::uint64_t>(biased), s & fractionMask), 0};
+}
+
+// Truncation toward zero to an integer of 64 bits and a sign.  Fits is false for a NaN,
+// an infinity and a magnitude of 2^64 or more.
+struct SoftInteger {
+  bool Negative;
+  std::uint64_t Magnitude;
+  bool Fits;
+};
+
+constexpr SoftInteger SoftTruncate(SoftExtended x) {
+  using namespace soft_detail;
+  const Parts p = Unpack(x);
+  if (p.Class == Kind::Zero) return {p.Negative, 0, true};
+  if (p.Class != Kind::Finite || p.Exponent > 63) return {p.Negative, 0, false};
+  if (p.Exponent < 0) return {p.Negative, 0, true};
+  return {p.Negative, p.Significand >> (63 - p.Exponent), true};
+}
+
+// x * 2^n with one rounding (denormals and overflow as for every result).
+constexpr SoftOutcome SoftScaleByPowerOfTwo(SoftExtended x, int n) {
+  using namespace soft_detail;
+  const Parts p = Unpack(x);
+  if (Special(p)) return SpecialOperands(x, p, x, p);
+  if (p.Class != Kind::Finite) return {x, 0};
+  if (n > 40000) n = 40000;  // far beyond overflow either way, and no int overflows
+  if (n < -40000) n = -40000;
+  return Pack(p.Negative, p.Significand, p.Exponent - 63 + n);
+}
+
+// The exponent k of a finite nonzero x: 2^k <= |x| < 2^(k+1).
+constexpr int SoftBinaryExponent(SoftExtended x) { return soft_detail::Unpack(x).Exponent; }

@@ -1,0 +1,74 @@
+#include "platform/terminal_charset.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/code_page.h"
+
+namespace {
+
+// The glyph of each console character is its code point in code page 852 here.
+struct Glyphs {
+  char32_t Of[256];
+  Glyphs() {
+    for (int c = 0; c < 256; ++c) Of[c] = CodePointOfCp852(static_cast<unsigned char>(c));
+  }
+};
+
+TerminalCharset Named(const char* name) { return MakeTerminalCharset(name, Glyphs().Of); }
+
+std::string Utf8Of(const TerminalCharset& charset, unsigned char byte) {
+  return std::string(charset.Utf8OfByte[byte], charset.Utf8Length[byte]);
+}
+
+// Sets without the Czech letters, of several bytes a character, unknown or ASCII stay
+// UTF-8.
+TEST(TerminalCharset, OnlySingleByteSetsWithTheCzechLettersAreFollowed) {
+  const struct {
+    const char* Name;
+    bool Followed;
+  } cases[] = {
+      {"ISO-8859-2", true}, {"CP1250", true},          {"CP852", true},       {"IBM852", true},
+      {"UTF-8", false},     {"ANSI_X3.4-1968", false}, {"ISO-8859-1", false}, {"KOI8-R", false},
+      {"GB18030", false},   {"NO-SUCH-SET", false},    {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Named(c.Name).Utf8, !c.Followed) << c.Name;
+  EXPECT_TRUE(MakeTerminalCharset(nullptr, Glyphs().Of).Utf8);
+}
+
+// The bytes of each set's own code table: ř, á, Š and ů in ISO-8859-2 and CP1250 differ
+// in Š; in CP852 every byte is its own.
+TEST(TerminalCharset, LettersGoOutAndComeInAsTheSetHasThem) {
+  const struct {
+    const char* Name;
+    char32_t Letter;
+    unsigned char Byte;
+  } cases[] = {
+      {"ISO-8859-2", U'ř', 0xF8}, {"ISO-8859-2", U'á', 0xE1}, {"ISO-8859-2", U'Š', 0xA9},
+      {"ISO-8859-2", U'ů', 0xF9}, {"CP1250", U'ř', 0xF8},     {"CP1250", U'Š', 0x8A},
+      {"CP852", U'ř', 0xFD},      {"CP852", U'á', 0xA0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TerminalCharset charset = Named(c.Name);
+    EXPECT_EQ(charset.ByteOfGlyph[Cp852OfCodePoint(c.Letter)], c.Byte);
+    std::string utf8;
+    AppendUtf8(c.Letter, utf8);
+    EXPECT_EQ(Utf8Of(charset, c.Byte), utf8);
+  }
+}
+
+// A glyph the set lacks (a box-drawing line in ISO-8859-2) shows as '?', never as a
+// control; ASCII is itself both ways.
+TEST(TerminalCharset, WhatTheSetLacksIsAQuestionMark) {
+  const TerminalCharset charset = Named("ISO-8859-2");
+  EXPECT_EQ(charset.ByteOfGlyph[0xC4], '?');  // the horizontal line of code page 852
+  for (int c = 32; c < 127; ++c) {
+    EXPECT_EQ(charset.ByteOfGlyph[c], c);
+    EXPECT_EQ(Utf8Of(charset, static_cast<unsigned char>(c)), std::string(1, static_cast<char>(c)));
+  }
+  for (int c = 0; c < 256; ++c) EXPECT_GE(charset.ByteOfGlyph[c], 32) << c;
+}
+
+}  // namespace

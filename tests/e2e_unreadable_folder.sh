@@ -1,0 +1,45 @@
+# Two copies in a folder its user may write but not read (mode 0333): the second still
+# stops at its start screen with run-time error 5, touching nothing, and the first
+# runs its pass undisturbed.  Permissions bind root in nothing, so both copies run as
+# nobody, in a folder of nobody's.
+# shellcheck source=tests/e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
+
+[ "$(id -u)" = 0 ] || { echo "only root can run the copies as another user here" >&2; exit 77; }
+id nobody >/dev/null 2>&1 || { echo "no user nobody" >&2; exit 77; }
+command -v setpriv >/dev/null || { echo "setpriv is needed to run as nobody" >&2; exit 77; }
+
+ProgramPrefix="setpriv --reuid=nobody --regid=$(id -g nobody) --clear-groups"
+chmod 755 "$WorkDir"
+ProgramDir=$WorkDir/run
+mkdir "$ProgramDir"
+chown nobody "$ProgramDir"
+chmod 0333 "$ProgramDir"
+
+StartProgram
+PassStartScreen
+Before=$(ListDirectory "$ProgramDir")
+
+cat >"$WorkDir/second.sh" <<INNER
+cd '$ProgramDir'
+${ProgramPrefix} '$Program'
+echo "exit=\$?" > '$WorkDir/second-status'
+PS1='$ ' exec sh
+INNER
+Tmux new-window -d -t :1 "sh '$WorkDir/second.sh'"
+SecondScreen() { Tmux capture-pane -p -t :1; }
+WaitFor "the second copy to end" test -s "$WorkDir/second-status"
+[ "$(cat "$WorkDir/second-status")" = "exit=5" ] ||
+  Fail "the second copy ended with $(cat "$WorkDir/second-status"), expected exit=5"
+WaitFor "the second copy's report line" sh -c \
+  "tmux -S '$Socket' capture-pane -p -t :1 | grep -qE '^Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\.\$'"
+! SecondScreen | grep -q "stiskni" || Fail "the second copy showed its prompt"
+diff <(echo "$Before") <(ListDirectory "$ProgramDir") >&2 || Fail "the second copy touched the files"
+
+EnterValue "12 kOhm"
+WaitForText "stiskem K program ukončíte"
+ExpectRow 7 "Generování dokončeno, vygenerováno 48 kombinací"
+ExpectCompletePage "$ProgramDir/hodnoty.html"
+Tmux send-keys K
+ExpectExit 0
+ExpectTerminalGivenBack
