@@ -1,0 +1,21 @@
+# The WebAssembly build (cmake/wasm32-wasi.cmake): the portable Extended (long double
+# is binary128 there), and with the tests GoogleTest built from its sources and every
+# test program started under node's WASI (tests/web/run-under-node.mjs), with the
+# build's folder and the system's temporary folder open to it.
+set(CMAKE_EXECUTABLE_SUFFIX .wasm)
+set(CMAKE_CROSSCOMPILING_EMULATOR node ${PROJECT_SOURCE_DIR}/tests/web/run-under-node.mjs)
+
+if(KOMBINACE_TESTS)
+  set(KOMBINACE_GOOGLETEST_SOURCES /usr/src/googletest CACHE PATH "GoogleTest's sources")
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  add_subdirectory(${KOMBINACE_GOOGLETEST_SOURCES} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  # Not our code: its warnings are not ours to fix.
+  target_compile_options(gtest PRIVATE -w)
+  target_compile_options(gtest_main PRIVATE -w)
+  if(NOT TARGET GTest::gtest_main)  # older GoogleTests name them only as gtest_main
+    add_library(GTest::gtest ALIAS gtest)
+    add_library(GTest::gtest_main ALIAS gtest_main)
+  endif()
+endif()
