@@ -3,7 +3,7 @@
 # test program started under node's WASI (tests/web/run-under-node.mjs), with the
 # build's folder and the system's temporary folder open to it.
 set(CMAKE_EXECUTABLE_SUFFIX .wasm)
-set(CMAKE_CROSSCOMPILING_EMULATOR node ${PROJECT_SOURCE_DIR}/tests/web/run-under-node.mjs)
+set(CMAKE_CROSSCOMPILING_EMULATOR node --no-warnings ${PROJECT_SOURCE_DIR}/tests/web/run-under-node.mjs)
 
 if(KOMBINACE_TESTS)
   set(KOMBINACE_GOOGLETEST_SOURCES /usr/src/googletest CACHE PATH "GoogleTest's sources")

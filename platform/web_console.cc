@@ -4,9 +4,9 @@
 // stands behind them (node's WASI in the tests) console_present says so, and the
 // program finds no terminal, as on Unix without one.
 //
-// What the page shows: the model's 80 x 25 cells, each as its character (code page
-// 852) and its colour with the blink bit, 2000 pairs of bytes handed over at each
-// frame, and the cursor.  The page sends its key presses as the fields of a Windows
+// What the page shows: the model's 80 x 25 cells, each as its character (the code
+// point of its code page 852 character) and its colour with the blink bit, 2000 pairs
+// of 16-bit words handed over at each frame, and the cursor.  The page sends its key presses as the fields of a Windows
 // console's key event (windows_keys.h decodes them): the browser's key codes are the
 // Windows virtual keys, and the page knows the PC scan code of each key's place.
 //
@@ -15,6 +15,7 @@
 // pass, and the page rewinds it), so the page never freezes while the program waits.
 #include <cstdint>
 
+#include "platform/code_page.h"
 #include "platform/console_backend.h"
 #include "platform/windows_keys.h"
 
@@ -23,7 +24,7 @@
 extern "C" {
 KOMBINACE_PAGE_IMPORT("console_present") int PageConsolePresent();
 KOMBINACE_PAGE_IMPORT("show_screen")
-void PageShowScreen(const std::uint8_t* cells, int cursorColumn, int cursorRow);
+void PageShowScreen(const std::uint16_t* cells, int cursorColumn, int cursorRow);
 // Waits for a key press and fills event (PageKeyEvent); 0 once a break is requested.
 KOMBINACE_PAGE_IMPORT("next_key") int PageNextKey(std::int32_t* event);
 KOMBINACE_PAGE_IMPORT("break_requested") int PageBreakRequested();
@@ -47,16 +48,22 @@ struct UnwindArea {
 };
 UnwindArea Unwinding;
 
-std::uint8_t Frame[ScreenRows * ScreenColumns * 2];
+std::uint16_t Frame[ScreenRows * ScreenColumns * 2];
 bool Opened = false;
+
+// The program never puts a control character into a cell (the line editor drops them).
+std::uint16_t GlyphOf(unsigned char character) {
+  if (character < 32 || character == 127) return u'?';
+  return static_cast<std::uint16_t>(CodePointOfCp852(character));
+}
 
 void ShowScreen(const ScreenModel& screen, int, bool) {
   if (!Opened) return;
-  std::uint8_t* cell = Frame;
+  std::uint16_t* cell = Frame;
   for (const auto& row : screen.Cells)
     for (const ScreenCell& shown : row) {
-      *cell++ = shown.Character;
-      *cell++ = static_cast<std::uint8_t>((shown.Colour & 15) | (shown.Blink ? BlinkBit : 0));
+      *cell++ = GlyphOf(shown.Character);
+      *cell++ = static_cast<std::uint16_t>((shown.Colour & 15) | (shown.Blink ? BlinkBit : 0));
     }
   PageShowScreen(Frame, screen.CursorColumn, screen.CursorRow);
 }
