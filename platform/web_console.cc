@@ -22,7 +22,9 @@
 #define KOMBINACE_PAGE_IMPORT(name) __attribute__((import_module("kombinace"), import_name(name)))
 
 extern "C" {
-KOMBINACE_PAGE_IMPORT("console_present") int PageConsolePresent();
+// Hands the page the place for the program's stack while it waits; 0 where there is
+// no page.
+KOMBINACE_PAGE_IMPORT("console_present") int PageConsolePresent(void* unwindArea);
 KOMBINACE_PAGE_IMPORT("show_screen")
 void PageShowScreen(const std::uint16_t* cells, int cursorColumn, int cursorRow);
 // Waits for a key press and fills event (PageKeyEvent); 0 once a break is requested.
@@ -39,8 +41,10 @@ namespace {
 // What the page fills in for a key press, in this order.
 enum PageKeyField { VirtualKeyField, ScanCodeField, CharacterField, AltField, CtrlField, KeyFields };
 
-// The page's stack while the program waits (asyncify's unwinding): its two first words
-// are where the saved part starts and ends.
+// Where the page keeps the program's stack while it waits (asyncify's unwinding): the
+// page sets the two first words, where the saved part starts and ends.  A function of
+// the program's own for it would not do: the page may call none but _start, since
+// every other export of a WASI command runs the constructors and destructors again.
 struct UnwindArea {
   std::uint32_t Start;
   std::uint32_t End;
@@ -104,15 +108,8 @@ constexpr ConsoleBackend PageConsoleBackend = {
 
 }  // namespace
 
-// Where the page keeps the program's stack while it waits.
-extern "C" __attribute__((export_name("kombinace_unwind_area"))) UnwindArea* UnwindAreaOfPage() {
-  Unwinding.Start = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(Unwinding.Saved));
-  Unwinding.End = Unwinding.Start + sizeof Unwinding.Saved;
-  return &Unwinding;
-}
-
 MachineConsole OpenMachineConsole() {
-  if (PageConsolePresent() == 0) return {NotATerminal, nullptr};
+  if (PageConsolePresent(&Unwinding) == 0) return {NotATerminal, nullptr};
   Opened = true;
   return {ConsoleOpened, &PageConsoleBackend};
 }

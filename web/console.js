@@ -5,13 +5,15 @@
 // page's event loop and come back later (binaryen's asyncify pass, run by
 // scripts/build-web: the program's stack is put aside while the page goes on, and
 // rebuilt when the key or the time has come).  The working files live in the page's
-// memory (wasi.js); after each pass the page offers hodnoty.html to open and to save.
+// memory (wasi.js); after each pass (at the key wait after the page was written) the
+// page offers hodnoty.html to open and to save.
 import { MemoryFolder, ProgramExit, WasiImports } from './wasi.js';
 
 const Columns = 80;
 const Rows = 25;
 const BlinkBit = 16;
 const PageName = 'hodnoty.html';
+const UnwindBytes = 64 * 1024;  // as platform/web_console.cc reserves
 
 // The PC scan code of each key's place, by KeyboardEvent.code.
 const ScanCodes = {
@@ -204,11 +206,13 @@ function StopTone() {
 
 const folder = new MemoryFolder();
 let passes = 0;
+let pageWritten = false;
 let pageUrl = null;
 
 function OfferPage() {
+  // The start makes the file, empty; a pass fills it.
   const bytes = folder.Bytes(PageName);
-  if (bytes === undefined) return;
+  if (bytes === undefined || bytes.length === 0) return;
   passes += 1;
   if (pageUrl !== null) URL.revokeObjectURL(pageUrl);
   pageUrl = URL.createObjectURL(new Blob([bytes], { type: 'text/html' }));
@@ -262,19 +266,27 @@ async function RunProgram() {
     pending = start(...args);
     const view = new DataView(instance.exports.memory.buffer);
     view.setUint32(unwindArea, unwindArea + 16, true);
-    view.setUint32(unwindArea + 4, unwindArea + 16 + 64 * 1024, true);
+    view.setUint32(unwindArea + 4, unwindArea + 16 + UnwindBytes, true);
     instance.exports.asyncify_start_unwind(unwindArea);
     return 0;
   };
 
   const page = {
-    console_present: () => 1,
+    console_present: (area) => {
+      unwindArea = area;
+      return 1;
+    },
     show_screen(cellsPointer, column, row) {
       frame = new Uint16Array(instance.exports.memory.buffer, cellsPointer, 2 * Rows * Columns).slice();
       cursor = { Column: column, Row: row };
       ScheduleDraw();
     },
     next_key: Waiting((eventPointer) => new Promise((resolve) => {
+      // A pass ends at a key wait: a page written since the last one is its page.
+      if (pageWritten) {
+        pageWritten = false;
+        OfferPage();
+      }
       const Take = () => {
         if (breakRequested) { resolve(0); return; }
         if (keyQueue.length === 0) { keyWaiter = Take; return; }
@@ -293,11 +305,10 @@ async function RunProgram() {
     args: ['kombinace'],
     folder,
     output: Output,
-    closed: (name, written) => { if (name === PageName && written) OfferPage(); },
+    written: (name) => { if (name === PageName) pageWritten = true; },
     memory: () => instance.exports.memory,
   });
   instance = await WebAssembly.instantiate(programModule, { wasi_snapshot_preview1: wasi, kombinace: page });
-  unwindArea = instance.exports.kombinace_unwind_area();
 
   for (;;) {
     try {
@@ -331,6 +342,7 @@ async function Start() {
   } catch (error) {
     exitCode = -1;
     message = `Program skončil chybou: ${error.message}`;
+    console.error(error);
   }
   running = false;
   StopTone();
@@ -361,6 +373,7 @@ window.kombinace = {
   Passes: () => passes,
   PageBytes: () => Array.from(folder.Bytes(PageName) || []),
   ToneHertz: () => toneHertz,
+  Files: () => [...folder.Files.keys()],
 };
 
 Start();

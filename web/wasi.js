@@ -75,10 +75,10 @@ export class MemoryFolder {
 }
 
 // The system calls for one run: args are the program's arguments, folder its files,
-// output(descriptor, bytes) takes what it writes to 1 and 2, closed(name, written)
-// hears of each file closed.
-export function WasiImports({ args, folder, output, closed, memory }) {
-  const open = new Map();  // descriptor -> { Name, Position, Append, Written }
+// output(descriptor, bytes) takes what it writes to 1 and 2, written(name) hears of
+// each change to a file.
+export function WasiImports({ args, folder, output, written, memory }) {
+  const open = new Map();  // descriptor -> { Name, Position, Append }
   let nextDescriptor = FolderDescriptor + 1;
   const encoder = new TextEncoder();
   const decoder = new TextDecoder();
@@ -133,8 +133,8 @@ export function WasiImports({ args, folder, output, closed, memory }) {
       target.set(bytes, at);
       at += bytes.length;
     }
-    file.Written = true;
     folder.Touch(file.Name);
+    written(file.Name);
     return total;
   }
 
@@ -186,7 +186,6 @@ export function WasiImports({ args, folder, output, closed, memory }) {
       const file = open.get(descriptor);
       if (file === undefined) return BadDescriptor;
       open.delete(descriptor);
-      closed(file.Name, file.Written);
       return Success;
     },
     fd_fdstat_get(descriptor, pointer) {
@@ -218,8 +217,8 @@ export function WasiImports({ args, folder, output, closed, memory }) {
       const file = open.get(descriptor);
       if (file === undefined) return BadDescriptor;
       folder.Resize(file.Name, Number(size));
-      file.Written = true;
       folder.Touch(file.Name);
+      written(file.Name);
       return Success;
     },
     fd_pread(descriptor, iovs, count, offset, readPointer) {
@@ -303,10 +302,10 @@ export function WasiImports({ args, folder, output, closed, memory }) {
         if (!(oflags & Create)) return NoSuchFile;
         folder.Make(name);
       }
-      const file = { Name: name, Position: 0, Append: (fdflags & AppendFlag) !== 0, Written: false };
+      const file = { Name: name, Position: 0, Append: (fdflags & AppendFlag) !== 0 };
       if (oflags & Truncate) {
         folder.Resize(name, 0);
-        file.Written = true;
+        written(name);
       }
       const opened = nextDescriptor++;
       open.set(opened, file);
