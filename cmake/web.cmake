@@ -13,6 +13,11 @@ if(KOMBINACE_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
   add_subdirectory(${KOMBINACE_GOOGLETEST_SOURCES} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  # WASI has no dup2 to capture the standard streams with.
+  target_compile_definitions(gtest PUBLIC GTEST_HAS_STREAM_REDIRECTION=0)
+  # GoogleTest's own build turns exceptions on; the wasm32 libc++ has none.
+  target_compile_options(gtest PRIVATE -fno-exceptions)
+  target_compile_options(gtest_main PRIVATE -fno-exceptions)
   # Not our code: its warnings are not ours to fix.
   target_compile_options(gtest PRIVATE -w)
   target_compile_options(gtest_main PRIVATE -w)
