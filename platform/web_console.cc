@@ -6,9 +6,9 @@
 //
 // What the page shows: the model's 80 x 25 cells, each as its character (the code
 // point of its code page 852 character) and its colour with the blink bit, 2000 pairs
-// of 16-bit words handed over at each frame, and the cursor.  The page sends its key presses as the fields of a Windows
-// console's key event (windows_keys.h decodes them): the browser's key codes are the
-// Windows virtual keys, and the page knows the PC scan code of each key's place.
+// of 16-bit words handed over at each frame, and the cursor.  The page sends its key presses as the
+// fields of a Windows console's key event (windows_keys.h decodes them): the browser's key codes
+// are the Windows virtual keys, and the page knows the PC scan code of each key's place.
 //
 // The key wait and the waits of the tones return to the page's event loop and come
 // back when their time is up (the build runs the program through binaryen's asyncify
@@ -39,7 +39,14 @@ KOMBINACE_PAGE_IMPORT("close_console") void PageCloseConsole();
 namespace {
 
 // What the page fills in for a key press, in this order.
-enum PageKeyField { VirtualKeyField, ScanCodeField, CharacterField, AltField, CtrlField, KeyFields };
+enum PageKeyField {
+  VirtualKeyField,
+  ScanCodeField,
+  CharacterField,
+  AltField,
+  CtrlField,
+  KeyFields
+};
 
 // Where the page keeps the program's stack while it waits (asyncify's unwinding): the
 // page sets the two first words, where the saved part starts and ends.  A function of
