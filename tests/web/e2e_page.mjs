@@ -8,8 +8,9 @@
 // bytes as the x86-64 build's page of "12 kOhm" (NATIVE_PASS_FILES makes it; the
 // background colour is random and masked), a second pass, K and the end with exit
 // code 0, a new start and Ctrl-C with exit code 255.  It also gives the time of the
-// largest pass, from Enter to the closing prompt.  With SCREENSHOTS (a folder) it
-// saves the console and the opened page there.  Chromium is the one on the PATH.
+// largest pass, from Enter to the closing prompt.  Then a phone's screen: the grid
+// within its width, a pass typed into the field and pressed on the buttons, K.  With
+// SCREENSHOTS (a folder) it saves the console, the opened page and the phone there.  Chromium is the one on the PATH.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -195,6 +196,26 @@ try {
   await page.keyboard.press('Control+c');
   await WaitForEnd(page, 255);
   Check((await Rows(page)).some((row) => row.includes('^C')), 'no ^C on the screen');
+
+  // A phone: the grid within the screen's width, a pass by the field and the buttons.
+  const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
+  const small = await phone.newPage();
+  small.on('pageerror', (error) => Check(false, `error in the phone's page: ${error.message}`));
+  await small.goto(address);
+  await WaitForRow(small, 6, ' stiskni libovlnou klávesu');
+  await WaitForKeyWait(small);
+  const width = await small.locator('#obrazovka').evaluate((grid) => grid.getBoundingClientRect().right);
+  Check(width <= 390, `the grid reaches ${width} px on a screen 390 px wide`);
+  await small.locator('[data-klavesa=Enter]').tap();
+  await WaitForRow(small, 1, 'Hodnota a jednotka:');
+  await small.locator('#psani').fill('12 kOhm');
+  await WaitForRow(small, 1, 'Hodnota a jednotka:          12 kOhm');
+  await small.locator('[data-klavesa=Enter]').tap();
+  await WaitForRow(small, 10, 'stiskem K program ukončíte');
+  await WaitForKeyWait(small);
+  if (screenshots) await small.screenshot({ path: path.join(screenshots, 'web-phone.png') });
+  await small.locator('[data-klavesa=K]').tap();
+  await WaitForEnd(small, 0);
 } finally {
   await browser.close();
   server.close();
