@@ -238,6 +238,7 @@ closeViewerButton.addEventListener('click', () => {
 // --- The program --------------------------------------------------------------------
 
 let running = false;
+let waitedMilliseconds = 0;  // how long the program has asked to wait, in all
 let exitCode = null;
 let programModule = null;
 
@@ -297,7 +298,10 @@ async function RunProgram() {
     })),
     break_requested: () => (breakRequested ? 1 : 0),
     start_tone: StartTone,
-    wait: Waiting((milliseconds) => new Promise((resolve) => setTimeout(() => resolve(0), milliseconds))),
+    wait: Waiting((milliseconds) => {
+      waitedMilliseconds += milliseconds;
+      return new Promise((resolve) => setTimeout(() => resolve(0), milliseconds));
+    }),
     stop_tone: StopTone,
     close_console: () => {},
   };
@@ -373,6 +377,7 @@ window.kombinace = {
   Passes: () => passes,
   PageBytes: () => Array.from(folder.Bytes(PageName) || []),
   ToneHertz: () => toneHertz,
+  WaitedMilliseconds: () => waitedMilliseconds,
   Files: () => [...folder.Files.keys()],
 };
 

@@ -106,10 +106,13 @@ async function WaitForEnd(page, code) {
 async function WholePass(page, typed) {
   await page.keyboard.type(typed);
   await WaitForRow(page, 1, `Hodnota a jednotka:          ${typed}`);
+  const waitedBefore = await page.evaluate(() => window.kombinace.WaitedMilliseconds());
   const started = Date.now();
   await page.keyboard.press('Enter');
   await WaitForRow(page, 10, 'stiskem K program ukončíte');
-  return Date.now() - started;
+  const total = Date.now() - started;
+  const waited = (await page.evaluate(() => window.kombinace.WaitedMilliseconds())) - waitedBefore;
+  return { Total: total, Tones: waited };
 }
 
 const nativePage = NativePage();
@@ -179,8 +182,9 @@ try {
   // A second pass, the largest one, then K.
   await page.keyboard.press('Enter');
   await WaitForRow(page, 1, 'Hodnota a jednotka:');
-  const milliseconds = await WholePass(page, '0.1000000000u');
-  console.log(`e2e_page: the pass of "0.1000000000u" took ${milliseconds} ms from Enter to the closing prompt`);
+  const largest = await WholePass(page, '0.1000000000u');
+  console.log(`e2e_page: the pass of "0.1000000000u" took ${largest.Total} ms from Enter to the ` +
+    `closing prompt, ${largest.Tones} ms of it the tones' waits`);
   await page.waitForFunction(() => window.kombinace.Passes() === 2, null, { timeout: Timeout });
   await WaitForKeyWait(page);
   await page.keyboard.press('k');
