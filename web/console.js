@@ -35,6 +35,7 @@ const grid = document.getElementById('obrazovka');
 const ending = document.getElementById('konec');
 const endingText = document.getElementById('konec-text');
 const restartButton = document.getElementById('znovu');
+const outputText = document.getElementById('vystup');
 const pagePanel = document.getElementById('stranka');
 const openButton = document.getElementById('otevrit');
 const saveLink = document.getElementById('stahnout');
@@ -242,9 +243,11 @@ let waitedMilliseconds = 0;  // how long the program has asked to wait, in all
 let exitCode = null;
 let programModule = null;
 
+// What the program writes to its standard output and error (a run-time error's line,
+// say), shown when it has ended, as a terminal shows it below the screen.
+let programOutput = '';
 function Output(descriptor, bytes) {
-  const text = new TextDecoder().decode(bytes);
-  if (descriptor === 2) console.warn(text); else console.log(text);
+  programOutput += new TextDecoder().decode(bytes);
 }
 
 async function RunProgram() {
@@ -333,6 +336,8 @@ async function RunProgram() {
 
 async function Start() {
   ending.hidden = true;
+  programOutput = '';
+  outputText.hidden = true;
   keyQueue.length = 0;
   breakRequested = false;
   exitCode = null;
@@ -353,6 +358,8 @@ async function Start() {
   Draw();
   statusLine.textContent = message;
   endingText.textContent = message;
+  outputText.textContent = programOutput;
+  outputText.hidden = programOutput === '';
   ending.hidden = false;
   document.body.dataset.stav = 'skoncil';
   restartButton.focus();
@@ -378,6 +385,7 @@ window.kombinace = {
   PageBytes: () => Array.from(folder.Bytes(PageName) || []),
   ToneHertz: () => toneHertz,
   WaitedMilliseconds: () => waitedMilliseconds,
+  Output: () => programOutput,
   Files: () => [...folder.Files.keys()],
 };
 
