@@ -6,9 +6,10 @@
 //
 // What the page shows: the model's 80 x 25 cells, each as its character (the code
 // point of its code page 852 character) and its colour with the blink bit, 2000 pairs
-// of 16-bit words handed over at each frame, and the cursor.  The page sends its key presses as the
-// fields of a Windows console's key event (windows_keys.h decodes them): the browser's key codes
-// are the Windows virtual keys, and the page knows the PC scan code of each key's place.
+// of 16-bit words handed over at each frame, and the cursor.  The page sends its key
+// presses as the fields of a Windows console's key event (windows_keys.h decodes
+// them): the browser's key codes are the Windows virtual keys, and the page knows the
+// PC scan code of each key's place.
 //
 // The key wait and the waits of the tones return to the page's event loop and come
 // back when their time is up (the build runs the program through binaryen's asyncify
@@ -27,7 +28,7 @@ extern "C" {
 KOMBINACE_PAGE_IMPORT("console_present") int PageConsolePresent(void* unwindArea);
 KOMBINACE_PAGE_IMPORT("show_screen")
 void PageShowScreen(const std::uint16_t* cells, int cursorColumn, int cursorRow);
-// Waits for a key press and fills event (PageKeyEvent); 0 once a break is requested.
+// Waits for a key press and fills event (PageKeyField); 0 once a break is requested.
 KOMBINACE_PAGE_IMPORT("next_key") int PageNextKey(std::int32_t* event);
 KOMBINACE_PAGE_IMPORT("break_requested") int PageBreakRequested();
 KOMBINACE_PAGE_IMPORT("start_tone") void PageStartTone(int hertz);
