@@ -6,11 +6,12 @@
 // the start screen, a refused entry, a whole pass for "12 kOhm" with its summary and
 // closing prompt, hodnoty.html opened with its picture and downloaded with the same
 // bytes as the x86-64 build's page of "12 kOhm" (NATIVE_PASS_FILES makes it; the
-// background colour is random and masked), a second pass, K and the end with exit
-// code 0, a new start and Ctrl-C with exit code 255.  It also gives the time of the
-// largest pass, from Enter to the closing prompt.  Then a phone's screen: the grid
-// within its width, a pass typed into the field and pressed on the buttons, K.  With
-// SCREENSHOTS (a folder) it saves the console, the opened page and the phone there.  Chromium is the one on the PATH.
+// background colour is random and masked), a second pass (the largest, whose time
+// from Enter to the closing prompt it gives), K and the end with exit code 0, a new
+// start by a function key and Ctrl-C in the entry with exit code 255; then a phone's
+// screen: the grid within its width, a pass typed into the field and pressed on the
+// buttons, K.  With SCREENSHOTS (a folder) it saves the console, the opened page and
+// the phone there.  Chromium is the one on the PATH.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -191,11 +192,14 @@ try {
   await WaitForEnd(page, 0);
 
   // Started again, and ended by Ctrl-C.
+  // A function key passes the start screen too, and its code is dropped.
   await page.locator('#znovu').click();
   await WaitForRow(page, 6, ' stiskni libovlnou klávesu');
   await WaitForKeyWait(page);
-  await page.keyboard.press('x');
+  await page.keyboard.press('F1');
   await WaitForRow(page, 1, 'Hodnota a jednotka:');
+  await page.keyboard.type('7');
+  await WaitForRow(page, 1, 'Hodnota a jednotka:          7');
   await WaitForKeyWait(page);
   await page.keyboard.press('Control+c');
   await WaitForEnd(page, 255);
