@@ -3,6 +3,10 @@
 # test program started under node's WASI (tests/web/run-under-node.mjs), with the
 # build's folder and the system's temporary folder open to it.
 set(CMAKE_EXECUTABLE_SUFFIX .wasm)
+# WebAssembly has one rounding mode and no floating-point exceptions, so clang says it
+# overrides -frounding-math and -ftrapping-math; the portable Extended rounds and
+# reports its faults itself, and the doubles it uses round to nearest as everywhere.
+add_compile_options(-Wno-unsupported-floating-point-opt)
 # wasm-ld gives a program 64 KiB of stack unless told otherwise; Linux gives 8 MiB.
 add_link_options(-Wl,-z,stack-size=8388608)
 set(CMAKE_CROSSCOMPILING_EMULATOR node --no-warnings ${PROJECT_SOURCE_DIR}/tests/web/run-under-node.mjs)
