@@ -13,7 +13,10 @@ const Columns = 80;
 const Rows = 25;
 const BlinkBit = 16;
 const PageName = 'hodnoty.html';
-const UnwindBytes = 64 * 1024;  // as platform/web_console.cc reserves
+// The program's UnwindArea (platform/web_console.cc): two words, where the saved part
+// starts and ends, then the saved part, 16 bytes in and 64 KiB long.
+const UnwindSavedOffset = 16;
+const UnwindBytes = 64 * 1024;
 
 // The PC scan code of each key's place, by KeyboardEvent.code.
 const ScanCodes = {
@@ -269,8 +272,8 @@ async function RunProgram() {
     }
     pending = start(...args);
     const view = new DataView(instance.exports.memory.buffer);
-    view.setUint32(unwindArea, unwindArea + 16, true);
-    view.setUint32(unwindArea + 4, unwindArea + 16 + UnwindBytes, true);
+    view.setUint32(unwindArea, unwindArea + UnwindSavedOffset, true);
+    view.setUint32(unwindArea + 4, unwindArea + UnwindSavedOffset + UnwindBytes, true);
     instance.exports.asyncify_start_unwind(unwindArea);
     return 0;
   };
