@@ -2,25 +2,11 @@
 
 #include <cmath>
 
-#include "numbers/run_time_error.h"
-
 namespace {
-
-int ErrorNumberOfFaults(unsigned faults) {
-  if (faults & SoftInvalidOperation) return InvalidFloatingPointOperation;
-  if (faults & SoftDivisionByZero) return DivisionByZero;
-  return FloatingPointOverflow;
-}
 
 constexpr Extended Ln2 = 0xB17217F7D1CF79ACp-64_x;  // the extended value nearest to ln 2
 
 }  // namespace
-
-// Not inlined, so that the return address lies in the code that made the operation
-// (the operators themselves are inlined there).
-[[gnu::noinline]] void ReportArithmeticFault(unsigned faults) {
-  RunTimeErrorReportAt(ErrorNumberOfFaults(faults), PlaceOfCode(__builtin_return_address(0)));
-}
 
 // ln(m * 2^k) = k ln 2 + ln m, with m in [1, 2) taken in double.
 Extended NaturalLogarithm(Extended x) {

@@ -139,10 +139,14 @@ class Extended {
   SoftExtended Image{0, 0};
 };
 
+// Never defined: a constant evaluation that reaches it fails, also where the compiler
+// takes no throw (WebAssembly's libc++ has no exceptions).
+void NotALiteralTheExtendedFormatCanHold();
+
 // The literal as the x87 reads it; a malformed or too large one does not compile.
 consteval Extended operator""_x(const char* text) {
   const SoftOutcome outcome = SoftOfLiteralText(text);
-  if (outcome.Faults != 0) throw "not a literal the extended format can hold";
+  if (outcome.Faults != 0) NotALiteralTheExtendedFormatCanHold();
   return Extended::OfImage(outcome.Value);
 }
 

@@ -10,7 +10,6 @@
 // Built on every system; never shipped.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <random>
 #include <string>
 
@@ -86,18 +85,29 @@ std::string RandomEntry(std::mt19937& random) {
   return typed + units[random() % std::size(units)];
 }
 
+// With the C library's files rather than streams: WebAssembly's libc++ has no file
+// streams.
 void WriteScreen(const std::string& name) {
-  std::ofstream out(name, std::ios::binary);
+  std::FILE* out = std::fopen(name.c_str(), "wb");
   for (int row = 1; row <= ScreenRows; ++row) {
     std::string text = ScreenRowText(row);
     while (!text.empty() && text.back() == ' ') text.pop_back();
-    out << text << '\n';
+    text += '\n';
+    std::fwrite(text.data(), 1, text.size(), out);
   }
+  std::fclose(out);
 }
 
 void CopyFile(const char* from, const std::string& to) {
-  std::ifstream in(from, std::ios::binary);
-  std::ofstream(to, std::ios::binary) << in.rdbuf();
+  std::FILE* out = std::fopen(to.c_str(), "wb");
+  // A file the pass did not leave is copied as an empty one.
+  if (std::FILE* in = std::fopen(from, "rb")) {
+    char buffer[1 << 16];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+      std::fwrite(buffer, 1, got, out);
+    std::fclose(in);
+  }
+  std::fclose(out);
 }
 
 void RunPass(int number, const std::string& typed) {

@@ -1,0 +1,18 @@
+// The report of a fault of the portable arithmetic in the WebAssembly build, where code
+// has no return address to name: the place is 0000:0000.
+#include "extended_form.h"
+#include "numbers/run_time_error.h"
+
+namespace {
+
+int ErrorNumberOfFaults(unsigned faults) {
+  if (faults & SoftInvalidOperation) return InvalidFloatingPointOperation;
+  if (faults & SoftDivisionByZero) return DivisionByZero;
+  return FloatingPointOverflow;
+}
+
+}  // namespace
+
+void ReportArithmeticFault(unsigned faults) {
+  RunTimeErrorReportAt(ErrorNumberOfFaults(faults), PlaceOfCode(nullptr));
+}

@@ -1,0 +1,147 @@
+// The system's part of the working files in the WebAssembly build (file_system.h), on
+// WASI's POSIX calls; errno gives the error numbers.  The files live in the page's
+// memory (or under node, in the folder given to it), which no other copy of the program
+// shares, and WASI has neither locks nor signals: the reservation holds nothing, and a
+// file too large is a failed write.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "numbers/run_time_error.h"
+#include "platform/file_system.h"
+#include "platform/files.h"
+
+namespace {
+
+int ErrorOf(int error) { return ErrorNumberOfSystemError(error); }
+
+// The program's own file: a regular file with no other name.  A directory, FIFO,
+// socket or device cannot hold the file, and a second hard link may be a neighbour's
+// way to another user's file.
+bool OwnFile(const struct stat& status) { return S_ISREG(status.st_mode) && status.st_nlink == 1; }
+
+bool MadeBlocking(int descriptor) {
+  const int flags = fcntl(descriptor, F_GETFL);
+  return flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+// Never follows a symbolic link in place of the file, and never waits: a FIFO would
+// block the open until a writer or reader came, a device until its line was ready.
+int OpenName(const std::string& name, int flags) {
+  int descriptor;
+  do {
+    descriptor = open(name.c_str(), flags | O_NONBLOCK | O_NOFOLLOW, 0666);
+  } while (descriptor < 0 && errno == EINTR);
+  return descriptor;
+}
+
+// An existing name is opened as it is, to be emptied only once it is known to be the
+// program's own file; a missing one is made exclusively, so that nothing planted in
+// the meantime is taken for it.  A name that keeps appearing and going is given up as
+// access denied.
+int OpenOrMakeName(const std::string& name, int flags) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    int descriptor = OpenName(name, flags);
+    if (descriptor >= 0 || errno != ENOENT) return descriptor;
+    descriptor = OpenName(name, flags | O_CREAT | O_EXCL);
+    if (descriptor >= 0 || errno != EEXIST) return descriptor;
+  }
+  errno = EACCES;
+  return -1;
+}
+
+int FlagsOf(FileAccess access) {
+  switch (access) {
+    case FileAccess::Read:
+      return O_RDONLY;
+    case FileAccess::Write:
+      return O_WRONLY;
+    case FileAccess::ReadWrite:
+      break;
+  }
+  return O_RDWR;
+}
+
+}  // namespace
+
+SystemFileOpening OpenSystemFile(const std::string& name, FileAccess access, bool makeIfMissing) {
+  const int flags = FlagsOf(access);
+  const int descriptor = makeIfMissing ? OpenOrMakeName(name, flags) : OpenName(name, flags);
+  // A symbolic link in place of the file fails with ELOOP under O_NOFOLLOW.
+  if (descriptor < 0) return {-1, errno == ELOOP ? AccessDenied : ErrorOf(errno)};
+  struct stat status;
+  if (fstat(descriptor, &status) != 0 || !OwnFile(status) || !MadeBlocking(descriptor)) {
+    close(descriptor);
+    return {-1, AccessDenied};
+  }
+  return {descriptor, 0};
+}
+
+int EmptySystemFile(int handle) { return ftruncate(handle, 0) == 0 ? 0 : ErrorOf(errno); }
+
+std::int64_t ReadSystemFile(int handle, std::int64_t position, void* bytes, std::size_t size) {
+  ssize_t got;
+  do {
+    got = pread(handle, bytes, size, position);
+  } while (got < 0 && errno == EINTR);
+  return got;
+}
+
+std::size_t WriteSystemFile(int handle, std::int64_t position, const void* bytes,
+                            std::size_t size) {
+  const char* data = static_cast<const char*>(bytes);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t written = pwrite(handle, data + done, size - done, position + done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) break;
+    done += static_cast<std::size_t>(written);
+  }
+  return done;
+}
+
+std::int64_t SystemFileLength(int handle, int& error) {
+  struct stat status;
+  if (fstat(handle, &status) == 0) return status.st_size;
+  error = ErrorOf(errno);
+  return -1;
+}
+
+int CloseSystemFile(int handle) {
+  return close(handle) == 0 || errno == EINTR ? 0 : ErrorOf(errno);
+}
+
+int EraseSystemFile(const std::string& name) {
+  // Unix lets a read-only file be unlinked from a writable directory; a file the user
+  // may not write counts as read-only here and is not erased.
+  if (access(name.c_str(), W_OK) != 0) return ErrorOf(errno);
+  return unlink(name.c_str()) == 0 ? 0 : ErrorOf(errno);
+}
+
+// Nothing shares the files with this copy.
+int ReserveSystemFile(int) { return 0; }
+
+void ReleaseSystemReservation() {}
+
+void SetUpSystemFiles() {}
+
+int ErrorNumberOfSystemError(int error) {
+  switch (error) {
+    case ENOENT:
+      return FileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return PathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return TooManyOpenFiles;
+    case ENOSPC:
+    case EFBIG:
+      return DiskWriteError;
+    default:  // EACCES, EPERM, EISDIR, EROFS, ETXTBSY and the rest: access denied
+      return AccessDenied;
+  }
+}

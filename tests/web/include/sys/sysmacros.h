@@ -1,0 +1,2 @@
+// WASI has no devices to number; makedev is in wasi_shims.h.
+#pragma once
