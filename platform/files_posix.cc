@@ -1,7 +1,8 @@
-// The system's part of the working files on Unix (file_system.h), on the POSIX calls;
-// errno gives the error numbers.
+// The system's part of the working files on the POSIX calls (file_system.h), on Unix and
+// in the WebAssembly build; errno gives the error numbers.  The claim of
+// ReserveSystemFile, and what the system needs set up, are each system's own:
+// files_posix_claim.cc on Unix, files_web.cc in the web build.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,16 +13,6 @@
 #include "platform/files.h"
 
 namespace {
-
-// The lock that keeps the scratch file for this copy (ReserveSystemFile): a duplicate
-// of a descriptor of the file, whose open file description holds the write lock until
-// the program ends, however it ends; the system lets it go then.
-struct Reservation {
-  int Descriptor = -1;
-  dev_t Device = 0;
-  ino_t Inode = 0;
-};
-Reservation Held;
 
 int ErrorOf(int error) { return ErrorNumberOfSystemError(error); }
 
@@ -70,16 +61,6 @@ int FlagsOf(FileAccess access) {
       break;
   }
   return O_RDWR;
-}
-
-// Only a process that may write the file can hold a write lock on it, and every copy
-// holds one, so a conflicting write lock is another copy's.  A reader's read lock also
-// refuses the write lock; it says nothing of other copies, and keeps no copy out.
-bool HeldByAnotherCopy(int descriptor) {
-  struct flock probe {};
-  probe.l_type = F_WRLCK;
-  probe.l_whence = SEEK_SET;
-  return fcntl(descriptor, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_WRLCK;
 }
 
 }  // namespace
@@ -137,35 +118,6 @@ int EraseSystemFile(const std::string& name) {
   if (access(name.c_str(), W_OK) != 0) return ErrorOf(errno);
   return unlink(name.c_str()) == 0 ? 0 : ErrorOf(errno);
 }
-
-// The lock belongs to the open file description, so the duplicate keeps it when the
-// stage closes its descriptor, and it follows a file that a creation made anew.
-int ReserveSystemFile(int handle) {
-  if (handle < 0) return 0;
-  struct stat status;
-  if (fstat(handle, &status) != 0) return ErrorOf(errno);
-  if (Held.Descriptor >= 0 && Held.Device == status.st_dev && Held.Inode == status.st_ino) return 0;
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  if (fcntl(handle, F_OFD_SETLK, &lock) != 0) {
-    // A reader's lock, or a file system without locks: the run goes on unguarded.
-    const bool conflict = errno == EAGAIN || errno == EACCES;
-    return conflict && HeldByAnotherCopy(handle) ? AccessDenied : 0;
-  }
-  const int kept = fcntl(handle, F_DUPFD_CLOEXEC, 0);
-  if (kept < 0) return ErrorOf(errno);
-  ReleaseSystemReservation();
-  Held = {kept, status.st_dev, status.st_ino};
-  return 0;
-}
-
-void ReleaseSystemReservation() {
-  if (Held.Descriptor >= 0) close(Held.Descriptor);
-  Held = Reservation{};
-}
-
-void SetUpSystemFiles() { signal(SIGXFSZ, SIG_IGN); }
 
 int ErrorNumberOfSystemError(int error) {
   switch (error) {

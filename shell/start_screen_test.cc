@@ -176,7 +176,7 @@ TEST_F(StartScreenTest, SecondCopyInTheSameDirectoryStopsWith5) {
   EXPECT_EQ(Contents(ScratchFileName), "");
 }
 
-#ifndef _WIN32  // a lock on the file itself is the Unix claim; Windows claims the folder
+#if !defined(_WIN32) && !defined(__wasi__)  // the Unix claim; elsewhere none or the folder
 // Anyone who may read "primar" may lock it for reading, which refuses the write lock of
 // the claim; that keeps no copy out: a reader is no copy of the program.
 TEST_F(StartScreenTest, AReadersLockKeepsNoCopyOut) {
