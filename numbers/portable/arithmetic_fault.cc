@@ -2,18 +2,9 @@
 #include "extended_form.h"
 #include "numbers/run_time_error.h"
 
-namespace {
-
-int ErrorNumberOfFaults(unsigned faults) {
-  if (faults & SoftInvalidOperation) return InvalidFloatingPointOperation;
-  if (faults & SoftDivisionByZero) return DivisionByZero;
-  return FloatingPointOverflow;
-}
-
-}  // namespace
-
 // Not inlined, so that the return address lies in the code that made the operation
 // (the operators themselves are inlined there).
 [[gnu::noinline]] void ReportArithmeticFault(unsigned faults) {
-  RunTimeErrorReportAt(ErrorNumberOfFaults(faults), PlaceOfCode(__builtin_return_address(0)));
+  RunTimeErrorReportAt(ErrorNumberOfArithmeticFaults(faults),
+                       PlaceOfCode(__builtin_return_address(0)));
 }

@@ -3,16 +3,6 @@
 #include "extended_form.h"
 #include "numbers/run_time_error.h"
 
-namespace {
-
-int ErrorNumberOfFaults(unsigned faults) {
-  if (faults & SoftInvalidOperation) return InvalidFloatingPointOperation;
-  if (faults & SoftDivisionByZero) return DivisionByZero;
-  return FloatingPointOverflow;
-}
-
-}  // namespace
-
 void ReportArithmeticFault(unsigned faults) {
-  RunTimeErrorReportAt(ErrorNumberOfFaults(faults), PlaceOfCode(nullptr));
+  RunTimeErrorReportAt(ErrorNumberOfArithmeticFaults(faults), PlaceOfCode(nullptr));
 }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "numbers/run_time_error.h"
 #include "numbers/soft_extended.h"
 #include "numbers/soft_literal.h"
 
@@ -23,6 +24,13 @@ inline constexpr bool ExtendedIsNative = false;
 // Stops the program with the run-time error of the first of `faults` (invalid
 // operation before division by zero before overflow); never returns.
 [[noreturn]] void ReportArithmeticFault(unsigned faults);
+
+// The run-time error a fault of the operations stops the program with.
+constexpr int ErrorNumberOfArithmeticFaults(unsigned faults) {
+  if (faults & SoftInvalidOperation) return InvalidFloatingPointOperation;
+  if (faults & SoftDivisionByZero) return DivisionByZero;
+  return FloatingPointOverflow;
+}
 
 class Extended {
  public:
