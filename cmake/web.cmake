@@ -2,6 +2,7 @@
 # is binary128 there), and with the tests GoogleTest built from its sources and every
 # test program started under node's WASI (tests/web/run-under-node.mjs), with the
 # build's folder and the system's temporary folder open to it.
+include(${CMAKE_CURRENT_LIST_DIR}/GoogleTestFromSources.cmake)
 set(CMAKE_EXECUTABLE_SUFFIX .wasm)
 # WebAssembly has one rounding mode and no floating-point exceptions, so clang says it
 # overrides -frounding-math and -ftrapping-math; the portable Extended rounds and
@@ -12,21 +13,11 @@ add_link_options(-Wl,-z,stack-size=8388608)
 set(CMAKE_CROSSCOMPILING_EMULATOR node --no-warnings ${PROJECT_SOURCE_DIR}/tests/web/run-under-node.mjs)
 
 if(KOMBINACE_TESTS)
-  set(KOMBINACE_GOOGLETEST_SOURCES /usr/src/googletest CACHE PATH "GoogleTest's sources")
-  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
-  add_subdirectory(${KOMBINACE_GOOGLETEST_SOURCES} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  AddGoogleTestFromSources()
   # WASI has no dup2 to capture the standard streams with.
   target_compile_definitions(gtest PUBLIC GTEST_HAS_STREAM_REDIRECTION=0)
   # GoogleTest's own build turns exceptions on; the wasm32 libc++ has none.
   target_compile_options(gtest PRIVATE -fno-exceptions)
   target_compile_options(gtest_main PRIVATE -fno-exceptions)
-  # Not our code: its warnings are not ours to fix.
-  target_compile_options(gtest PRIVATE -w)
-  target_compile_options(gtest_main PRIVATE -w)
-  if(NOT TARGET GTest::gtest_main)  # older GoogleTests name them only as gtest_main
-    add_library(GTest::gtest ALIAS gtest)
-    add_library(GTest::gtest_main ALIAS gtest_main)
-  endif()
 endif()

@@ -2,6 +2,7 @@
 # MinGW-w64): one executable that needs no other file, the Windows headers without
 # their rarely used parts, and, with the tests, GoogleTest built from its sources and
 # every test program started under wine.
+include(${CMAKE_CURRENT_LIST_DIR}/GoogleTestFromSources.cmake)
 
 # The C and C++ runtimes and the threads library linked in, not as DLLs beside it.
 add_link_options(-static -static-libgcc -static-libstdc++)
@@ -16,19 +17,8 @@ if(CMAKE_CROSSCOMPILING)
 endif()
 
 if(KOMBINACE_TESTS)
-  # Debian's googletest package ships the sources; the host's libgtest is no use here.
-  set(KOMBINACE_GOOGLETEST_SOURCES /usr/src/googletest CACHE PATH "GoogleTest's sources")
-  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  add_subdirectory(${KOMBINACE_GOOGLETEST_SOURCES} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  AddGoogleTestFromSources()
   # The POSIX regular expressions of the death tests' messages (tests/wine/include).
   target_compile_definitions(gtest PUBLIC GTEST_HAS_POSIX_RE=1)
   target_include_directories(gtest BEFORE PUBLIC ${PROJECT_SOURCE_DIR}/tests/wine/include)
-  # Not our code: its warnings are not ours to fix.
-  target_compile_options(gtest PRIVATE -w)
-  target_compile_options(gtest_main PRIVATE -w)
-  if(NOT TARGET GTest::gtest_main)  # older GoogleTests name them only as gtest_main
-    add_library(GTest::gtest ALIAS gtest)
-    add_library(GTest::gtest_main ALIAS gtest_main)
-  endif()
 endif()

@@ -151,14 +151,9 @@ TEST_F(StartScreenTest, DirectoryOrFifoInPlaceOfAWorkingFileStopsWith5) {
   }
 }
 
-// A second copy in a directory where a copy runs stops before it changes anything; the
-// first keeps its claim.  (The child is another copy: it shares no open file with the
-// first.)
-TEST_F(StartScreenTest, SecondCopyInTheSameDirectoryStopsWith5) {
-  QueueKeyBytes(" ");
-  ShowStartScreen();
-  Put(ScratchFileName, LeftRecord);
-  unlink(ReportFileName);
+// A second copy started where this one runs: the death test's child, which shares no
+// open file with the first, stops at its start screen with 5.
+void ExpectSecondCopyStopsWith5() {
   EXPECT_EXIT(
       {
         dup2(STDERR_FILENO, STDOUT_FILENO);
@@ -168,6 +163,16 @@ TEST_F(StartScreenTest, SecondCopyInTheSameDirectoryStopsWith5) {
         ShowStartScreen();
       },
       testing::ExitedWithCode(5), StartScreenReportsError5());
+}
+
+// A second copy in a directory where a copy runs stops before it changes anything; the
+// first keeps its claim.
+TEST_F(StartScreenTest, SecondCopyInTheSameDirectoryStopsWith5) {
+  QueueKeyBytes(" ");
+  ShowStartScreen();
+  Put(ScratchFileName, LeftRecord);
+  unlink(ReportFileName);
+  ExpectSecondCopyStopsWith5();
   EXPECT_EQ(Contents(ScratchFileName), LeftRecord);
   EXPECT_EQ(Contents(ReportFileName), "<absent>");
   // The claim is the first copy's own: it may start its screen there.
@@ -203,15 +208,7 @@ TEST_F(StartScreenTest, TheClaimFollowsAScratchFileMadeAnew) {
   unlink(ScratchFileName);
   CreateRecordFile(ScratchFile);
   Put(ScratchFileName, LeftRecord);
-  EXPECT_EXIT(
-      {
-        dup2(STDERR_FILENO, STDOUT_FILENO);
-        CloseRecordFile(ScratchFile);
-        CloseTextFile(ReportFile);
-        QueueKeyBytes(" ");
-        ShowStartScreen();
-      },
-      testing::ExitedWithCode(5), StartScreenReportsError5());
+  ExpectSecondCopyStopsWith5();
   EXPECT_EQ(Contents(ScratchFileName), LeftRecord);
 }
 

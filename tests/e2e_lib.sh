@@ -360,3 +360,28 @@ RunOnePass() {
   EnterValue "${1:-12 kOhm}"
   WaitForText "stiskem K program ukončíte"
 }
+
+SecondScreen() { Tmux capture-pane -p -t :1; }
+
+# ExpectSecondCopyRefused: a second copy of the program, started in ProgramDir in a
+# window of its own (the same terminal size) while the first runs there, stops at its
+# start screen with run-time error 5 and touches no file there.
+ExpectSecondCopyRefused() {
+  local before
+  before=$(ListDirectory "$ProgramDir")
+  cat >"$WorkDir/second.sh" <<INNER
+cd '$ProgramDir'
+${ProgramPrefix} '$Program'
+status=\$?
+$AwaitTheTerminalLeft
+echo "exit=\$status" > '$WorkDir/second-status'
+PS1='$ ' exec sh
+INNER
+  Tmux new-window -d -t :1 "sh '$WorkDir/second.sh'"
+  WaitFor "the second copy to end" test -s "$WorkDir/second-status"
+  [ "$(cat "$WorkDir/second-status")" = "exit=5" ] ||
+    Fail "the second copy ended with $(cat "$WorkDir/second-status"), expected exit=5"
+  ExpectMatch "the second copy's screen" '^Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\.$' SecondScreen
+  ! SecondScreen | grep -q "stiskni" || Fail "the second copy showed its prompt"
+  diff <(echo "$before") <(ListDirectory "$ProgramDir") >&2 || Fail "the second copy touched the files"
+}

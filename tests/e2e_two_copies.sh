@@ -8,26 +8,7 @@ ProgramDir=$WorkDir/run
 mkdir "$ProgramDir"
 StartProgram
 PassStartScreen
-Before=$(ListDirectory "$ProgramDir")
-
-# The second copy in a window of its own, with the same terminal size.
-cat >"$WorkDir/second.sh" <<INNER
-cd '$ProgramDir'
-${ProgramPrefix} '$Program'
-status=\$?
-$AwaitTheTerminalLeft
-echo "exit=\$status" > '$WorkDir/second-status'
-PS1='$ ' exec sh
-INNER
-Tmux new-window -d -t :1 "sh '$WorkDir/second.sh'"
-SecondScreen() { Tmux capture-pane -p -t :1; }
-WaitFor "the second copy to end" test -s "$WorkDir/second-status"
-[ "$(cat "$WorkDir/second-status")" = "exit=5" ] ||
-  Fail "the second copy ended with $(cat "$WorkDir/second-status"), expected exit=5"
-SecondScreen | grep -qE '^Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\.$' ||
-  Fail "the second copy's report line is not \"Runtime error 005 at LLLL:LLLL.\": $(SecondScreen)"
-! SecondScreen | grep -q "stiskni" || Fail "the second copy showed its prompt"
-diff <(echo "$Before") <(ListDirectory "$ProgramDir") >&2 || Fail "the second copy touched the files"
+ExpectSecondCopyRefused
 
 # The first goes on as if alone: every combination of its pass on its page.
 EnterValue "12 kOhm"

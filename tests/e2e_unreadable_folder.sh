@@ -18,23 +18,7 @@ chmod 0333 "$ProgramDir"
 
 StartProgram
 PassStartScreen
-Before=$(ListDirectory "$ProgramDir")
-
-cat >"$WorkDir/second.sh" <<INNER
-cd '$ProgramDir'
-${ProgramPrefix} '$Program'
-echo "exit=\$?" > '$WorkDir/second-status'
-PS1='$ ' exec sh
-INNER
-Tmux new-window -d -t :1 "sh '$WorkDir/second.sh'"
-SecondScreen() { Tmux capture-pane -p -t :1; }
-WaitFor "the second copy to end" test -s "$WorkDir/second-status"
-[ "$(cat "$WorkDir/second-status")" = "exit=5" ] ||
-  Fail "the second copy ended with $(cat "$WorkDir/second-status"), expected exit=5"
-WaitFor "the second copy's report line" sh -c \
-  "tmux -S '$Socket' capture-pane -p -t :1 | grep -qE '^Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\.\$'"
-! SecondScreen | grep -q "stiskni" || Fail "the second copy showed its prompt"
-diff <(echo "$Before") <(ListDirectory "$ProgramDir") >&2 || Fail "the second copy touched the files"
+ExpectSecondCopyRefused
 
 EnterValue "12 kOhm"
 WaitForText "stiskem K program ukončíte"
