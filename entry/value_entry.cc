@@ -46,14 +46,22 @@ bool DeriveBand(Real6 normalised, std::int16_t exponent, Entry& entry) {
   return true;
 }
 
+// The decades a part may come from: resistors from 1 milliohm to 82 megohms, capacitors
+// from 0.1 picofarad to 0.82 farad (decades of microfarads).
+constexpr std::int16_t LowestResistorDecade = -3;
+constexpr std::int16_t HighestResistorDecade = 7;
+constexpr std::int16_t LowestCapacitorDecade = -7;
+constexpr std::int16_t HighestCapacitorDecade = 5;
+
 void DeriveDecades(std::int16_t exponent, Entry& entry) {
   const std::int16_t half = static_cast<std::int16_t>(entry.DigitCount / 2);
   entry.LowestDecade = SubtractInt16(exponent, half);
   entry.HighestDecade = AddInt16(exponent, half);
   const std::int16_t x = SubtractInt16(SubtractInt16(entry.DigitCount, exponent), 2);
   entry.ReportDecimals = x > 0 ? x : 0;
-  const std::int16_t lowestAllowed = entry.ComponentKind == ComponentKind::Resistor ? -3 : -7;
-  const std::int16_t highestAllowed = entry.ComponentKind == ComponentKind::Resistor ? 7 : 5;
+  const bool resistor = entry.ComponentKind == ComponentKind::Resistor;
+  const std::int16_t lowestAllowed = resistor ? LowestResistorDecade : LowestCapacitorDecade;
+  const std::int16_t highestAllowed = resistor ? HighestResistorDecade : HighestCapacitorDecade;
   if (entry.LowestDecade < lowestAllowed) entry.LowestDecade = lowestAllowed;
   if (entry.HighestDecade > highestAllowed) entry.HighestDecade = highestAllowed;
 }

@@ -20,6 +20,12 @@ Extended PowerOfTenFactor(int k) {
   return factor;
 }
 
+// log10(2) * 2^16 rounded to an integer: (k * 19728) >> 16 is floor(k * log10(2)) for
+// every |k| below 681, far beyond the binary exponents of a Real6 (-128 to 127).  Above
+// that it may come out one too low, which the test for 10^18 below puts right; below
+// -680 one too high, which no value the program shows comes near.
+constexpr int Log10Of2Times65536 = 19728;
+
 // The 18-digit decimal string of |x| and its exponent E: |x| ~ 0.d1d2...d18 * 10^(E+1).
 struct DigitString {
   char Digits[SignificantDigits + 1];
@@ -32,7 +38,7 @@ DigitString SignificantDigitsOf(Extended magnitude) {
   if (magnitude == 0) return string;
   const int k = BinaryExponent(magnitude);
   // An arithmetic shift floors also for negative k.
-  string.Exponent = (k * 19728) >> 16;
+  string.Exponent = (k * Log10Of2Times65536) >> 16;
   Extended scaled = NearestInteger(ScaleByPowerOfTen(magnitude, 17 - string.Exponent));
   if (scaled >= 1000000000000000000) {
     scaled = NearestInteger(scaled / 10);

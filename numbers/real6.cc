@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstring>
 
 #include "numbers/run_time_error.h"
 
@@ -28,15 +27,19 @@ constexpr std::array<Extended, 256> LoadScales = [] {
   return factors;
 }();
 
+// Byte by byte, so that the host's byte order never matters.
 std::uint64_t Real6Bits(Real6 stored) {
   std::uint64_t bits = 0;
-  std::memcpy(&bits, stored.Bytes, sizeof stored.Bytes);
+  for (std::size_t i = sizeof stored.Bytes; i-- > 0;) bits = (bits << 8) | stored.Bytes[i];
   return bits;
 }
 
 Real6 Real6OfBits(std::uint64_t bits) {
   Real6 stored;
-  std::memcpy(stored.Bytes, &bits, sizeof stored.Bytes);
+  for (auto& byte : stored.Bytes) {
+    byte = static_cast<std::uint8_t>(bits);
+    bits >>= 8;
+  }
   return stored;
 }
 

@@ -17,6 +17,7 @@
 // invalid operands.  Everything here is constexpr.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 __extension__ typedef unsigned __int128 SoftWide;
@@ -66,7 +67,7 @@ struct Parts {
   std::uint64_t Significand;
 };
 
-constexpr int LeadingZeros(std::uint64_t v) { return v == 0 ? 64 : __builtin_clzll(v); }
+constexpr int LeadingZeros(std::uint64_t v) { return std::countl_zero(v); }
 
 constexpr int TopBit(SoftWide m) {
   const auto high = static_cast<std::uint64_t>(m >> 64);
@@ -361,8 +362,6 @@ constexpr SoftOutcome SoftOfDouble(std::uint64_t bits) {
   return soft_detail::Pack(negative, fraction | (std::uint64_t{1} << 52), field - 1075);
 }
 
-// The nearest double's bits, denormals included; too large a magnitude is an overflow
-// (infinity), a NaN keeps the top 52 bits of its fraction.
 constexpr std::uint64_t SoftDoubleBits(bool negative, std::uint64_t field, std::uint64_t fraction) {
   return (std::uint64_t{negative} << 63) | (field << 52) | fraction;
 }
@@ -372,6 +371,8 @@ struct SoftDouble {
   unsigned Faults;
 };
 
+// The nearest double's bits, denormals included; too large a magnitude is an overflow
+// (infinity), a NaN keeps the top 52 bits of its fraction.
 constexpr SoftDouble SoftToDouble(SoftExtended x) {
   using namespace soft_detail;
   constexpr std::uint64_t fractionMask = (std::uint64_t{1} << 52) - 1;

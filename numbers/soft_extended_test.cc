@@ -764,4 +764,17 @@ TEST(LiteralsAgainstStrtold, HexadecimalAndExactTexts) {
     EXPECT_NE(SoftOfLiteralText(malformed).Faults, 0u) << malformed;
 }
 
+// 77 digits are read whatever they are, leading zeros not counted; 78 nines are more
+// than 256 bits, and a literal of many thousand digits is refused before it fills the
+// integer that holds it.
+TEST(LiteralsAgainstStrtold, TheLongestDecimalLiteral) {
+  const std::string longest = std::string(40, '0') + std::string(77, '9');
+  const SoftOutcome portable = SoftOfLiteralText(longest.c_str());
+  EXPECT_TRUE(Same(portable.Value, ImageOfNative(std::strtold(longest.c_str(), nullptr))) &&
+              portable.Faults == 0)
+      << Show(portable);
+  EXPECT_NE(SoftOfLiteralText(std::string(78, '9').c_str()).Faults, 0u);
+  EXPECT_NE(SoftOfLiteralText(("0." + std::string(20000, '7')).c_str()).Faults, 0u);
+}
+
 }  // namespace

@@ -8,7 +8,9 @@
 //
 // Accepted: decimal digits with an optional point and an optional exponent ("e" or "E",
 // a sign, digits), or "0x"/"0X", hexadecimal digits with an optional point and a binary
-// exponent ("p" or "P").  Decimal exponents beyond +-6000 are not read (a fault).
+// exponent ("p" or "P").  A decimal literal may have 77 digits, leading zeros not
+// counted (its digits as an integer below 2^256); a hexadecimal one any number.  Decimal
+// exponents beyond +-6000 are not read (a fault).
 // Anything else, and a value too large for the format, comes back with a fault.
 #pragma once
 
@@ -20,6 +22,9 @@ namespace soft_detail {
 
 // Enough for 10^6000 times a literal's digits, and for the quotient's widening.
 inline constexpr int BigWords = 330;
+
+// The words a decimal literal's digits may fill: 256 bits, 77 digits and more.
+inline constexpr int MostDigitWords = 4;
 
 // A nonnegative integer, words lowest first.
 struct Big {
@@ -175,6 +180,7 @@ constexpr SoftOutcome OfDecimalText(const char* text) {
     if (!IsDigit(*text)) break;
     digits = true;
     MultiplyAdd(value, 10, static_cast<std::uint64_t>(*text - '0'));
+    if (value.Length > MostDigitWords) return Malformed();
     if (point) --scale;
   }
   if (!digits) return Malformed();
@@ -184,7 +190,7 @@ constexpr SoftOutcome OfDecimalText(const char* text) {
     if (!ReadExponent(text, exponent)) return Malformed();
     scale += exponent;
   }
-  if (*text != '\0' || value.Length > 4 || scale > 6000 || scale < -6000) return Malformed();
+  if (*text != '\0' || scale > 6000 || scale < -6000) return Malformed();
   if (IsZero(value)) return {{0, 0}, 0};
   if (scale >= 0) {
     MultiplyByPowerOfTen(value, scale);
