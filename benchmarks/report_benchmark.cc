@@ -70,7 +70,7 @@ void BM_ReportStage(benchmark::State& state) {
   const Entry entry = EnterWorkingDirectory(LargestSearch);
   for (auto _ : state) {
     SetUpScriptedConsole();
-    WriteReport(entry, ScratchFile, ReportFile);
+    WriteReport(entry, ChooseBackgroundColour(), ScratchFile, ReportFile);
   }
   state.counters["records"] = records;
   state.counters["page_bytes"] = static_cast<double>(std::filesystem::file_size(ReportFileName));

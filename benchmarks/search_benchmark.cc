@@ -78,7 +78,7 @@ void BM_SearchAndReport(benchmark::State& state, const char* typed) {
   for (auto _ : state) {
     SetUpScriptedConsole();
     GenerateCombinations(entry, ScratchFile);
-    WriteReport(entry, ScratchFile, ReportFile);
+    WriteReport(entry, ChooseBackgroundColour(), ScratchFile, ReportFile);
   }
   CountRecordsAndEvaluations(state, entry);
   state.counters["page_bytes"] = static_cast<double>(std::filesystem::file_size(ReportFileName));

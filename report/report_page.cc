@@ -64,104 +64,73 @@ std::string FormatTolerance(const Entry& entry) {
   return FormatReal(1.0_x / entry.DigitCount, 1, AddInt16(entry.DigitCount, 2));
 }
 
-std::string FormatBackgroundColour() {
-  std::mt19937 generator(static_cast<std::mt19937::result_type>(
-      std::chrono::system_clock::now().time_since_epoch().count()));
-  std::uniform_int_distribution<int> spread(0, ColourSpread);
-  constexpr char HexDigits[] = "0123456789ABCDEF";
-  std::string colour;
-  for (int component = 0; component < 3; ++component) {
-    const int value = LowestColourComponent + spread(generator);
-    colour += HexDigits[value / 16];
-    colour += HexDigits[value % 16];
-  }
-  return colour;
-}
-
-void WriteHeading(ReportPass& pass) {
-  const Entry& entry = pass.Entered;
-  Put(pass, "<html><head><title>Hodnoty</title></head><body>");
-  EndLine(pass);
+std::string HeadingText(const Entry& entry) {
   const std::string value = FormatStored(entry.EnteredValue, AddInt16(entry.ReportDecimals, 1));
-  if (entry.ComponentKind == ComponentKind::Resistor) {
-    Put(pass, "<h3>Generovany kombinace REZISTORU ");
-    Put(pass, value);
-    Put(pass, " Ohmu,</h3> nalezici intervalu tohoto tolerancniho pole:<br> ");
-  } else {
-    Put(pass, "<h3>Generovany kombinace KONDENZATORU ");
-    Put(pass, value);
-    Put(pass, " mikroFarradu,</h3>");
-    Put(pass, " nalezici intervalu tohoto tolerancniho pole:<br>");
-  }
-  EndLine(pass);
+  std::string text = "<html><head><title>Hodnoty</title></head><body>\r\n";
+  if (entry.ComponentKind == ComponentKind::Resistor)
+    text += "<h3>Generovany kombinace REZISTORU " + value +
+            " Ohmu,</h3> nalezici intervalu tohoto tolerancniho pole:<br> \r\n";
+  else
+    text += "<h3>Generovany kombinace KONDENZATORU " + value +
+            " mikroFarradu,</h3> nalezici intervalu tohoto tolerancniho pole:<br>\r\n";
+  return text;
 }
 
 // The end of one band row: the dashes between two blank gaps, then the value.
-void PutBandValue(ReportPass& pass, Real6 value) {
-  Put(pass, " %");
-  Put(pass, CellSeparator(BlankSeparator));
-  Put(pass, MdashRun);
-  Put(pass, CellSeparator(BlankSeparator));
-  Put(pass, FormatStored(value, AddInt16(pass.Entered.ReportDecimals, 3)));
-  Put(pass, UnitWord(pass.Entered));
+std::string BandValueText(const Entry& entry, Real6 value) {
+  std::string text = " %";
+  text += CellSeparator(BlankSeparator);
+  text += MdashRun;
+  text += CellSeparator(BlankSeparator);
+  text += FormatStored(value, AddInt16(entry.ReportDecimals, 3));
+  text += UnitWord(entry);
+  return text;
 }
 
-void WriteBandTable(ReportPass& pass) {
-  const Entry& entry = pass.Entered;
-  const ReportState& state = pass.State;
+// Before the first section no row can be red, so the band table's rows start plain.
+std::string BandTableText(const Entry& entry) {
   const std::string tolerance = FormatTolerance(entry);
-  Put(pass, "<table><tr><td> + ");
-  Put(pass, tolerance);
-  PutBandValue(pass, entry.UpperBound);
-  EndLine(pass);
-  Put(pass, RowStart(state.CurrentRecord, state.NoRowsYet));
-  Put(pass, FormatInteger(0, AddInt16(entry.DigitCount, 2)));
-  PutBandValue(pass, entry.EnteredValue);
-  EndLine(pass);
-  Put(pass, RowStart(state.CurrentRecord, state.NoRowsYet));
-  Put(pass, " - ");
-  Put(pass, tolerance);
-  PutBandValue(pass, entry.LowerBound);
-  Put(pass, "</td></tr></table>");
-  EndLine(pass);
+  std::string text = "<table><tr><td> + " + tolerance + BandValueText(entry, entry.UpperBound);
+  text += "\r\n";
+  text += PlainRowStart;
+  text += FormatInteger(0, AddInt16(entry.DigitCount, 2)) +
+          BandValueText(entry, entry.EnteredValue) + "\r\n";
+  text += PlainRowStart;
+  text += " - " + tolerance + BandValueText(entry, entry.LowerBound) + "</td></tr></table>\r\n";
+  return text;
 }
 
-void WriteNotes(ReportPass& pass, std::int32_t recordCount) {
-  Put(pass, "<p>Program vygeneroval celkem ");
-  Put(pass, FormatInteger(recordCount, 0));
-  Put(pass, " kombinaci, z niz vyradil shodne (napr. 12+82 a 82+12),");
-  Put(pass,
-      " roztridil je podle zapojeni (zapojeni jsou znazornena nize nebo v souboru "
-      "zapojeni.png),");
-  Put(pass,
-      " vypsal do tabulky a cervene vybarvil ty kombinace, jejiz hodnota je totozna se "
-      "zadanou.");
-  Put(pass, "Jednotky v tabulce jsou standartne pouzity ohmy nebo mikroFarrady.</p>");
-  EndLine(pass);
+std::string NotesText(std::int32_t recordCount) {
+  return "<p>Program vygeneroval celkem " + FormatInteger(recordCount, 0) +
+         " kombinaci, z niz vyradil shodne (napr. 12+82 a 82+12),"
+         " roztridil je podle zapojeni (zapojeni jsou znazornena nize nebo v souboru "
+         "zapojeni.png),"
+         " vypsal do tabulky a cervene vybarvil ty kombinace, jejiz hodnota je totozna se "
+         "zadanou."
+         "Jednotky v tabulce jsou standartne pouzity ohmy nebo mikroFarrady.</p>\r\n";
 }
 
-void WriteAdviceAndTableHead(ReportPass& pass) {
-  Put(pass,
+std::string AdviceAndTableHeadText(std::string_view colour) {
+  std::string text =
       "<p>Pokud nevyhovuji vysledky, zkuste zmenit zadani zvysenim (dopsanim nevyznamnych "
-      "nul) nebo ");
-  Put(pass, " snizenim (zaokrouhlenim) poctu cislic. Pokud je kombinaci moc,");
-  Put(pass,
+      "nul) nebo "
+      " snizenim (zaokrouhlenim) poctu cislic. Pokud je kombinaci moc,"
       " pouzijte Ctrl+F pro nalezeni nejnizsi odchylky. Hlaska, ze pro dane zapojeni "
-      "nenalezena ");
-  Put(pass,
+      "nenalezena "
       "zadna kombinace neni zpusobena chybou programu. Pokud dane zapojeni vyzadujete, "
-      "poupravte zadani.</p>");
-  Put(pass, "Kdyby jste meli nejake dalsi problemy s programem,");
-  Put(pass, " <a href=\"mailto:");
-  Put(pass, ContactAddress);
-  Put(pass, "\"> kontaktujte autora</a>!<table><tr><td bgcolor=\"");
-  Put(pass, FormatBackgroundColour());
-  Put(pass,
+      "poupravte zadani.</p>"
+      "Kdyby jste meli nejake dalsi problemy s programem,"
+      " <a href=\"mailto:";
+  text += ContactAddress;
+  text += "\"> kontaktujte autora</a>!<table><tr><td bgcolor=\"";
+  text += colour;
+  text +=
       "\"><table><tr><th>zapojeni</th><th></th><th>X<sub>1</sub></th><th></th><th>X<sub>2</"
-      "sub></th>");
-  Put(pass, "<th></th><th>X<sub>3</sub></th><th></th><th>odchylka</th></tr><tr><td>");
-  Put(pass, RowStart(pass.State.CurrentRecord, pass.State.NoRowsYet));
-  EndLine(pass);
+      "sub></th>"
+      "<th></th><th>X<sub>3</sub></th><th></th><th>odchylka</th></tr><tr><td>";
+  text += PlainRowStart;
+  text += "\r\n";
+  return text;
 }
 
 void ShowProgress(std::uint8_t topologyIndex) {
@@ -242,7 +211,26 @@ void WriteSections(ReportPass& pass) {
 
 }  // namespace
 
-void WriteReport(const Entry& entry, RecordFile& scratch, TextFile& page) {
+std::string ChooseBackgroundColour() {
+  std::mt19937 generator(static_cast<std::mt19937::result_type>(
+      std::chrono::system_clock::now().time_since_epoch().count()));
+  std::uniform_int_distribution<int> spread(0, ColourSpread);
+  constexpr char HexDigits[] = "0123456789ABCDEF";
+  std::string colour;
+  for (int component = 0; component < 3; ++component) {
+    const int value = LowestColourComponent + spread(generator);
+    colour += HexDigits[value / 16];
+    colour += HexDigits[value % 16];
+  }
+  return colour;
+}
+
+std::string PageHead(const Entry& entry, std::int32_t recordCount, std::string_view colour) {
+  return HeadingText(entry) + BandTableText(entry) + NotesText(recordCount) +
+         AdviceAndTableHeadText(colour);
+}
+
+void WriteReport(const Entry& entry, std::string_view colour, RecordFile& scratch, TextFile& page) {
   ReportState state;
   ReportPass pass{entry, scratch, page, state};
   SetTextColour(LightCyan);
@@ -250,11 +238,8 @@ void WriteReport(const Entry& entry, RecordFile& scratch, TextFile& page) {
   WriteLineEnd();
   OpenRecordFile(scratch);
   CreateTextFile(page);
-  WriteHeading(pass);
-  WriteBandTable(pass);
   const std::int32_t recordCount = RecordCount(scratch);
-  WriteNotes(pass, recordCount);
-  WriteAdviceAndTableHead(pass);
+  Put(pass, PageHead(entry, recordCount, colour));
   SetTextColour(LightRed);
   if (recordCount == 0) {
     WriteText(Cp852("Nenalezena žadná kombinace, změnte zadání"));

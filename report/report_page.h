@@ -7,6 +7,8 @@
 // ASCII.  Rows 8 and 9 of the console show the stage's messages and progress.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "entry/value_entry.h"
@@ -15,6 +17,16 @@
 // The address of the page's contact link.
 inline constexpr std::string_view ContactAddress = "autor@example.com";
 
-// Writes the page of `entry` to `page` from the records in `scratch`.  REQUIRES: both
-// files bound to their names, `scratch` closed and holding this pass's records.
-void WriteReport(const Entry& entry, RecordFile& scratch, TextFile& page);
+// A pale colour for the results table, six upper-case hexadecimal digits, each of its
+// three components from C8 to FF; drawn afresh, seeded from the clock, at every call.
+std::string ChooseBackgroundColour();
+
+// The page up to its first section, in one text: the heading, the band table, the notes
+// with `recordCount`, the advice and the table head on the background `colour` (six
+// hexadecimal digits, written as given).
+std::string PageHead(const Entry& entry, std::int32_t recordCount, std::string_view colour);
+
+// Writes the page of `entry` to `page` from the records in `scratch`, its table on
+// `colour`.  REQUIRES: both files bound to their names, `scratch` closed and holding this
+// pass's records.
+void WriteReport(const Entry& entry, std::string_view colour, RecordFile& scratch, TextFile& page);

@@ -25,8 +25,10 @@ std::string NoneFound(int topology) {
          ") neni zadna odpovidajici kombinace\r\n";
 }
 
-// The notes with the record count, and the advice, link and table head with the
-// colour digits masked as MaskColour masks them.
+// The background colour the tests give the page.
+constexpr std::string_view TestColour = "C9DAEB";
+
+// The notes with the record count, and the advice, link and table head on TestColour.
 std::string Notes(int count) {
   return "<p>Program vygeneroval celkem " + std::to_string(count) +
          " kombinaci, z niz vyradil shodne (napr. 12+82 a 82+12), roztridil je podle zapojeni "
@@ -39,7 +41,9 @@ std::string Notes(int count) {
          "kombinace neni zpusobena chybou programu. Pokud dane zapojeni vyzadujete, poupravte "
          "zadani.</p>Kdyby jste meli nejake dalsi problemy s programem, <a "
          "href=\"mailto:autor@example.com\"> kontaktujte autora</a>!<table><tr><td "
-         "bgcolor=\"xxxxxx\"><table><tr><th>zapojeni</th><th></th><th>X<sub>1</sub></th>"
+         "bgcolor=\"" +
+         std::string(TestColour) +
+         "\"><table><tr><th>zapojeni</th><th></th><th>X<sub>1</sub></th>"
          "<th></th><th>X<sub>2</sub></th><th></th><th>X<sub>3</sub></th><th></th>"
          "<th>odchylka</th></tr><tr><td>" +
          PlainRow + "\r\n";
@@ -49,20 +53,6 @@ const std::string Tail =
     "</tr></table></td><td><i>Zde jsou vyobrazeny jednotliva zapojeni:</i>\r\n"
     "<br><img src=\"zapojeni.bmp\" alt=\"obrazek_nenalezen\">"
     "</td></tr></table></body></html>";
-
-constexpr std::string_view ColourAttribute = "<td bgcolor=\"";
-
-std::string ColourOf(const std::string& page) {
-  const auto at = page.find(ColourAttribute);
-  if (at == std::string::npos) return {};
-  return page.substr(at + ColourAttribute.size(), 6);
-}
-
-std::string MaskColour(std::string page) {
-  const auto at = page.find(ColourAttribute);
-  if (at != std::string::npos) page.replace(at + ColourAttribute.size(), 6, "xxxxxx");
-  return page;
-}
 
 class ReportPageTest : public ReportTest {
  protected:
@@ -74,7 +64,7 @@ class ReportPageTest : public ReportTest {
     WriteText("92 %");
     MoveCursor(1, 8);
     WrittenTexts.clear();
-    WriteReport(Entered, ScratchFile, ReportFile);
+    WriteReport(Entered, TestColour, ScratchFile, ReportFile);
     return FileContents(ReportFileName);
   }
 };
@@ -131,7 +121,7 @@ TEST_F(ReportPageTest, ResistorPage) {
       Rule + NoneFound(5) +
       Tail;
   // clang-format on
-  EXPECT_EQ(MaskColour(page), expected);
+  EXPECT_EQ(page, expected);
 }
 
 // The entry "94.0u": a capacitor of 94 microfarads, four characters, so the tolerance
@@ -177,7 +167,7 @@ TEST_F(ReportPageTest, CapacitorPage) {
       Rule + NoneFound(5) +
       Tail;
   // clang-format on
-  EXPECT_EQ(MaskColour(page), expected);
+  EXPECT_EQ(page, expected);
 }
 
 // "12 kOhm" with nothing found: the page stops after the table head, inside the open
@@ -196,7 +186,7 @@ TEST_F(ReportPageTest, EmptyResultPage) {
       PlainRow + " - 0.5000 %" + S0 + Dashes + S0 + "11991.515 Ohmu</td></tr></table>\r\n" +
       Notes(0);
   // clang-format on
-  EXPECT_EQ(MaskColour(page), expected);
+  EXPECT_EQ(page, expected);
 }
 
 // Topology 1's only record repeats the topology 0 record before it (crafted: the same
@@ -226,7 +216,7 @@ TEST_F(ReportPageTest, SectionsWithoutARecordAndWithEveryRecordDropped) {
       Rule + NoneFound(5) +
       Tail;
   // clang-format on
-  EXPECT_EQ(MaskColour(page), expected);
+  EXPECT_EQ(page, expected);
 }
 
 // The topology of the page's last section, as its first row or its none-found line
@@ -295,10 +285,9 @@ int HexValue(char digit) {
   return -1;  // lower case or anything else
 }
 
-TEST_F(ReportPageTest, BackgroundColourIsPaleUpperCaseHexWithoutNumberSign) {
-  Enter("12 kOhm");
-  for (int stage = 0; stage < 30; ++stage) {
-    const std::string colour = ColourOf(PageFor({}));
+TEST(BackgroundColourTest, IsPaleUpperCaseHexWithoutNumberSign) {
+  for (int draw = 0; draw < 30; ++draw) {
+    const std::string colour = ChooseBackgroundColour();
     ASSERT_EQ(colour.size(), 6u);
     for (int component = 0; component < 3; ++component) {
       const int high = HexValue(colour[2 * component]);
@@ -355,7 +344,7 @@ TEST_F(ReportPageTest, AnUncreatablePageIsRunTimeErrorFive) {
   EXPECT_EXIT(
       {
         dup2(STDERR_FILENO, STDOUT_FILENO);
-        WriteReport(Entered, ScratchFile, ReportFile);
+        WriteReport(Entered, TestColour, ScratchFile, ReportFile);
       },
       testing::ExitedWithCode(5), "Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
 }

@@ -1,5 +1,8 @@
 #include "report/result_rows.h"
 
+#include <cstddef>
+#include <string>
+
 #include "numbers/checked_integer.h"
 #include "numbers/number_text.h"
 #include "platform/files.h"
@@ -12,6 +15,9 @@ constexpr int DeviationDecimals = 8;
 constexpr int PartValueWidth = 5;
 // A deviation is "identical" when it rounds to zero at the fifth decimal of a per cent.
 constexpr Extended RedScale = 100000.0_x;
+// Room for a red three-part row with long part values, so that a row is built without
+// growing its string.
+constexpr std::size_t LongestRow = 256;
 
 // One layout: the separator that opens the connection, the two between the parts (the
 // second unused by two-part rows) and whether X3 is shown.
@@ -44,27 +50,23 @@ bool DeviationShowsAsZero(const CombinationRecord& record) {
   return RoundToInteger(LoadReal6(record.Deviation) * RedScale) == 0;
 }
 
-void WriteSeparator(TextFile& page, SeparatorKind kind) {
-  WriteFileText(page, CellSeparator(kind));
+void AppendPartValue(std::string& row, Real6 value, std::int16_t decade) {
+  row += FormatReal(LoadReal6(value), PartValueWidth, DecimalsForDecade(decade));
 }
 
-void WritePartValue(TextFile& page, Real6 value, std::int16_t decade) {
-  WriteFileText(page, FormatReal(LoadReal6(value), PartValueWidth, DecimalsForDecade(decade)));
-}
-
-void WriteConnection(TextFile& page, const CombinationRecord& record, const RowLayout& layout) {
-  WriteSeparator(page, layout.Opening);
-  WritePartValue(page, record.X1, record.Decade1);
-  WriteSeparator(page, layout.BetweenFirstAndSecond);
-  WritePartValue(page, record.X2, record.Decade2);
+void AppendConnection(std::string& row, const CombinationRecord& record, const RowLayout& layout) {
+  row += CellSeparator(layout.Opening);
+  AppendPartValue(row, record.X1, record.Decade1);
+  row += CellSeparator(layout.BetweenFirstAndSecond);
+  AppendPartValue(row, record.X2, record.Decade2);
   if (layout.ThreeParts) {
-    WriteSeparator(page, layout.BetweenSecondAndThird);
-    WritePartValue(page, record.X3, record.Decade3);
+    row += CellSeparator(layout.BetweenSecondAndThird);
+    AppendPartValue(row, record.X3, record.Decade3);
   } else {
     // Cell 6 blank and cell 7 empty: two blank gaps with nothing between them.
-    WriteSeparator(page, BlankSeparator);
+    row += CellSeparator(BlankSeparator);
   }
-  WriteSeparator(page, BlankSeparator);
+  row += CellSeparator(BlankSeparator);
 }
 
 }  // namespace
@@ -99,16 +101,23 @@ std::int16_t DecimalsForDecade(std::int16_t decade) {
   return SubtractInt16(1, decade);
 }
 
+std::string ResultRowText(const CombinationRecord& record, ComponentKind componentKind,
+                          bool noRowsYet) {
+  const int rowKey = static_cast<int>(componentKind) * 6 + record.Topology;
+  if (rowKey < 0 || rowKey >= RowKindCount) return {};
+  std::string row;
+  row.reserve(LongestRow);
+  row += RowStart(record, noRowsYet);
+  row += "(";
+  row += FormatInteger(record.Topology, 0);
+  row += ")";
+  AppendConnection(row, record, RowLayouts[rowKey]);
+  row += FormatReal(LoadReal6(record.Deviation), 1, DeviationDecimals);
+  row += "%\r\n";
+  return row;
+}
+
 void WriteResultRow(TextFile& page, const CombinationRecord& record, ComponentKind componentKind,
                     bool noRowsYet) {
-  const int rowKey = static_cast<int>(componentKind) * 6 + record.Topology;
-  if (rowKey < 0 || rowKey >= RowKindCount) return;
-  WriteFileText(page, RowStart(record, noRowsYet));
-  WriteFileText(page, "(");
-  WriteFileText(page, FormatInteger(record.Topology, 0));
-  WriteFileText(page, ")");
-  WriteConnection(page, record, RowLayouts[rowKey]);
-  WriteFileText(page, FormatReal(LoadReal6(record.Deviation), 1, DeviationDecimals));
-  WriteFileText(page, "%");
-  WriteFileLineEnd(page);
+  WriteFileText(page, ResultRowText(record, componentKind, noRowsYet));
 }

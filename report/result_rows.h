@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "entry/value_entry.h"
@@ -41,7 +42,7 @@ std::string_view RowStart(const CombinationRecord& record, bool noRowsYet);
 // and up, otherwise 1 - decade (decade 0 -> 1, -3 -> 4, -7 -> 8).
 std::int16_t DecimalsForDecade(std::int16_t decade);
 
-// Writes `record`'s row to `page` and ends the line:
+// The text of `record`'s row, its line end included:
 //   row start, "(" Topology ")", then by ComponentKind * 6 + Topology
 //     0, 7   X1 + X2                 3, 10  ( X1 || X2 ) + X3
 //     1, 6   X1 || X2                4, 9   ( X1 + X2 ) || X3
@@ -49,7 +50,10 @@ std::int16_t DecimalsForDecade(std::int16_t decade);
 //   then the deviation with 8 decimals and "%".
 // A capacitor's topology is drawn as the connection whose capacitance its formula gives.
 // Part values are FormatReal(x, 5, DecimalsForDecade(decade)); two-part rows leave the
-// seventh cell empty and print neither X3 nor Decade3.  A key outside 0 to 11 writes
-// nothing at all.  `noRowsYet` is passed on to the row start.
+// seventh cell empty and print neither X3 nor Decade3.  A key outside 0 to 11 gives
+// the empty text.  `noRowsYet` is passed on to the row start.
+std::string ResultRowText(const CombinationRecord& record, ComponentKind componentKind,
+                          bool noRowsYet);
+// Writes ResultRowText to `page`.
 void WriteResultRow(TextFile& page, const CombinationRecord& record, ComponentKind componentKind,
                     bool noRowsYet);

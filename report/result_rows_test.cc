@@ -68,21 +68,14 @@ TEST(DecimalsForDecadeTest, ShowsBothDigitsOfTheMantissa) {
   for (const auto& c : cases) EXPECT_EQ(DecimalsForDecade(c.Decade), c.Decimals) << c.Decade;
 }
 
-class ResultRowTest : public ReportTest {
- protected:
-  // The text WriteResultRow gives for `record`.
-  std::string RowFor(ComponentKind kind, const CombinationRecord& record) {
-    CreateTextFile(ReportFile);
-    WriteResultRow(ReportFile, record, kind, false);
-    CloseTextFile(ReportFile);
-    return FileContents(ReportFileName);
-  }
-};
+std::string RowFor(ComponentKind kind, const CombinationRecord& record) {
+  return ResultRowText(record, kind, false);
+}
 
 // Every layout, with the parts 12, 82 and 47 (decade 1, so "   12" and so on) and
 // the deviation 0.01 %.  Two-part rows get the placeholder 1.0 at decade 5 as X3,
 // which must not show.  A capacitor's topology is drawn as its dual connection.
-TEST_F(ResultRowTest, DrawsTheConnectionOfEachTopologyForEachKind) {
+TEST(ResultRowTest, DrawsTheConnectionOfEachTopologyForEachKind) {
   const struct {
     ComponentKind Kind;
     int Topology;
@@ -112,7 +105,7 @@ TEST_F(ResultRowTest, DrawsTheConnectionOfEachTopologyForEachKind) {
   }
 }
 
-TEST_F(ResultRowTest, WritesPartValuesWithTheDecimalsOfTheirDecade) {
+TEST(ResultRowTest, WritesPartValuesWithTheDecimalsOfTheirDecade) {
   const struct {
     Part Value;
     std::string_view Text;
@@ -130,7 +123,7 @@ TEST_F(ResultRowTest, WritesPartValuesWithTheDecimalsOfTheirDecade) {
   }
 }
 
-TEST_F(ResultRowTest, WritesTheDeviationWithEightDecimalsAndItsSign) {
+TEST(ResultRowTest, WritesTheDeviationWithEightDecimalsAndItsSign) {
   const struct {
     Extended Deviation;
     std::string_view Start;
@@ -150,7 +143,7 @@ TEST_F(ResultRowTest, WritesTheDeviationWithEightDecimalsAndItsSign) {
   }
 }
 
-TEST_F(ResultRowTest, WritesNothingForARowKeyOutsideTheLayouts) {
+TEST(ResultRowTest, WritesNothingForARowKeyOutsideTheLayouts) {
   const struct {
     ComponentKind Kind;
     int Topology;
@@ -161,6 +154,18 @@ TEST_F(ResultRowTest, WritesNothingForARowKeyOutsideTheLayouts) {
     const CombinationRecord record = Row(c.Topology, {12.0_x, 1}, {82.0_x, 1}, {47.0_x, 1}, 0.0_x);
     EXPECT_EQ(RowFor(c.Kind, record), "") << static_cast<int>(c.Kind) << " " << c.Topology;
   }
+}
+
+class WriteResultRowTest : public ReportTest {};
+
+// The row reaches the page as its text, nothing before or after it.
+TEST_F(WriteResultRowTest, WritesTheRowsTextToThePage) {
+  const CombinationRecord record = Row(3, {120.0_x, 2}, {180.0_x, 2}, {22.0_x, 1}, 0.0_x);
+  CreateTextFile(ReportFile);
+  WriteResultRow(ReportFile, record, ComponentKind::Resistor, false);
+  CloseTextFile(ReportFile);
+  EXPECT_EQ(FileContents(ReportFileName), ResultRowText(record, ComponentKind::Resistor, false));
+  EXPECT_TRUE(FileContents(ReportFileName).starts_with(RedRow + "(3)"));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ void RunPasses() {
   do {
     const Entry entry = ReadValueAndUnit();
     GenerateCombinations(entry, ScratchFile);
-    WriteReport(entry, ScratchFile, ReportFile);
+    WriteReport(entry, ChooseBackgroundColour(), ScratchFile, ReportFile);
   } while (!UserChoosesToEnd());
 }
 

@@ -79,7 +79,7 @@ TEST_F(DriverTest, ScratchFileRemovedWhileWaitingStopsWith2) {
         // Run the pass loop by hand up to the prompt, then take the file away.
         const Entry entry = ReadValueAndUnit();
         GenerateCombinations(entry, ScratchFile);
-        WriteReport(entry, ScratchFile, ReportFile);
+        WriteReport(entry, ChooseBackgroundColour(), ScratchFile, ReportFile);
         unlink(ScratchFileName);
         EndProgram();
       },

@@ -25,6 +25,9 @@
 
 namespace {
 
+// One colour for every pass, so that the pages of two builds compare whole.
+constexpr std::string_view PassColour = "D8E8F8";
+
 // Resistors and capacitors in every unit, 1 to 13 digits, exact powers of ten, values
 // at the ends of the E12 table, bounds that equal stored totals ("94"), many trailing
 // zeros, and ranges that the clamp empties ("10000M", "1000000m").
@@ -115,7 +118,7 @@ void RunPass(int number, const std::string& typed) {
   QueueKeyBytes(typed + "\r");
   const Entry entry = ReadValueAndUnit();
   GenerateCombinations(entry, ScratchFile);
-  WriteReport(entry, ScratchFile, ReportFile);
+  WriteReport(entry, PassColour, ScratchFile, ReportFile);
   const std::string base = std::to_string(number);
   CopyFile(ScratchFileName, base + ".primar");
   CopyFile(ReportFileName, base + ".html");

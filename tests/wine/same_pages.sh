@@ -4,8 +4,8 @@
 # build under wine; with --run-with, under COMMAND, split at blanks, such as
 # "qemu-aarch64 -L /usr/aarch64-linux-gnu", or directly with --run-with "") and with the
 # native Linux x86-64 build, each in a folder of its own, and compares what they leave:
-# the scratch files and the screens byte for byte, the pages with their background
-# colour masked (it is random for every pass).  --random COUNT adds COUNT entries drawn
+# the scratch files, the screens and the pages byte for byte (the passes give every page
+# one background colour).  --random COUNT adds COUNT entries drawn
 # from a fixed seed.  Prints one line per entry that differs and fails if any does.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -32,8 +32,6 @@ else
 fi
 (cd "$work/linux" && "$linux" "${more[@]}" >/dev/null)
 
-MaskBackground() { sed -E 's/bgcolor="#?[0-9A-Fa-f]{6}"/bgcolor="??????"/' "$1"; }
-
 entries=0
 differing=0
 for page in "$work/linux"/[0-9]*.html; do
@@ -42,8 +40,7 @@ for page in "$work/linux"/[0-9]*.html; do
   differs=()
   cmp -s "$work/linux/$entry.primar" "$work/other/$entry.primar" || differs+=(primar)
   cmp -s "$work/linux/$entry.screen" "$work/other/$entry.screen" || differs+=(screen)
-  cmp -s <(MaskBackground "$page") <(MaskBackground "$work/other/$entry.html") ||
-    differs+=(page)
+  cmp -s "$page" "$work/other/$entry.html" || differs+=(page)
   if [ ${#differs[@]} -gt 0 ]; then
     differing=$((differing + 1))
     # The typed entry is on the screen's first row of the pass.
