@@ -93,9 +93,12 @@ TEST(MemoryFilesTest, GiveTheMachinesErrorNumbers) {
     Situation Made;
     const char* Name;
   } cases[] = {
-      {Situation::Missing, "missing"},        {Situation::Regular, "regular"},
-      {Situation::ReadOnly, "read-only"},     {Situation::Folder, "folder"},
-      {Situation::Fifo, "FIFO"},              {Situation::SymbolicLink, "symbolic link"},
+      {Situation::Missing, "missing"},
+      {Situation::Regular, "regular"},
+      {Situation::ReadOnly, "read-only"},
+      {Situation::Folder, "folder"},
+      {Situation::Fifo, "FIFO"},
+      {Situation::SymbolicLink, "symbolic link"},
       {Situation::SecondHardLink, "hard link"},
   };
   for (const auto& c : cases) {
