@@ -87,8 +87,8 @@ struct Pen {
   bool AttributesKnown;
 };
 
-void DrawCell(const TerminalCharset& charset, Pen& pen, int row, int column,
-              const ScreenCell& cell, ShownScreen& shown, TerminalBytes& out) {
+void DrawCell(const TerminalCharset& charset, Pen& pen, int row, int column, const ScreenCell& cell,
+              ShownScreen& shown, TerminalBytes& out) {
   if (pen.Row != row || pen.Column != column) AppendCursorPosition(out, row, column);
   if (cell.Character != ' ' && (!pen.AttributesKnown || !SameAttributes(pen.Attributes, cell))) {
     AppendAttributes(out, cell);

@@ -124,8 +124,7 @@ TEST(TerminalFrameTest, AClearedModelErasesTheTerminal) {
   terminal.Frame(model);
   ScreenModel cleared = BlankModel();
   Put(cleared, 2, 2, "y");
-  EXPECT_EQ(terminal.Frame(cleared, 0, true),
-            Hide + Erase + "\x1b[2;2H\x1b[0;37my" + ShowAt11);
+  EXPECT_EQ(terminal.Frame(cleared, 0, true), Hide + Erase + "\x1b[2;2H\x1b[0;37my" + ShowAt11);
 }
 
 // A terminal of 10 rows and 20 columns shows the model's top-left part; the cursor stays
@@ -138,9 +137,9 @@ TEST(TerminalFrameTest, ASmallTerminalShowsTheTopLeftPart) {
   model.CursorRow = 12;
   model.CursorColumn = 30;
   const TerminalSize small{10, 20};
-  EXPECT_EQ(terminal.Frame(model, 0, false, &small),
-            Hide + "\x1b[?7l\x1b[1;10r" + Erase + "\x1b[10;19H\x1b[0;37mab" + "\x1b[10;20H" +
-                "\x1b[?25h");
+  EXPECT_EQ(terminal.Frame(model, 0, false, &small), Hide + "\x1b[?7l\x1b[1;10r" + Erase +
+                                                         "\x1b[10;19H\x1b[0;37mab" + "\x1b[10;20H" +
+                                                         "\x1b[?25h");
   // Back to a large terminal: everything again, the region over 25 rows.
   const TerminalSize large{50, 132};
   EXPECT_EQ(terminal.Frame(model, 0, false, &large),
@@ -157,7 +156,10 @@ TEST(TerminalFrameTest, ASingleByteCharacterSetGetsItsOwnBytes) {
   terminal.Charset.ByteOfGlyph[static_cast<unsigned char>('a')] = 'a';
   ScreenModel model = BlankModel();
   Put(model, 1, 1, "ža");
-  EXPECT_EQ(terminal.Frame(model), Hide + "\x1b[1;1H\x1b[0;37m\xbe" "a" + ShowAt11);
+  EXPECT_EQ(terminal.Frame(model), Hide +
+                                       "\x1b[1;1H\x1b[0;37m\xbe"
+                                       "a" +
+                                       ShowAt11);
 }
 
 TEST(TerminalFrameTest, TheFinalPositionIsBelowTheProgramsText) {
