@@ -4,7 +4,7 @@
 // the last place beside it.
 
 #include <gtest/gtest.h>
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__wasi__)
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -264,7 +264,7 @@ const SearchCase BandsOnTotals[] = {
 INSTANTIATE_TEST_SUITE_P(TypedEntries, SearchAgainstLiteral, testing::ValuesIn(TypedEntries));
 INSTANTIATE_TEST_SUITE_P(BandsOnTotals, SearchAgainstLiteral, testing::ValuesIn(BandsOnTotals));
 
-#ifndef _WIN32  // the stopped pass runs in a child of its own
+#if !defined(_WIN32) && !defined(__wasi__)  // the stopped pass runs in a child of its own
 // --- A full disk ----------------------------------------------------------------------
 
 // What a pass stopped by a full disk leaves to be seen, told by the last step before
