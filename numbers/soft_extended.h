@@ -184,6 +184,27 @@ constexpr SoftOutcome SpecialOperands(SoftExtended a, const Parts& pa, SoftExten
   return PropagateNaN(a, pa, b, pb);
 }
 
+// The sum of two finite nonzero values, the second of sign negativeB.  The larger
+// exponent first; both significands sit at bits 63 to 126, one bit of room above for a
+// carry and 63 below, so that an alignment of at most one place (the only case that can
+// cancel many bits) is exact and a longer one keeps what it shifts out as a sticky bit
+// far below the rounding place.
+constexpr SoftOutcome FiniteSum(const Parts& pa, const Parts& pb, bool negativeB) {
+  const bool aFirst = pa.Exponent >= pb.Exponent;
+  const Parts& big = aFirst ? pa : pb;
+  const Parts& small = aFirst ? pb : pa;
+  const bool bigNegative = aFirst ? pa.Negative : negativeB;
+  const bool smallNegative = aFirst ? negativeB : pa.Negative;
+  const SoftWide mb = SoftWide{big.Significand} << 63;
+  const SoftWide ms =
+      ShiftRightSticky(SoftWide{small.Significand} << 63, big.Exponent - small.Exponent);
+  const int q = big.Exponent - 126;
+  if (bigNegative == smallNegative) return Pack(bigNegative, mb + ms, q);
+  if (mb == ms) return {Zero(false), 0};
+  if (mb > ms) return Pack(bigNegative, mb - ms, q);
+  return Pack(smallNegative, ms - mb, q);
+}
+
 // a + (-1)^flip * b.
 constexpr SoftOutcome Sum(SoftExtended a, SoftExtended b, bool flip) {
   const Parts pa = Unpack(a), pb = Unpack(b);
@@ -199,23 +220,7 @@ constexpr SoftOutcome Sum(SoftExtended a, SoftExtended b, bool flip) {
     return {a, 0};
   }
   if (pa.Class == Kind::Zero) return {WithSign(b, nb), 0};
-  // The larger exponent first; both significands sit at bits 63 to 126, one bit of
-  // room above for a carry and 63 below, so that an alignment of at most one place
-  // (the only case that can cancel many bits) is exact and a longer one keeps what
-  // it shifts out as a sticky bit far below the rounding place.
-  const bool aFirst = pa.Exponent >= pb.Exponent;
-  const Parts& big = aFirst ? pa : pb;
-  const Parts& small = aFirst ? pb : pa;
-  const bool bigNegative = aFirst ? pa.Negative : nb;
-  const bool smallNegative = aFirst ? nb : pa.Negative;
-  const SoftWide mb = SoftWide{big.Significand} << 63;
-  const SoftWide ms =
-      ShiftRightSticky(SoftWide{small.Significand} << 63, big.Exponent - small.Exponent);
-  const int q = big.Exponent - 126;
-  if (bigNegative == smallNegative) return Pack(bigNegative, mb + ms, q);
-  if (mb == ms) return {Zero(false), 0};
-  if (mb > ms) return Pack(bigNegative, mb - ms, q);
-  return Pack(smallNegative, ms - mb, q);
+  return FiniteSum(pa, pb, nb);
 }
 
 // The integer square root of m and what is left over: m = root^2 + rest.
@@ -371,6 +376,26 @@ struct SoftDouble {
   unsigned Faults;
 };
 
+namespace soft_detail {
+
+// The nearest double to a finite nonzero value, denormals included; too large a
+// magnitude is an overflow (infinity).
+constexpr SoftDouble FiniteToDouble(const Parts& p) {
+  constexpr std::uint64_t fractionMask = (std::uint64_t{1} << 52) - 1;
+  Rounded r = RoundBits(p.Significand, p.Exponent - 63, 53, -1074);
+  if ((r.Significand >> 53) != 0) {
+    r.Significand >>= 1;
+    ++r.Lsb;
+  }
+  const auto s = static_cast<std::uint64_t>(r.Significand);
+  if ((s >> 52) == 0) return {SoftDoubleBits(p.Negative, 0, s), 0};
+  const int biased = r.Lsb + 52 + 1023;
+  if (biased >= 0x7FF) return {SoftDoubleBits(p.Negative, 0x7FF, 0), SoftOverflow};
+  return {SoftDoubleBits(p.Negative, static_cast<std::uint64_t>(biased), s & fractionMask), 0};
+}
+
+}  // namespace soft_detail
+
 // The nearest double's bits, denormals included; too large a magnitude is an overflow
 // (infinity), a NaN keeps the top 52 bits of its fraction.
 constexpr SoftDouble SoftToDouble(SoftExtended x) {
@@ -391,16 +416,7 @@ constexpr SoftDouble SoftToDouble(SoftExtended x) {
     case Kind::Finite:
       break;
   }
-  Rounded r = RoundBits(p.Significand, p.Exponent - 63, 53, -1074);
-  if ((r.Significand >> 53) != 0) {
-    r.Significand >>= 1;
-    ++r.Lsb;
-  }
-  const auto s = static_cast<std::uint64_t>(r.Significand);
-  if ((s >> 52) == 0) return {SoftDoubleBits(p.Negative, 0, s), 0};
-  const int biased = r.Lsb + 52 + 1023;
-  if (biased >= 0x7FF) return {SoftDoubleBits(p.Negative, 0x7FF, 0), SoftOverflow};
-  return {SoftDoubleBits(p.Negative, static_cast<std::uint64_t>(biased), s & fractionMask), 0};
+  return FiniteToDouble(p);
 }
 
 // Truncation toward zero to an integer of 64 bits and a sign.  Fits is false for a NaN,

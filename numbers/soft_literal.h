@@ -139,10 +139,28 @@ constexpr bool ReadExponent(const char*& text, int& exponent) {
 
 constexpr SoftOutcome Malformed() { return {{0, 0}, SoftInvalidOperation}; }
 
+// The hexadecimal digits read so far: the first 30 kept, those after only as sticky.
+struct HexDigits {
+  SoftWide Significand = 0;
+  int Scale = 0;
+  bool Sticky = false;
+  bool Any = false;
+};
+
+constexpr void AddHexDigit(HexDigits& read, int digit, bool afterPoint) {
+  read.Any = true;
+  if ((read.Significand >> 120) == 0) {
+    read.Significand = (read.Significand << 4) | static_cast<unsigned>(digit);
+    if (afterPoint) read.Scale -= 4;
+  } else {
+    read.Sticky = read.Sticky || digit != 0;
+    if (!afterPoint) read.Scale += 4;
+  }
+}
+
 constexpr SoftOutcome OfHexText(const char* text) {
-  SoftWide significand = 0;
-  int scale = 0;
-  bool sticky = false, point = false, digits = false;
+  HexDigits read;
+  bool point = false;
   for (;; ++text) {
     if (*text == '.' && !point) {
       point = true;
@@ -150,59 +168,46 @@ constexpr SoftOutcome OfHexText(const char* text) {
     }
     const int digit = HexValue(*text);
     if (digit < 0) break;
-    digits = true;
-    if ((significand >> 120) == 0) {
-      significand = (significand << 4) | static_cast<unsigned>(digit);
-      if (point) scale -= 4;
-    } else {
-      sticky = sticky || digit != 0;
-      if (!point) scale += 4;
-    }
+    AddHexDigit(read, digit, point);
   }
   int exponent = 0;
-  if (!digits || (*text != 'p' && *text != 'P')) return Malformed();
+  if (!read.Any || (*text != 'p' && *text != 'P')) return Malformed();
   ++text;
   if (!ReadExponent(text, exponent) || *text != '\0') return Malformed();
   // The sticky digits lie below the last kept one; one more place keeps them apart.
-  return Pack(false, (significand << 1) | (sticky ? 1 : 0), scale + exponent - 1);
+  return Pack(false, (read.Significand << 1) | (read.Sticky ? 1 : 0), read.Scale + exponent - 1);
 }
 
-constexpr SoftOutcome OfDecimalText(const char* text) {
-  Big value{};
-  value.Length = 0;
-  int scale = 0;
-  bool point = false, digits = false;
+// A decimal literal's digits as an integer and the power of ten that scales it.
+struct DecimalDigits {
+  Big Value{};
+  int Scale = 0;
+  bool Any = false;
+};
+
+// Reads digits with an optional point; false for more digits than MostDigitWords hold.
+constexpr bool ReadDecimalDigits(const char*& text, DecimalDigits& read) {
+  bool point = false;
   for (;; ++text) {
     if (*text == '.' && !point) {
       point = true;
       continue;
     }
-    if (!IsDigit(*text)) break;
-    digits = true;
-    MultiplyAdd(value, 10, static_cast<std::uint64_t>(*text - '0'));
-    if (value.Length > MostDigitWords) return Malformed();
-    if (point) --scale;
+    if (!IsDigit(*text)) return true;
+    read.Any = true;
+    MultiplyAdd(read.Value, 10, static_cast<std::uint64_t>(*text - '0'));
+    if (read.Value.Length > MostDigitWords) return false;
+    if (point) --read.Scale;
   }
-  if (!digits) return Malformed();
-  if (*text == 'e' || *text == 'E') {
-    ++text;
-    int exponent = 0;
-    if (!ReadExponent(text, exponent)) return Malformed();
-    scale += exponent;
-  }
-  if (*text != '\0' || scale > 6000 || scale < -6000) return Malformed();
-  if (IsZero(value)) return {{0, 0}, 0};
-  if (scale >= 0) {
-    MultiplyByPowerOfTen(value, scale);
-    const TopBits top = TopOf(value);
-    return Pack(false, top.Top, top.Scale);
-  }
-  // value / 10^-scale: the dividend widened so that the quotient has 68 bits or more,
-  // and the remainder as a sticky bit below them.
+}
+
+// value / 10^tens: the dividend widened so that the quotient has 68 bits or more, and
+// the remainder as a sticky bit below them.
+constexpr SoftOutcome DividedByPowerOfTen(Big value, int tens) {
   Big divisor{};
   divisor.Word[0] = 1;
   divisor.Length = 1;
-  MultiplyByPowerOfTen(divisor, -scale);
+  MultiplyByPowerOfTen(divisor, tens);
   int widening = BitLength(divisor) - BitLength(value) + 68;
   if (widening < 0) widening = 0;
   ShiftLeft(value, widening);
@@ -218,6 +223,23 @@ constexpr SoftOutcome OfDecimalText(const char* text) {
     ShiftRightByOne(divisor);
   }
   return Pack(false, (quotient << 1) | (IsZero(value) ? 0 : 1), -widening - 1);
+}
+
+constexpr SoftOutcome OfDecimalText(const char* text) {
+  DecimalDigits read;
+  if (!ReadDecimalDigits(text, read) || !read.Any) return Malformed();
+  if (*text == 'e' || *text == 'E') {
+    ++text;
+    int exponent = 0;
+    if (!ReadExponent(text, exponent)) return Malformed();
+    read.Scale += exponent;
+  }
+  if (*text != '\0' || read.Scale > 6000 || read.Scale < -6000) return Malformed();
+  if (IsZero(read.Value)) return {{0, 0}, 0};
+  if (read.Scale < 0) return DividedByPowerOfTen(read.Value, -read.Scale);
+  MultiplyByPowerOfTen(read.Value, read.Scale);
+  const TopBits top = TopOf(read.Value);
+  return Pack(false, top.Top, top.Scale);
 }
 
 }  // namespace soft_detail

@@ -1,7 +1,7 @@
 // The working files on every system: the bindings, the records read ahead and written
 // at the file's position, the text gathered into pieces, the tests of every result.
-// What the system itself does is in files_posix.cc or files_windows.cc, through
-// file_system.h.
+// What the system itself does is behind file_system.h: the machine's files, or the
+// tests' folder in memory.
 #include "platform/files.h"
 
 #include "numbers/run_time_error.h"
@@ -11,6 +11,10 @@ RecordFile ScratchFile;
 TextFile ReportFile;
 
 namespace {
+
+const FileSystem* CurrentFiles = nullptr;
+
+const FileSystem& Files() { return CurrentFiles != nullptr ? *CurrentFiles : MachineFileSystem(); }
 
 // Text reaches the disk in pieces of this size, and whole when the file is closed.
 constexpr std::size_t TextFlushSize = 16 * 1024;
@@ -30,7 +34,7 @@ void ForgetReadAhead(RecordFile& file) {
 }
 
 void CloseQuietly(int& handle) {
-  if (handle >= 0) CloseSystemFile(handle);
+  if (handle >= 0) Files().Close(handle);
   handle = -1;
 }
 
@@ -38,7 +42,7 @@ void CloseQuietly(int& handle) {
 // end of the file, none past it); a failed read is 100.
 void FillReadAhead(RecordFile& file, std::source_location where) {
   const std::int64_t got =
-      ReadSystemFile(file.Descriptor, file.Position, file.ReadAhead, sizeof file.ReadAhead);
+      Files().Read(file.Descriptor, file.Position, file.ReadAhead, sizeof file.ReadAhead);
   if (got < 0) RunTimeErrorReport(DiskReadError, where);
   file.ReadAheadStart = 0;
   file.ReadAheadEnd = static_cast<int>(got);
@@ -47,7 +51,7 @@ void FillReadAhead(RecordFile& file, std::source_location where) {
 std::int64_t FileLength(int handle, std::source_location where) {
   RequireOpen(handle, where);
   int error = 0;
-  const std::int64_t length = SystemFileLength(handle, error);
+  const std::int64_t length = Files().Length(handle, error);
   if (length < 0) RunTimeErrorReport(error, where);
   return length;
 }
@@ -58,27 +62,27 @@ void OpenRecord(RecordFile& file, bool create, std::source_location where) {
   CloseQuietly(file.Descriptor);
   ForgetReadAhead(file);
   file.Position = 0;
-  const SystemFileOpening opened = OpenSystemFile(file.Name, FileAccess::ReadWrite, create);
+  const SystemFileOpening opened = Files().Open(file.Name, FileAccess::ReadWrite, create);
   Require(opened.Error, where);
   file.Descriptor = opened.Handle;
-  if (file.ReservedForThisCopy) Require(ReserveSystemFile(file.Descriptor), where);
-  if (create) Require(EmptySystemFile(file.Descriptor), where);
+  if (file.ReservedForThisCopy) Require(Files().Reserve(file.Descriptor), where);
+  if (create) Require(Files().Empty(file.Descriptor), where);
 }
 
 // Opens the text file for writing: at its start, emptied (create), or at its end.
 void OpenText(TextFile& file, bool create, std::source_location where) {
   if (file.Descriptor >= 0) CloseTextFile(file, where);
   file.Pending.clear();
-  const SystemFileOpening opened = OpenSystemFile(file.Name, FileAccess::Write, create);
+  const SystemFileOpening opened = Files().Open(file.Name, FileAccess::Write, create);
   Require(opened.Error, where);
   file.Descriptor = opened.Handle;
-  if (create) Require(EmptySystemFile(file.Descriptor), where);
+  if (create) Require(Files().Empty(file.Descriptor), where);
   file.Position = create ? 0 : FileLength(file.Descriptor, where);
 }
 
 void FlushText(TextFile& file, std::source_location where) {
   const std::size_t written =
-      WriteSystemFile(file.Descriptor, file.Position, file.Pending.data(), file.Pending.size());
+      Files().Write(file.Descriptor, file.Position, file.Pending.data(), file.Pending.size());
   file.Position += static_cast<std::int64_t>(written);
   const bool whole = written == file.Pending.size();
   file.Pending.clear();
@@ -86,6 +90,8 @@ void FlushText(TextFile& file, std::source_location where) {
 }
 
 }  // namespace
+
+void UseFileSystem(const FileSystem& files) { CurrentFiles = &files; }
 
 void BindRecordFile(RecordFile& file, std::string_view name, int recordSize) {
   file.Name = name;
@@ -95,22 +101,22 @@ void BindRecordFile(RecordFile& file, std::string_view name, int recordSize) {
 
 void BindTextFile(TextFile& file, std::string_view name) { file.Name = name; }
 
-void SetUpFiles() { SetUpSystemFiles(); }
+void SetUpFiles() { Files().SetUp(); }
 
 void ReserveForThisCopy(RecordFile& file, std::source_location where) {
-  ReleaseSystemReservation();
+  Files().Release();
   file.ReservedForThisCopy = true;
-  Require(ReserveSystemFile(file.Descriptor), where);
+  Require(Files().Reserve(file.Descriptor), where);
 }
 
 int TryOpenRecordFile(RecordFile& file, std::source_location where) {
   CloseQuietly(file.Descriptor);
   ForgetReadAhead(file);
   file.Position = 0;
-  const SystemFileOpening opened = OpenSystemFile(file.Name, FileAccess::ReadWrite, false);
+  const SystemFileOpening opened = Files().Open(file.Name, FileAccess::ReadWrite, false);
   if (opened.Handle < 0) return opened.Error;
   file.Descriptor = opened.Handle;
-  if (file.ReservedForThisCopy) Require(ReserveSystemFile(file.Descriptor), where);
+  if (file.ReservedForThisCopy) Require(Files().Reserve(file.Descriptor), where);
   return 0;
 }
 
@@ -118,7 +124,7 @@ int TryOpenTextFileForReading(TextFile& file) {
   CloseQuietly(file.Descriptor);
   file.Pending.clear();
   file.Position = 0;
-  const SystemFileOpening opened = OpenSystemFile(file.Name, FileAccess::Read, false);
+  const SystemFileOpening opened = Files().Open(file.Name, FileAccess::Read, false);
   file.Descriptor = opened.Handle;
   return opened.Handle < 0 ? opened.Error : 0;
 }
@@ -154,7 +160,7 @@ void WriteRecords(RecordFile& file, const unsigned char* records, int count,
   ForgetReadAhead(file);
   const std::size_t size =
       static_cast<std::size_t>(count) * static_cast<std::size_t>(file.RecordSize);
-  const std::size_t written = WriteSystemFile(file.Descriptor, file.Position, records, size);
+  const std::size_t written = Files().Write(file.Descriptor, file.Position, records, size);
   file.Position += static_cast<std::int64_t>(written);
   if (written < size) RunTimeErrorReport(DiskWriteError, where);
 }
@@ -172,7 +178,7 @@ bool AtEndOfFile(RecordFile& file, std::source_location where) {
 
 void CloseRecordFile(RecordFile& file, std::source_location where) {
   RequireOpen(file.Descriptor, where);
-  const int error = CloseSystemFile(file.Descriptor);
+  const int error = Files().Close(file.Descriptor);
   file.Descriptor = -1;
   ForgetReadAhead(file);
   Require(error, where);
@@ -180,7 +186,7 @@ void CloseRecordFile(RecordFile& file, std::source_location where) {
 
 void EraseFile(RecordFile& file, std::source_location where) {
   if (file.Descriptor >= 0) RunTimeErrorReport(AccessDenied, where);
-  Require(EraseSystemFile(file.Name), where);
+  Require(Files().Erase(file.Name), where);
 }
 
 void CreateTextFile(TextFile& file, std::source_location where) { OpenText(file, true, where); }
@@ -200,7 +206,7 @@ void WriteFileLineEnd(TextFile& file, std::source_location where) {
 void CloseTextFile(TextFile& file, std::source_location where) {
   RequireOpen(file.Descriptor, where);
   FlushText(file, where);
-  const int error = CloseSystemFile(file.Descriptor);
+  const int error = Files().Close(file.Descriptor);
   file.Descriptor = -1;
   Require(error, where);
 }

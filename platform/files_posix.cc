@@ -1,4 +1,4 @@
-// The system's part of the working files on the POSIX calls (file_system.h), on Unix and
+// The system's part of the working files on the POSIX calls (machine_files.h), on Unix and
 // in the WebAssembly build; errno gives the error numbers.  The claim of
 // ReserveSystemFile, and what the system needs set up, are each system's own:
 // files_posix_claim.cc on Unix, files_web.cc in the web build.
@@ -9,8 +9,8 @@
 #include <cerrno>
 
 #include "numbers/run_time_error.h"
-#include "platform/file_system.h"
 #include "platform/files.h"
+#include "platform/machine_files.h"
 
 namespace {
 

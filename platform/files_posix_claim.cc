@@ -1,6 +1,6 @@
 // The claim of ReserveSystemFile on Unix, a write lock on the scratch file itself, and
 // the set-up of the files: a file grown past the size limit is a failed write, not the
-// signal that would end the program (file_system.h).
+// signal that would end the program (machine_files.h).
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <cerrno>
 
 #include "numbers/run_time_error.h"
-#include "platform/file_system.h"
 #include "platform/files.h"
+#include "platform/machine_files.h"
 
 namespace {
 

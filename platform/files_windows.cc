@@ -1,4 +1,4 @@
-// The system's part of the working files on Windows (file_system.h), on the system's
+// The system's part of the working files on Windows (machine_files.h), on the system's
 // own calls, so that a failure gives the system's own error number.  A handle here is a
 // C library descriptor made from the system's handle, which keeps files.h the same on
 // every system; the reads and writes go to the system's handle at the given position.
@@ -11,8 +11,8 @@
 #include <cstdio>
 
 #include "numbers/run_time_error.h"
-#include "platform/file_system.h"
 #include "platform/files.h"
+#include "platform/machine_files.h"
 
 namespace {
 

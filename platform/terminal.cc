@@ -52,15 +52,9 @@
 #include "platform/console_backend.h"
 #include "platform/keys.h"
 #include "platform/terminal_charset.h"
+#include "platform/terminal_frame.h"
 
 namespace {
-
-struct OutputBuffer {
-  // A full redraw of 80 x 25 cells with a position and a colour change for each takes
-  // about 45000 bytes.
-  char Bytes[65536];
-  std::size_t Length;
-};
 
 // Everything below is used from signal handlers too, so it is plain memory with no
 // allocation, and the handlers only read it or set the flags.
@@ -72,12 +66,9 @@ volatile sig_atomic_t GivenBack = 0;
 volatile sig_atomic_t BreakNoted = 0;
 volatile sig_atomic_t ResizeNoted = 0;
 
-OutputBuffer Frame;
-OutputBuffer Closing;
-ScreenCell Shown[ScreenRows][ScreenColumns];  // what the terminal shows now
-bool ShownKnown = false;                      // false: the next frame redraws everything
-int VisibleRows = ScreenRows;                 // how much of the model the terminal shows
-int VisibleColumns = ScreenColumns;
+TerminalBytes Frame;
+TerminalBytes Closing;
+ShownScreen Shown;
 const ScreenModel* LastModel = nullptr;
 
 enum ToneDevice { ToneNotTried, ToneSpeaker, ToneBell };
@@ -140,7 +131,7 @@ void WriteAll(const char* bytes, std::size_t length, int limitMilliseconds) {
   }
 }
 
-void Flush(OutputBuffer& out, int limitMilliseconds = -1) {
+void Flush(TerminalBytes& out, int limitMilliseconds = -1) {
   WriteAll(out.Bytes, out.Length, limitMilliseconds);
   out.Length = 0;
 }
@@ -159,186 +150,25 @@ void CloseOutput() {
   Output = STDOUT_FILENO;
 }
 
-void Append(OutputBuffer& out, const char* text, std::size_t length) {
-  if (out.Length + length > sizeof out.Bytes) Flush(out);
-  for (std::size_t i = 0; i < length; ++i) out.Bytes[out.Length++] = text[i];
-}
-
-template <std::size_t N>
-void Append(OutputBuffer& out, const char (&text)[N]) {
-  Append(out, text, N - 1);
-}
-
-void AppendNumber(OutputBuffer& out, int number) {
-  char digits[12];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + number % 10);
-    number /= 10;
-  } while (number > 0 && count < 12);
-  while (count > 0) Append(out, &digits[--count], 1);
-}
-
-void AppendCursorPosition(OutputBuffer& out, int row, int column) {
-  Append(out, "\x1b[");
-  AppendNumber(out, row);
-  Append(out, ";");
-  AppendNumber(out, column);
-  Append(out, "H");
-}
-
-void AppendScrollRegion(OutputBuffer& out, int rows) {
-  Append(out, "\x1b[1;");
-  AppendNumber(out, rows);
-  Append(out, "r");
-}
-
-// PC colour order (blue is 1, red 4) against ANSI order (red is 1, blue 4); 8 to 15
-// are the bright ANSI colours.
-int AnsiForeground(int colour) {
-  constexpr int AnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return (colour >= 8 ? 90 : 30) + AnsiOfPc[colour & 7];
-}
-
-void AppendAttributes(OutputBuffer& out, const ScreenCell& cell) {
-  Append(out, "\x1b[0;");
-  AppendNumber(out, AnsiForeground(cell.Colour & 15));
-  if (cell.Blink) Append(out, ";5");
-  Append(out, "m");
-}
-
-// Bytes below 32 and 127 would be controls to the terminal; a PC shows them as these
-// symbols.
-char32_t GlyphOf(unsigned char character) {
-  constexpr char32_t ControlGlyphs[32] = {
-      U' ',   0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
-      0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
-      0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
-  };
-  if (character < 32) return ControlGlyphs[character];
-  if (character == 127) return 0x2302;
-  return CodePointOfCp852(character);
-}
-
 // The terminal's character set, UTF-8 unless the locale names another that holds the
 // Czech letters.
 TerminalCharset Charset;
 
-void AppendGlyph(OutputBuffer& out, unsigned char character) {
-  if (!Charset.Utf8) {
-    Append(out, reinterpret_cast<const char*>(&Charset.ByteOfGlyph[character]), 1);
-    return;
-  }
-  char utf8[4];
-  Append(out, utf8, static_cast<std::size_t>(EncodeUtf8(GlyphOf(character), utf8)));
-}
-
 TerminalCharset CharsetOfLocale() {
   char32_t glyphs[256];
-  for (int c = 0; c < 256; ++c) glyphs[c] = GlyphOf(static_cast<unsigned char>(c));
+  for (int c = 0; c < 256; ++c) glyphs[c] = TerminalGlyphOf(static_cast<unsigned char>(c));
   return LocaleTerminalCharset(glyphs);
 }
 
 // --- The terminal's size -----------------------------------------------------------
 
-void MeasureTerminal() {
+TerminalSize MeasuredSize() {
   winsize size{};
-  const bool known =
-      ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
-  VisibleRows = known && size.ws_row < ScreenRows ? size.ws_row : ScreenRows;
-  VisibleColumns = known && size.ws_col < ScreenColumns ? size.ws_col : ScreenColumns;
-}
-
-// A resize may have moved or reset the scroll region, and the terminal may have
-// rewrapped or dropped what it showed; set both up again and redraw everything.
-void TakeNoteOfResize(OutputBuffer& out) {
-  ResizeNoted = 0;
-  MeasureTerminal();
-  Append(out, "\x1b[?7l");
-  AppendScrollRegion(out, VisibleRows);
-  ShownKnown = false;
-}
-
-// --- Frames --------------------------------------------------------------------------
-
-// A blank looks the same in every colour, since the background is never set.
-bool LookTheSame(const ScreenCell& a, const ScreenCell& b) {
-  if (a.Character == ' ' && b.Character == ' ') return true;
-  return a.Character == b.Character && a.Colour == b.Colour && a.Blink == b.Blink;
-}
-
-bool SameAttributes(const ScreenCell& a, const ScreenCell& b) {
-  return (a.Colour & 15) == (b.Colour & 15) && a.Blink == b.Blink;
-}
-
-void EraseShown(OutputBuffer& out) {
-  Append(out, "\x1b[0m\x1b[2J");
-  for (auto& row : Shown)
-    for (ScreenCell& cell : row) cell = {' ', LightGrey, false};
-  ShownKnown = true;
-}
-
-// Line feeds at the region's last row move the terminal's rows up as the model's
-// moved, so only the new rows at the bottom need drawing.
-void ScrollShown(OutputBuffer& out, int rows) {
-  if (rows >= VisibleRows) {
-    EraseShown(out);
-    return;
-  }
-  AppendCursorPosition(out, VisibleRows, 1);
-  for (int i = 0; i < rows; ++i) Append(out, "\n");
-  for (int row = 0; row + rows < VisibleRows; ++row)
-    for (int column = 0; column < ScreenColumns; ++column)
-      Shown[row][column] = Shown[row + rows][column];
-  for (int row = VisibleRows - rows; row < VisibleRows; ++row)
-    for (ScreenCell& cell : Shown[row]) cell = {' ', LightGrey, false};
-}
-
-struct Pen {
-  int Row;
-  int Column;  // 0: not known (after the last column, where the terminal stays put)
-  ScreenCell Attributes;
-  bool AttributesKnown;
-};
-
-void DrawCell(OutputBuffer& out, Pen& pen, int row, int column, const ScreenCell& cell) {
-  if (pen.Row != row || pen.Column != column) AppendCursorPosition(out, row, column);
-  if (cell.Character != ' ' && (!pen.AttributesKnown || !SameAttributes(pen.Attributes, cell))) {
-    AppendAttributes(out, cell);
-    pen.Attributes = cell;
-    pen.AttributesKnown = true;
-  }
-  AppendGlyph(out, cell.Character);
-  Shown[row - 1][column - 1] = cell;
-  pen.Row = row;
-  pen.Column = column < VisibleColumns ? column + 1 : 0;
-}
-
-void DrawChanges(OutputBuffer& out, const ScreenModel& screen) {
-  Pen pen{0, 0, {}, false};
-  for (int row = 1; row <= VisibleRows; ++row)
-    for (int column = 1; column <= VisibleColumns; ++column) {
-      const ScreenCell& cell = screen.Cells[row - 1][column - 1];
-      if (!LookTheSame(cell, Shown[row - 1][column - 1])) DrawCell(out, pen, row, column, cell);
-    }
-}
-
-int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
-
-void PlaceCursor(OutputBuffer& out, const ScreenModel& screen) {
-  AppendCursorPosition(out, Clamp(screen.CursorRow, 1, VisibleRows),
-                       Clamp(screen.CursorColumn, 1, VisibleColumns));
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return {0, 0};
+  return {size.ws_row, size.ws_col};
 }
 
 // --- Closing ---------------------------------------------------------------------------
-
-void AppendFinalPosition(OutputBuffer& out) {
-  const int row = LastModel != nullptr ? RowAfterProgramText(*LastModel) : 1;
-  const int lastRow = row < VisibleRows ? row : VisibleRows;
-  AppendCursorPosition(out, lastRow, 1);
-  // Past the last row the terminal scrolls, now that the whole screen is the region.
-  if (row > lastRow) Append(out, "\r\n");
-}
 
 // The screen is drawn with cursor positions, colours and a scroll region, which a
 // terminal of no known type or a dumb one would show as text.
@@ -382,8 +212,8 @@ void GiveTerminalBack() {
   if (Speaker == ToneSpeaker) ioctl(STDOUT_FILENO, KIOCSOUND, 0);
   Closing.Length = 0;
   // Resetting the scroll region moves the cursor home, so the position comes last.
-  Append(Closing, "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h");
-  AppendFinalPosition(Closing);
+  AppendBytes(Closing, "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h");
+  AppendFinalPosition(LastModel, Shown, Closing);
   Flush(Closing, ClosingWaitMilliseconds);
   tcsetattr(STDIN_FILENO, TCSANOW, &OriginalModes);
 }
@@ -508,7 +338,8 @@ ConsoleOpening OpenTerminal() {
   Opened = 1;
   InstallHandlers();
   Frame.Length = 0;
-  TakeNoteOfResize(Frame);
+  ResizeNoted = 0;
+  AppendTerminalSize(MeasuredSize(), Shown, Frame);
   Flush(Frame);
   return ConsoleOpened;
 }
@@ -533,16 +364,12 @@ void ShowScreen(const ScreenModel& screen, int scrolledRows, bool cleared) {
   sigset_t previous;
   BlockHandledSignals(previous);
   Frame.Length = 0;
-  Append(Frame, "\x1b[?25l");
-  if (ResizeNoted) TakeNoteOfResize(Frame);
-  if (!ShownKnown || cleared) {
-    EraseShown(Frame);
-  } else if (scrolledRows > 0) {
-    ScrollShown(Frame, scrolledRows);
-  }
-  DrawChanges(Frame, screen);
-  PlaceCursor(Frame, screen);
-  Append(Frame, "\x1b[?25h");
+  // A resize may have moved or reset the scroll region, and the terminal may have
+  // rewrapped or dropped what it showed: the frame sets both up again and redraws.
+  const bool resized = ResizeNoted;
+  ResizeNoted = 0;
+  const TerminalSize size = resized ? MeasuredSize() : TerminalSize{};
+  AppendFrame(screen, scrolledRows, cleared, resized ? &size : nullptr, Charset, Shown, Frame);
   Flush(Frame);
   sigprocmask(SIG_SETMASK, &previous, nullptr);
 }

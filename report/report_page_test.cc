@@ -1,7 +1,6 @@
 #include "report/report_page.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -65,7 +64,7 @@ class ReportPageTest : public ReportTest {
     MoveCursor(1, 8);
     WrittenTexts.clear();
     WriteReport(Entered, TestColour, ScratchFile, ReportFile);
-    return FileContents(ReportFileName);
+    return Files.Bytes(ReportFileName);
   }
 };
 
@@ -336,11 +335,11 @@ TEST_F(ReportPageTest, CompletesThePageBeyond32767Records) {
   EXPECT_TRUE(page.ends_with(Tail));
 }
 
-// A page that cannot be created stops the stage with the system's code: a directory
-// named "hodnoty.html" denies access.
+// A page that cannot be created stops the stage with the system's code: a folder named
+// "hodnoty.html" denies access.
 TEST_F(ReportPageTest, AnUncreatablePageIsRunTimeErrorFive) {
   WriteScratchFile({RecordOf(0, {12, 1}, {82, 1})});
-  ASSERT_EQ(mkdir(ReportFileName, 0755), 0);
+  Files.Put(ReportFileName, "", MemoryKind::Folder);
   EXPECT_EXIT(
       {
         dup2(STDERR_FILENO, STDOUT_FILENO);

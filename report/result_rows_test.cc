@@ -164,8 +164,8 @@ TEST_F(WriteResultRowTest, WritesTheRowsTextToThePage) {
   CreateTextFile(ReportFile);
   WriteResultRow(ReportFile, record, ComponentKind::Resistor, false);
   CloseTextFile(ReportFile);
-  EXPECT_EQ(FileContents(ReportFileName), ResultRowText(record, ComponentKind::Resistor, false));
-  EXPECT_TRUE(FileContents(ReportFileName).starts_with(RedRow + "(3)"));
+  EXPECT_EQ(Files.Bytes(ReportFileName), ResultRowText(record, ComponentKind::Resistor, false));
+  EXPECT_TRUE(Files.Bytes(ReportFileName).starts_with(RedRow + "(3)"));
 }
 
 }  // namespace

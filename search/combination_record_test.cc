@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "testing/memory_files.h"
 #include "testing/test_support.h"
 #include "testing/working_files.h"
 
@@ -70,7 +71,7 @@ TEST(CombinationRecord, DecodesTheSameBytesBack) {
   }
 }
 
-// Each test works in a fresh directory of its own, on the real "primar".
+// Each test works on a "primar" in memory of its own.
 class ScratchFileTest : public testing::Test {
  protected:
   void SetUp() override { BindWorkingFiles(); }
@@ -82,12 +83,12 @@ class ScratchFileTest : public testing::Test {
     for (const RecordImage& image : Images) WriteCombinationRecord(ScratchFile, image.Record);
     CloseRecordFile(ScratchFile);
   }
-  WorkingDirectory Directory{"/tmp/kombinace-record-XXXXXX"};
+  MemoryFiles Files;
 };
 
 TEST_F(ScratchFileTest, RecordsStandOneAfterAnotherWithNothingElse) {
   WriteBoth();
-  const std::string file = FileContents(ScratchFileName);
+  const std::string file = Files.Bytes(ScratchFileName);
   ASSERT_EQ(file.size(), 2u * CombinationRecordSize);
   for (int n = 0; n < 2; ++n)
     EXPECT_EQ(Hex(reinterpret_cast<const unsigned char*>(file.data()) + n * CombinationRecordSize,
@@ -114,7 +115,7 @@ TEST_F(ScratchFileTest, EveryCutIsReadError100AtTheFirstRecordItReaches) {
   for (int length = 0; length <= 2 * CombinationRecordSize; ++length) {
     SCOPED_TRACE(length);
     WriteBoth();
-    ASSERT_EQ(truncate(ScratchFileName, length), 0);
+    Files.Put(ScratchFileName, Files.Bytes(ScratchFileName).substr(0, length));
     const int whole = length / CombinationRecordSize;
     OpenRecordFile(ScratchFile);
     EXPECT_EQ(RecordCount(ScratchFile), whole);

@@ -4,14 +4,12 @@
 // the last place beside it.
 
 #include <gtest/gtest.h>
-#ifndef _WIN32
-#include <sys/resource.h>
+#if !defined(_WIN32) && !defined(__wasi__)
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include <cmath>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +27,7 @@
 #include "search/e12_series.h"
 #include "search/generator.h"
 #include "testing/literal_search.h"
+#include "testing/memory_files.h"
 #include "testing/scripted_console.h"
 #include "testing/test_support.h"
 #include "testing/working_files.h"
@@ -84,12 +83,15 @@ struct PassOutcome {
 
 using SearchForm = void (*)(const Entry&, RecordFile&);
 
+// The folder the passes work in, one for each test.
+MemoryFiles* Folder = nullptr;
+
 PassOutcome RunPass(SearchForm generate, const Entry& entry) {
   SetUpScriptedConsole();
   MoveCursor(1, 6);
   generate(entry, ScratchFile);
   PassOutcome outcome;
-  outcome.Scratch = FileContents(ScratchFileName);
+  outcome.Scratch = Folder->Bytes(ScratchFileName);
   outcome.Texts = WrittenTexts;
   for (int row = 1; row <= ScreenRows; ++row) outcome.Rows.push_back(ScreenRowText(row));
   outcome.Tones = TonesHeard();
@@ -188,15 +190,17 @@ void MoveBandOnto(Real6 total, Edge edge, Entry& entry) {
 class SearchAgainstLiteral : public testing::TestWithParam<SearchCase> {
  protected:
   void SetUp() override {
+    Folder = &Files;
     BindWorkingFiles();
     SetUpNumericEnvironment();
   }
   void TearDown() override {
     ReleaseNumericEnvironment();
     if (ScratchFile.Descriptor >= 0) CloseRecordFile(ScratchFile);
+    Folder = nullptr;
   }
 
-  WorkingDirectory Directory{"/tmp/kombinace-equivalence-XXXXXX"};
+  MemoryFiles Files;
 };
 
 TEST_P(SearchAgainstLiteral, SameFileConsoleAndTones) {
@@ -260,13 +264,13 @@ const SearchCase BandsOnTotals[] = {
 INSTANTIATE_TEST_SUITE_P(TypedEntries, SearchAgainstLiteral, testing::ValuesIn(TypedEntries));
 INSTANTIATE_TEST_SUITE_P(BandsOnTotals, SearchAgainstLiteral, testing::ValuesIn(BandsOnTotals));
 
-#ifndef _WIN32  // a limit on the size of files is the Unix way to fill the disk here
+#if !defined(_WIN32) && !defined(__wasi__)  // the stopped pass runs in a child of its own
 // --- A full disk ----------------------------------------------------------------------
 
 // What a pass stopped by a full disk leaves to be seen, told by the last step before
 // the run-time error report: the scratch file, the screen and the tones.
 void TellWhatIsLeft() {
-  const std::string scratch = FileContents(ScratchFileName);
+  const std::string scratch = Folder->Bytes(ScratchFileName);
   std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
   for (const char byte : scratch)
     hash = (hash ^ static_cast<unsigned char>(byte)) * 1099511628211ull;
@@ -282,7 +286,7 @@ struct StoppedPass {
   std::string Told;  // by TellWhatIsLeft, then the report line
 };
 
-// The pass in a child process whose files may grow to `limit` bytes only.
+// The pass in a child process on a disk that is full after `limit` bytes.
 StoppedPass RunPassOnAFullDisk(SearchForm generate, const Entry& entry, long limit) {
   int channel[2];
   if (pipe(channel) != 0) std::abort();
@@ -291,9 +295,7 @@ StoppedPass RunPassOnAFullDisk(SearchForm generate, const Entry& entry, long lim
   if (child == 0) {
     close(channel[0]);
     dup2(channel[1], STDOUT_FILENO);
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit size{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
-    setrlimit(RLIMIT_FSIZE, &size);
+    Folder->LimitDisk(static_cast<std::size_t>(limit));
     SetBeforeRunTimeErrorReport(TellWhatIsLeft);
     SetUpScriptedConsole();
     MoveCursor(1, 6);

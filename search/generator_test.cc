@@ -1,7 +1,6 @@
 #include "search/generator.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -18,6 +17,7 @@
 #include "platform/numeric_environment.h"
 #include "search/combination_record.h"
 #include "search/e12_series.h"
+#include "testing/memory_files.h"
 #include "testing/scripted_console.h"
 #include "testing/test_support.h"
 #include "testing/working_files.h"
@@ -38,8 +38,8 @@ bool IsPart(Real6 stored, int tenths, int decade) {
   return Magnitude(LoadReal6(stored) - want) <= want * 1e-11_x;
 }
 
-// Each test runs the generator in a fresh directory of its own on the real "primar",
-// with the scripted console and the program's numeric environment.
+// Each test runs the generator on a "primar" in memory of its own, with the scripted
+// console and the program's numeric environment.
 class GeneratorTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -71,8 +71,8 @@ class GeneratorTest : public testing::Test {
   }
 
   // The file's records, read past the file layer.
-  static std::vector<CombinationRecord> Records() {
-    const std::string bytes = FileContents(ScratchFileName);
+  std::vector<CombinationRecord> Records() const {
+    const std::string bytes = Files.Bytes(ScratchFileName);
     EXPECT_EQ(bytes.size() % CombinationRecordSize, 0u);
     std::vector<CombinationRecord> records;
     unsigned char record[CombinationRecordSize];
@@ -97,7 +97,7 @@ class GeneratorTest : public testing::Test {
     return figures;
   }
 
-  WorkingDirectory Directory{"/tmp/kombinace-search-XXXXXX"};
+  MemoryFiles Files;
 };
 
 // The entry 94 ohms, decades 0 to 2: the series pairs within 94 -+ 0.066 are 12 + 82,
@@ -378,9 +378,7 @@ TEST_F(GeneratorTest, EmptyRangeLeavesAnEmptyFileAndReportsZero) {
   ASSERT_FALSE(Records().empty());
   SetUpScriptedConsole();
   GenerateCombinations(EnterEverything(1, 0), ScratchFile);
-  struct stat status;
-  ASSERT_EQ(stat(ScratchFileName, &status), 0);
-  EXPECT_EQ(status.st_size, 0);
+  EXPECT_EQ(Files.Bytes(ScratchFileName), "");
   EXPECT_TRUE(ProgressTexts().empty());
   EXPECT_EQ(Trimmed(ScreenRowText(7)), "Generování dokončeno, vygenerováno 0 kombinací");
 }
@@ -395,14 +393,13 @@ TEST_F(GeneratorTest, EachPassReplacesTheRecordsOfTheLastOne) {
   for (const CombinationRecord& r : records) ASSERT_LE(Magnitude(LoadReal6(r.Deviation)), 0.1_x);
 }
 
-// "primar" on a full disk, here a limit on file sizes: the second accepted record does
-// not fit.
+// "primar" on a full disk: the second accepted record does not fit.
 TEST_F(GeneratorTest, FullDiskStopsWithError101) {
   const Entry entry = Enter("94", 0, 2);
   EXPECT_EXIT(
       {
         dup2(STDERR_FILENO, STDOUT_FILENO);
-        LimitFileSizes(48);
+        Files.LimitDisk(48);
         GenerateCombinations(entry, ScratchFile);
       },
       testing::ExitedWithCode(101), "Runtime error 101 at 0403:[0-9A-F]{4}\\.");

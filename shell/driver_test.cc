@@ -11,29 +11,30 @@
 #include "report/report_page.h"
 #include "search/generator.h"
 #include "shell/start_screen.h"
+#include "testing/memory_files.h"
 #include "testing/scripted_console.h"
 #include "testing/working_directory.h"
 
 namespace {
 
-// Whole passes on the scripted console, in a fresh directory, from the start screen on.
+// Whole passes on the scripted console, in a folder in memory, from the start screen on.
 class DriverTest : public testing::Test {
  protected:
   void SetUp() override { SetUpScriptedConsole(); }
-  static std::string Page() { return FileContents(ReportFileName); }
+  std::string Page() const { return Files.Bytes(ReportFileName); }
   void Run(const std::string& keys) {
     QueueKeyBytes(" " + keys);  // the start screen's key first
     ShowStartScreen();
     RunPasses();
     EndProgram();
   }
-  WorkingDirectory Directory{"/tmp/kombinace-driver-XXXXXX"};
+  MemoryFiles Files;
 };
 
 TEST_F(DriverTest, KEndsAfterAPassAndErasesTheScratchFile) {
   Run("5\rK");
-  EXPECT_NE(access(ReportFileName, F_OK), -1);
-  EXPECT_EQ(access(ScratchFileName, F_OK), -1);
+  EXPECT_TRUE(Files.Exists(ReportFileName));
+  EXPECT_FALSE(Files.Exists(ScratchFileName));
   EXPECT_NE(Page().find("REZISTORU 5.0 Ohmu"), std::string::npos);
   EXPECT_EQ(Page().substr(Page().size() - 32), "</td></tr></table></body></html>");
   EXPECT_FALSE(ScriptedKeysLeft());
@@ -67,7 +68,7 @@ TEST_F(DriverTest, OtherKeysStartTheNextPass) {
   EXPECT_NE(Page().find("<table><tr><td> + 0.5000 %"), std::string::npos);
   EXPECT_NE(Page().find("REZISTORU 47.0 Ohmu"), std::string::npos);
   EXPECT_EQ(Page().find("12000"), std::string::npos);
-  EXPECT_EQ(access(ScratchFileName, F_OK), -1);
+  EXPECT_FALSE(Files.Exists(ScratchFileName));
 }
 
 TEST_F(DriverTest, ScratchFileRemovedWhileWaitingStopsWith2) {
@@ -80,7 +81,7 @@ TEST_F(DriverTest, ScratchFileRemovedWhileWaitingStopsWith2) {
         const Entry entry = ReadValueAndUnit();
         GenerateCombinations(entry, ScratchFile);
         WriteReport(entry, ChooseBackgroundColour(), ScratchFile, ReportFile);
-        unlink(ScratchFileName);
+        Files.Remove(ScratchFileName);
         EndProgram();
       },
       testing::ExitedWithCode(2),

@@ -1,19 +1,21 @@
 #include "shell/start_screen.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
+#if !defined(_WIN32) && !defined(__wasi__)
+#include <fcntl.h>
+#endif
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "numbers/run_time_error.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "testing/memory_files.h"
 #include "testing/scripted_console.h"
 #include "testing/test_support.h"
+#include "testing/working_directory.h"
 
 namespace {
 
@@ -24,15 +26,10 @@ class StartScreenTest : public testing::Test {
     if (ScratchFile.Descriptor >= 0) CloseRecordFile(ScratchFile);
     if (ReportFile.Descriptor >= 0) CloseTextFile(ReportFile);
   }
-  static void Put(const char* name, const std::string& contents) {
-    std::ofstream(name, std::ios::binary) << contents;
-  }
+  void Put(const char* name, const std::string& contents) { Files.Put(name, contents); }
   // A file that is not there reads as "<absent>", so that it is told from an empty one.
-  static std::string Contents(const char* name) {
-    if (!std::ifstream(name, std::ios::binary)) return "<absent>";
-    return FileContents(name);
-  }
-  WorkingDirectory Directory{"/tmp/kombinace-start-XXXXXX"};
+  std::string Contents(const char* name) const { return Files.Bytes(name); }
+  MemoryFiles Files;
 };
 
 // A whole record left over in "primar" and a page in "hodnoty.html".
@@ -53,8 +50,8 @@ TEST_F(StartScreenTest, WorkingFilesInTheFourStartingSituations) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.ScratchPresent << c.ReportPresent);
-    unlink(ScratchFileName);
-    unlink(ReportFileName);
+    Files.Remove(ScratchFileName);
+    Files.Remove(ReportFileName);
     if (c.ScratchPresent) Put(ScratchFileName, LeftRecord);
     if (c.ReportPresent) Put(ReportFileName, LeftPage);
     SetUpScriptedConsole();
@@ -112,81 +109,86 @@ TEST_F(StartScreenTest, AnyKeyContinuesAndAFunctionKeysCodeIsDropped) {
   EXPECT_EQ(ReadInputLine(), "12k");
 }
 
-// "Runtime error 005 at " and the start screen's own place.
-std::string StartScreenReportsError5() {
-  return "^Runtime error 005 at " + SourceFileNumberText("shell/start_screen.cc") +
-         ":[0-9A-F]{4}\\.\n$";
+// What the folder's files went through, then "Runtime error 005 at " and the start
+// screen's own place.
+std::string StartScreenReportsError5(const std::string& changes) {
+  return "^changes: " + changes + "\nRuntime error 005 at " +
+         SourceFileNumberText("shell/start_screen.cc") + ":[0-9A-F]{4}\\.\n$";
 }
 
-// A name held by a directory or a FIFO is no file left by an earlier run: both are
-// created, and that creation stops the program, without waiting on the FIFO, whether
-// the other file was there or not.
-TEST_F(StartScreenTest, DirectoryOrFifoInPlaceOfAWorkingFileStopsWith5) {
+// A name held by a folder or a FIFO is no file left by an earlier run: both are
+// created, and that creation stops the program, whether the other file was there or
+// not.  Only "primar" is made or emptied before.
+TEST_F(StartScreenTest, FolderOrFifoInPlaceOfAWorkingFileStopsWith5) {
   const struct {
     const char* Name;
-    bool IsFifo;
+    MemoryKind Kind;
     bool OtherPresent;
+    const char* Changes;
   } cases[] = {
-      {ScratchFileName, false, false}, {ReportFileName, false, false},
-      {ReportFileName, false, true},  // taken for an opened page before
-      {ScratchFileName, true, true},   {ReportFileName, true, true},
-      {ReportFileName, true, false},
+      {ScratchFileName, MemoryKind::Folder, false, "none"},
+      {ReportFileName, MemoryKind::Folder, false, "make primar, empty primar"},
+      {ReportFileName, MemoryKind::Folder, true, "empty primar"},  // taken for a page before
+      {ScratchFileName, MemoryKind::Fifo, true, "none"},
+      {ReportFileName, MemoryKind::Fifo, true, "empty primar"},
+      {ReportFileName, MemoryKind::Fifo, false, "make primar, empty primar"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.Name << (c.IsFifo ? " FIFO" : " directory")
+    SCOPED_TRACE(testing::Message() << c.Name << (c.Kind == MemoryKind::Fifo ? " FIFO" : " folder")
                                     << (c.OtherPresent ? ", the other present" : ""));
     EXPECT_EXIT(
         {
           dup2(STDERR_FILENO, STDOUT_FILENO);
-          alarm(60);  // a FIFO that blocked the opening would hold the child for good
           const char* other = c.Name == ScratchFileName ? ReportFileName : ScratchFileName;
           if (c.OtherPresent) Put(other, c.Name == ScratchFileName ? LeftPage : LeftRecord);
-          if (c.IsFifo ? mkfifo(c.Name, 0666) != 0 : mkdir(c.Name, 0777) != 0) std::abort();
+          Files.Put(c.Name, "", c.Kind);
+          SetBeforeRunTimeErrorReport(TellMemoryChanges);
           QueueKeyBytes(" ");
           ShowStartScreen();
         },
-        testing::ExitedWithCode(5), StartScreenReportsError5());
-    std::filesystem::remove_all(ScratchFileName);
-    std::filesystem::remove_all(ReportFileName);
+        testing::ExitedWithCode(5), StartScreenReportsError5(c.Changes));
   }
 }
 
-// A second copy started where this one runs: the death test's child, which shares no
-// open file with the first, stops at its start screen with 5.
-void ExpectSecondCopyStopsWith5() {
-  EXPECT_EXIT(
-      {
-        dup2(STDERR_FILENO, STDOUT_FILENO);
-        CloseRecordFile(ScratchFile);
-        CloseTextFile(ReportFile);
-        QueueKeyBytes(" ");
-        ShowStartScreen();
-      },
-      testing::ExitedWithCode(5), StartScreenReportsError5());
+// A second copy started where this one runs stops before it changes anything.
+TEST_F(StartScreenTest, SecondCopyInTheSameFolderStopsWith5) {
+  const struct { bool ReportPresent; } cases[] = {{true}, {false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ReportPresent ? "both files left" : "the page missing");
+    EXPECT_EXIT(
+        {
+          dup2(STDERR_FILENO, STDOUT_FILENO);
+          Put(ScratchFileName, LeftRecord);
+          if (c.ReportPresent) Put(ReportFileName, LeftPage);
+          Files.ClaimForAnotherCopy(ScratchFileName);
+          SetBeforeRunTimeErrorReport(TellMemoryChanges);
+          QueueKeyBytes(" ");
+          ShowStartScreen();
+        },
+        testing::ExitedWithCode(5), StartScreenReportsError5("none"));
+  }
 }
 
-// A second copy in a directory where a copy runs stops before it changes anything; the
-// first keeps its claim.
-TEST_F(StartScreenTest, SecondCopyInTheSameDirectoryStopsWith5) {
+// The claim moves with the scratch file: one that a pass made anew, after the first
+// was removed, is this copy's.
+TEST_F(StartScreenTest, TheClaimFollowsAScratchFileMadeAnew) {
   QueueKeyBytes(" ");
   ShowStartScreen();
-  Put(ScratchFileName, LeftRecord);
-  unlink(ReportFileName);
-  ExpectSecondCopyStopsWith5();
-  EXPECT_EQ(Contents(ScratchFileName), LeftRecord);
-  EXPECT_EQ(Contents(ReportFileName), "<absent>");
-  // The claim is the first copy's own: it may start its screen there.
-  QueueKeyBytes(" ");
-  ShowStartScreen();
-  EXPECT_EQ(Contents(ScratchFileName), "");
+  EXPECT_TRUE(Files.ClaimedByThisCopy(ScratchFileName));
+  CloseRecordFile(ScratchFile);
+  Files.Remove(ScratchFileName);
+  CreateRecordFile(ScratchFile);
+  EXPECT_TRUE(Files.ClaimedByThisCopy(ScratchFileName));
 }
 
-#if !defined(_WIN32) && !defined(__wasi__)  // the Unix claim; elsewhere none or the folder
+#if !defined(_WIN32) && !defined(__wasi__)  // the Unix claim on the machine's own files
 // Anyone who may read "primar" may lock it for reading, which refuses the write lock of
 // the claim; that keeps no copy out: a reader is no copy of the program.
-TEST_F(StartScreenTest, AReadersLockKeepsNoCopyOut) {
-  Put(ScratchFileName, LeftRecord);
-  Put(ReportFileName, LeftPage);
+TEST(StartScreenOnDiskTest, AReadersLockKeepsNoCopyOut) {
+  const WorkingDirectory directory("/tmp/kombinace-start-XXXXXX");
+  SetUpScriptedConsole();
+  std::ofstream(ScratchFileName, std::ios::binary) << LeftRecord;
+  std::ofstream(ReportFileName, std::ios::binary) << LeftPage;
   const int reader = open(ScratchFileName, O_RDONLY);
   ASSERT_GE(reader, 0);
   struct flock lock {};
@@ -195,21 +197,11 @@ TEST_F(StartScreenTest, AReadersLockKeepsNoCopyOut) {
   ASSERT_EQ(fcntl(reader, F_OFD_SETLK, &lock), 0);
   QueueKeyBytes(" ");
   ShowStartScreen();
-  EXPECT_EQ(Contents(ScratchFileName), LeftRecord);
+  EXPECT_EQ(FileContents(ScratchFileName), LeftRecord);
+  CloseRecordFile(ScratchFile);
+  CloseTextFile(ReportFile);
   close(reader);
 }
 #endif
-
-// The claim moves with the scratch file: one that a pass made anew, after the first
-// was removed, is the first copy's, and a second copy is kept out of it too.
-TEST_F(StartScreenTest, TheClaimFollowsAScratchFileMadeAnew) {
-  QueueKeyBytes(" ");
-  ShowStartScreen();
-  unlink(ScratchFileName);
-  CreateRecordFile(ScratchFile);
-  Put(ScratchFileName, LeftRecord);
-  ExpectSecondCopyStopsWith5();
-  EXPECT_EQ(Contents(ScratchFileName), LeftRecord);
-}
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The vocabulary of the report's tests: a fresh working directory with both working
-// files bound, records built from part values with their deviation worked out as the
+// The vocabulary of the report's tests: a folder in memory with both working files
+// bound, records built from part values with their deviation worked out as the
 // search works it out, and the pieces of the page's table.
 #pragma once
 
@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "search/combination_record.h"
 #include "search/generator.h"
+#include "testing/memory_files.h"
 #include "testing/scripted_console.h"
 #include "testing/test_support.h"
 #include "testing/working_files.h"
@@ -63,8 +64,8 @@ inline CombinationRecord RecordFor(const Entry& entry, int topology, Part first,
   return Row(topology, first, second, third, ((entered - total) * 100.0_x) / entered);
 }
 
-// Each test runs in a directory of its own holding "primar" and "hodnoty.html", for
-// one worked entry at a time.
+// Each test runs in a folder in memory of its own holding "primar" and "hodnoty.html",
+// for one worked entry at a time.
 class ReportTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -82,7 +83,7 @@ class ReportTest : public testing::Test {
     return RecordFor(Entered, topology, first, second, third);
   }
 
-  WorkingDirectory Directory{"/tmp/kombinace-report-XXXXXX"};
+  MemoryFiles Files;
   Entry Entered = EntryOf("94");
 };
 

@@ -12,13 +12,7 @@ set_tests_properties(
   # WindowsFilesDeathTest.AHardLinkedFileIsNotTheProgramsOwn
   FilesTest.CreatingOverWhatIsNotTheProgramsFileStopsWith5
   FilesTest.ALinkPlantedLaterIsNotWrittenThrough
-  StartScreenTest.DirectoryOrFifoInPlaceOfAWorkingFileStopsWith5
-  # a death test's child on Windows runs the test again in a new directory, where the
-  # parent's claim is not: WindowsFilesDeathTest.ASecondCopyInTheFolderStopsWith5
-  StartScreenTest.SecondCopyInTheSameDirectoryStopsWith5
-  StartScreenTest.TheClaimFollowsAScratchFileMadeAnew
   # a full disk by a link to /dev/full (posix_shims.h); the other failures of the first:
   # WindowsFiles.FailuresStopWithTheSystemsNumbers
   FilesTest.FailuresStopWithTheirErrorNumbers
-  GeneratorTest.FullDiskStopsWithError101
   PROPERTIES DISABLED TRUE)
