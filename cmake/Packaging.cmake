@@ -1,17 +1,38 @@
 # What an installed copy holds, in the places GNUInstallDirs names, and the Debian
-# package CPack makes of it: the program, the pictures of the connection schemes, the
-# Czech manual page (gzipped), the guide, the copyright in Debian's machine-readable
-# form and the changelog.
+# package CPack makes of it: the command kombinace, the program itself, the pictures of
+# the connection schemes, the Czech manual page, the guide (both gzipped), the copyright
+# in Debian's machine-readable form and the changelog.
 include(GNUInstallDirs)
 
-install(TARGETS kombinace RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES assets/zapojeni.bmp assets/zapojeni.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/kombinace)
 
-if(NOT WIN32)
+if(WIN32 OR KOMBINACE_WEB)
+  install(TARGETS kombinace RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+else()
+  # The command is a script (packaging/kombinace.sh.in) that puts the pictures beside
+  # the page the program writes and then becomes the program, which lives in a folder
+  # of its own; it finds both from its own place.
+  set(KOMBINACE_PROGRAM_DIR lib/kombinace)
+  install(TARGETS kombinace RUNTIME DESTINATION ${KOMBINACE_PROGRAM_DIR})
+  if(KOMBINACE_PACKAGE)
+    # The compilers' names and versions (.comment) are no part of the program, and
+    # strip keeps them.
+    install(CODE "execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KOMBINACE_PROGRAM_DIR}/kombinace\"
+      COMMAND_ERROR_IS_FATAL ANY)")
+  endif()
+  file(RELATIVE_PATH KOMBINACE_PICTURES_FROM_BIN /${CMAKE_INSTALL_BINDIR}
+       /${CMAKE_INSTALL_DATADIR}/kombinace)
+  file(RELATIVE_PATH KOMBINACE_PROGRAM_FROM_BIN /${CMAKE_INSTALL_BINDIR}
+       /${KOMBINACE_PROGRAM_DIR}/kombinace)
+  configure_file(packaging/kombinace.sh.in ${PROJECT_BINARY_DIR}/command/kombinace @ONLY)
+  install(PROGRAMS ${PROJECT_BINARY_DIR}/command/kombinace DESTINATION ${CMAKE_INSTALL_BINDIR})
+
   # gzip -n: no name or time in the header, so that the same sources give the same bytes.
   set(compressed ${PROJECT_BINARY_DIR}/compressed)
-  foreach(pair "docs/kombinace.1|kombinace.1.gz" "packaging/changelog|changelog.gz")
+  foreach(pair "docs/kombinace.1|kombinace.1.gz" "packaging/changelog|changelog.gz"
+               "docs/navod.md|navod.md.gz")
     string(REPLACE "|" ";" pair "${pair}")
     list(GET pair 0 source)
     list(GET pair 1 target)
@@ -23,7 +44,7 @@ if(NOT WIN32)
   endforeach()
   add_custom_target(compressed_documents ALL DEPENDS ${compressed_files})
   install(FILES ${compressed}/kombinace.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES ${compressed}/changelog.gz packaging/copyright docs/navod.md
+  install(FILES ${compressed}/changelog.gz packaging/copyright ${compressed}/navod.md.gz
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
@@ -44,11 +65,18 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# A cross build names its machine (KOMBINACE_DEBIAN_ARCHITECTURE) and its libraries,
-# which dpkg-shlibdeps cannot find for another machine.
+# A cross build names its machine (KOMBINACE_DEBIAN_ARCHITECTURE); dpkg-shlibdeps
+# cannot find another machine's libraries, so packaging/debian-depends works out the
+# Depends from the built program when CPack runs.
 if(KOMBINACE_DEBIAN_ARCHITECTURE)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${KOMBINACE_DEBIAN_ARCHITECTURE})
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 12)")
+  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_depends.cmake)
+  file(GENERATE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} CONTENT
+"execute_process(COMMAND ${PROJECT_SOURCE_DIR}/packaging/debian-depends
+                         ${KOMBINACE_DEBIAN_ARCHITECTURE} $<TARGET_FILE:kombinace>
+                OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_DEPENDS OUTPUT_STRIP_TRAILING_WHITESPACE
+                COMMAND_ERROR_IS_FATAL ANY)
+")
 else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()

@@ -23,13 +23,13 @@ constexpr std::string_view HelpText =
     "do povolené odchylky, zapíše do stránky hodnoty.html; přesné shody jsou červeně.\n"
     "\n"
     "Soubory v aktuální složce: primar (pracovní, na konci smazán), hodnoty.html\n"
-    "(stránka posledního průchodu; start ji vyprázdní, když ve složce nenajde oba\n"
-    "soubory, tedy vždy po řádném ukončení) a zapojeni.bmp (obrázek pro stránku).\n"
+    "(stránka posledního průchodu; start ji vyprázdní, nenajde-li oba, tedy vždy po\n"
+    "řádném ukončení) a obrázek zapojeni.bmp (kombinace z balíčku ho sem dá sama).\n"
     "\n"
     "Klávesy: při psaní Backspace smaže znak a Esc celý řádek; po průchodu K program\n"
     "ukončí, jiná klávesa začne další průchod; Ctrl-C program ukončí hned.\n"
     "\n"
-    "Návod: man kombinace, /usr/share/doc/kombinace/navod.md, docs/navod.md ve\n"
+    "Návod: man kombinace, /usr/share/doc/kombinace/navod.md.gz, docs/navod.md ve\n"
     "zdrojích, navod.txt v archivu pro Windows.\n";
 
 }  // namespace
