@@ -44,8 +44,8 @@ Run --help --version
 grep -qF 'bere jen jeden argument, "--version" je navíc' err ||
   Fail "--help --version: not refused as a second argument: $(cat err)"
 
-# The same answers in ISO-8859-2, to a file as to the terminal, line ends and all; a
-# refusal too (á is E1, ý FD).
+# The same answers in ISO-8859-2, to a file as to the terminal, line ends and all; the
+# refusals too (á is E1, í ED, ý FD).
 if command -v localedef >/dev/null && mkdir "$WorkDir/locales" &&
   localedef -i cs_CZ -f ISO-8859-2 "$WorkDir/locales/cs_CZ.ISO-8859-2" 2>/dev/null; then
   Run --help
@@ -58,6 +58,11 @@ if command -v localedef >/dev/null && mkdir "$WorkDir/locales" &&
   Run -x
   LC_ALL=C grep -qaF "$(printf 'nezn\341m\375 argument')" err ||
     Fail "the refusal in ISO-8859-2 is not in that set: $(od -c err)"
+  # Without arguments, but with no terminal: the program's refusal to start, too.
+  Run
+  [ "$Status" = 1 ] || Fail "no terminal in ISO-8859-2: exit code $Status, expected 1"
+  LC_ALL=C grep -qaF "$(printf 'standardn\355 vstup i v\375stup mus\355 b\375t termin\341l')" err ||
+    Fail "the refusal to start in ISO-8859-2 is not in that set: $(od -c err)"
   Locale=""
   rm -r help-utf8 "$WorkDir/locales"
 else
