@@ -8,6 +8,7 @@
 #include "numbers/run_time_error.h"
 #include "platform/code_page.h"
 #include "platform/console_backend.h"
+#include "platform/standard_streams.h"
 
 ScreenModel Screen;
 
@@ -260,12 +261,11 @@ void SetUpConsole() {
     case ConsoleOpened:
       break;
     case NotATerminal:
-      std::fputs("kombinace: standardní vstup i výstup musí být terminál\n", stderr);
+      WriteStandardError("kombinace: standardní vstup i výstup musí být terminál\n");
       std::exit(1);
     case TerminalCannotShowScreen:
-      std::fputs(
-          "kombinace: terminál neumí zobrazit obrazovku programu (TERM chybí nebo je dumb)\n",
-          stderr);
+      WriteStandardError(
+          "kombinace: terminál neumí zobrazit obrazovku programu (TERM chybí nebo je dumb)\n");
       std::exit(1);
   }
   UseConsoleBackend(*machine.Backend);

@@ -8,22 +8,16 @@
 
 namespace {
 
-// A terminal in a set other than UTF-8 gets the text in that set; the program's texts
-// hold no character beyond code page 852.
-std::string AsTerminalShows(int descriptor, std::string_view utf8) {
-  if (!isatty(descriptor)) return std::string(utf8);
+// In the set the screen speaks, whether the text goes to the terminal or through a
+// pipe or a file to one (less, a saved help): the locale's, where the screen follows it.
+std::string AsTerminalShows(std::string_view utf8) {
   char32_t glyphs[256];
   for (int c = 0; c < 256; ++c) glyphs[c] = CodePointOfCp852(static_cast<unsigned char>(c));
-  const TerminalCharset charset = LocaleTerminalCharset(glyphs);
-  if (charset.Utf8) return std::string(utf8);
-  std::string text;
-  for (char c : Cp852(utf8))
-    text += static_cast<char>(charset.ByteOfGlyph[static_cast<unsigned char>(c)]);
-  return text;
+  return TextInCharset(LocaleTerminalCharset(glyphs), utf8);
 }
 
 bool WriteWhole(int descriptor, std::string_view utf8) {
-  const std::string text = AsTerminalShows(descriptor, utf8);
+  const std::string text = AsTerminalShows(utf8);
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t written = write(descriptor, text.data() + done, text.size() - done);

@@ -5,6 +5,7 @@
 #include <locale.h>
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "platform/code_page.h"
@@ -87,10 +88,24 @@ TerminalCharset MakeTerminalCharset(const char* name, const char32_t (&glyphs)[2
   return charset;
 }
 
+// The user's locale is taken for a moment and the program's own given back: glibc's
+// newlocale, which would leave it alone, loses its search path when LOCPATH is set.
 TerminalCharset LocaleTerminalCharset(const char32_t (&glyphs)[256]) {
-  const locale_t users = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-  if (users == static_cast<locale_t>(nullptr)) return TerminalCharset{};
-  const TerminalCharset charset = MakeTerminalCharset(nl_langinfo_l(CODESET, users), glyphs);
-  freelocale(users);
-  return charset;
+  const char* own = setlocale(LC_CTYPE, nullptr);
+  const std::string saved = own != nullptr ? own : "C";
+  if (setlocale(LC_CTYPE, "") == nullptr) return TerminalCharset{};
+  const std::string name = nl_langinfo(CODESET);
+  setlocale(LC_CTYPE, saved.c_str());
+  return MakeTerminalCharset(name.c_str(), glyphs);
+}
+
+std::string TextInCharset(const TerminalCharset& charset, std::string_view utf8) {
+  if (charset.Utf8) return std::string(utf8);
+  std::string text;
+  for (const char c : Cp852(utf8)) {
+    const auto character = static_cast<unsigned char>(c);
+    // The glyph table has no byte below 32: it holds what the screen draws there.
+    text += static_cast<char>(character < 32 ? character : charset.ByteOfGlyph[character]);
+  }
+  return text;
 }

@@ -7,6 +7,9 @@
 // library's (iconv); the tables are made once, when the terminal is taken.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 struct TerminalCharset {
   bool Utf8 = true;
   // Only for a set of one byte a character (Utf8 false):
@@ -23,6 +26,12 @@ struct TerminalCharset {
 // console's character c.
 TerminalCharset MakeTerminalCharset(const char* name, const char32_t (&glyphs)[256]);
 
-// The set of the user's locale, from the environment, without changing the program's
-// own locale.
+// The set of the user's locale, from the environment; the program's own locale is
+// left as it was.
 TerminalCharset LocaleTerminalCharset(const char32_t (&glyphs)[256]);
+
+// A text of the program's own (UTF-8, nothing beyond code page 852) in the set, for
+// the lines written outside the screen: each character as the set's byte for it, line
+// ends and the other controls as they are.  The set must have been made with code page
+// 852's own code points as its glyphs.
+std::string TextInCharset(const TerminalCharset& charset, std::string_view utf8);

@@ -71,4 +71,23 @@ TEST(TerminalCharset, WhatTheSetLacksIsAQuestionMark) {
   for (int c = 0; c < 256; ++c) EXPECT_GE(charset.ByteOfGlyph[c], 32) << c;
 }
 
+// The lines written outside the screen (the help, a refusal) in the set, their line
+// ends and tabs as they are; UTF-8 stays UTF-8.
+TEST(TerminalCharset, TextGoesOutInTheSetWithItsLineEnds) {
+  const struct {
+    const char* Name;
+    const char* Utf8;
+    const char* Bytes;
+  } cases[] = {
+      {"ISO-8859-2", "jak složit\n\n", "jak slo\xBEit\n\n"},
+      {"ISO-8859-2", "(aspoň 80 × 25)\tx\r\n", "(aspo\xF2 80 \xD7 25)\tx\r\n"},
+      {"ISO-8859-2", "─", "?"},
+      {"CP1250", "Šíř\n", "\x8A\xED\xF8\n"},
+      {"CP852", "neznámý\n", "nezn\xA0m\xEC\n"},
+      {"UTF-8", "jak složit\n", "jak složit\n"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TextInCharset(Named(c.Name), c.Utf8), c.Bytes) << c.Name << ": " << c.Utf8;
+}
+
 }  // namespace

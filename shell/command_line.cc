@@ -39,7 +39,7 @@ CommandLine ReadCommandLine(int argumentCount, const char* const* arguments) {
   const std::string_view argument = arguments[1];
   const bool help = argument == "--help" || argument == "-h";
   if (!help && argument != "--version") return {CommandLineRequest::Refused, argument};
-  if (argumentCount > 2) return {CommandLineRequest::Refused, arguments[2]};
+  if (argumentCount > 2) return {CommandLineRequest::TooMany, arguments[2]};
   return {help ? CommandLineRequest::Help : CommandLineRequest::Version, {}};
 }
 
@@ -49,6 +49,10 @@ int AnswerCommandLine(const CommandLine& line) {
       return WriteStandardOutput(HelpText) ? 0 : 1;
     case CommandLineRequest::Version:
       return WriteStandardOutput(std::string("kombinace ") + KOMBINACE_VERSION + "\n") ? 0 : 1;
+    case CommandLineRequest::TooMany:
+      WriteStandardError("kombinace: bere jen jeden argument, \"" + std::string(line.Refused) +
+                         "\" je navíc; nápovědu vypíše kombinace --help\n");
+      return 2;
     case CommandLineRequest::Run:
     case CommandLineRequest::Refused:
       break;

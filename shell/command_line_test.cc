@@ -27,8 +27,10 @@ TEST(CommandLine, OnlyHelpAndVersionAreTakenAndOnlyAlone) {
       {{"--HELP"}, CommandLineRequest::Refused, "--HELP"},
       {{""}, CommandLineRequest::Refused, ""},
       {{"12 kOhm"}, CommandLineRequest::Refused, "12 kOhm"},
-      {{"--help", "now"}, CommandLineRequest::Refused, "now"},
-      {{"--version", "--help"}, CommandLineRequest::Refused, "--help"},
+      {{"--help", "now"}, CommandLineRequest::TooMany, "now"},
+      {{"--help", "--version"}, CommandLineRequest::TooMany, "--version"},
+      {{"--version", "--help", "-h"}, CommandLineRequest::TooMany, "--help"},
+      {{"-x", "--help"}, CommandLineRequest::Refused, "-x"},
   };
   for (const auto& c : cases) {
     const CommandLine line = Read(c.Arguments);
@@ -50,10 +52,20 @@ TEST(CommandLine, AnswersOnTheirStreamsWithTheirExitCodes) {
        {"Použití:", "--version", "12 kOhm", "hodnoty.html", "primar", "navod.md"})
     EXPECT_NE(help.find(part), std::string::npos) << part;
 
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(AnswerCommandLine(Read({"-x"})), 2);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "kombinace: neznámý argument \"-x\"; nápovědu vypíše kombinace --help\n");
+  const struct {
+    std::vector<const char*> Arguments;
+    const char* Line;
+  } refusals[] = {
+      {{"-x"}, "kombinace: neznámý argument \"-x\"; nápovědu vypíše kombinace --help\n"},
+      {{"--help", "--version"},
+       "kombinace: bere jen jeden argument, \"--version\" je navíc; nápovědu vypíše "
+       "kombinace --help\n"},
+  };
+  for (const auto& refusal : refusals) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(AnswerCommandLine(Read(refusal.Arguments)), 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), refusal.Line);
+  }
 }
 
 }  // namespace

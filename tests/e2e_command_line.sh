@@ -1,7 +1,8 @@
 # The command line's two questions, asked without a terminal and in one, where a
-# stopped run left both working files: --help and -h print the help, --version the version, each with
-# exit code 0; anything else one line on standard error and exit code 2.  None of them
-# opens, creates or empties a working file.
+# stopped run left both working files: --help and -h print the help, --version the
+# version, each with exit code 0; anything else, or a second argument, one line on
+# standard error and exit code 2.  None of them opens, creates or empties a working
+# file.  Under a locale of ISO-8859-2 the answers are in that set, as the screen is.
 # shellcheck source=tests/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
@@ -10,10 +11,17 @@ printf '%032d' 0 >primar
 printf '<html>the last page</html>' >hodnoty.html
 Before=$(ListDirectory "$WorkDir")
 
-# Runs the program with the arguments, its output in out and err; sets Status.
+# Runs the program with the arguments, its output in out and err, in the locale of
+# Locale when it is set; sets Status.
+Locale=""
 Run() {
   Status=0
-  "$Program" "$@" </dev/null >out 2>err || Status=$?
+  if [ -n "$Locale" ]; then
+    env LOCPATH="$WorkDir/locales" LC_ALL="$Locale" "$Program" "$@" </dev/null >out 2>err ||
+      Status=$?
+  else
+    "$Program" "$@" </dev/null >out 2>err || Status=$?
+  fi
 }
 
 for argument in --help -h; do
@@ -32,6 +40,34 @@ for arguments in "-x" "--help extra" "12"; do
   [ "$(wc -l <err)" = 1 ] || Fail "\"$arguments\": not one line on standard error: $(cat err)"
   [ ! -s out ] || Fail "\"$arguments\": wrote to standard output"
 done
+Run --help --version
+grep -qF 'bere jen jeden argument, "--version" je navíc' err ||
+  Fail "--help --version: not refused as a second argument: $(cat err)"
+
+# The same answers in ISO-8859-2, to a file as to the terminal, line ends and all; the
+# refusals too (á is E1, í ED, ý FD).
+if command -v localedef >/dev/null && mkdir "$WorkDir/locales" &&
+  localedef -i cs_CZ -f ISO-8859-2 "$WorkDir/locales/cs_CZ.ISO-8859-2" 2>/dev/null; then
+  Run --help
+  mv out help-utf8
+  Locale=cs_CZ.ISO-8859-2
+  Run --help
+  [ "$Status" = 0 ] || Fail "--help in ISO-8859-2: exit code $Status"
+  iconv -f ISO-8859-2 -t UTF-8 out | diff help-utf8 - >&2 ||
+    Fail "--help in ISO-8859-2 is not the help in that set"
+  Run -x
+  LC_ALL=C grep -qaF "$(printf 'nezn\341m\375 argument')" err ||
+    Fail "the refusal in ISO-8859-2 is not in that set: $(od -c err)"
+  # Without arguments, but with no terminal: the program's refusal to start, too.
+  Run
+  [ "$Status" = 1 ] || Fail "no terminal in ISO-8859-2: exit code $Status, expected 1"
+  LC_ALL=C grep -qaF "$(printf 'standardn\355 vstup i v\375stup mus\355 b\375t termin\341l')" err ||
+    Fail "the refusal to start in ISO-8859-2 is not in that set: $(od -c err)"
+  Locale=""
+  rm -r help-utf8 "$WorkDir/locales"
+else
+  echo "the locale cs_CZ.ISO-8859-2 cannot be made here: the answers in it are not tried" >&2
+fi
 rm out err
 diff <(echo "$Before") <(ListDirectory "$WorkDir") >&2 || Fail "a working file was touched"
 
