@@ -14,7 +14,8 @@ set_tests_properties(
   FilesTest.ALinkPlantedLaterIsNotWrittenThrough
   StartScreenTest.DirectoryOrFifoInPlaceOfAWorkingFileStopsWith5
   # a death test's child on Windows runs the test again in a new directory, where the
-  # parent's claim is not: WindowsFilesDeathTest.ASecondCopyInTheFolderStopsWith5
+  # parent's claim is not: WindowsFilesDeathTest.ASecondCopyStopsWith5BeforeItEmptiesTheFile
+  # and WindowsFiles.TheClaimFollowsTheScratchFile
   StartScreenTest.SecondCopyInTheSameDirectoryStopsWith5
   StartScreenTest.TheClaimFollowsAScratchFileMadeAnew
   # a full disk by a link to /dev/full (posix_shims.h); the other failures of the first:
