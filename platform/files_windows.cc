@@ -17,12 +17,13 @@ namespace {
 // The claim of this copy (ReserveSystemFile): a duplicate of a handle of the scratch
 // file, whose file object holds the lock until the program ends, however it ends; the
 // system lets it go then.  The file's volume and index tell whether a newly opened
-// handle is of the same file.
+// handle is of the same file, its final path whether a name is the file's.
 struct Reservation {
   HANDLE Handle = nullptr;
   DWORD Volume = 0;
   DWORD IndexHigh = 0;
   DWORD IndexLow = 0;
+  std::wstring Path;
 };
 Reservation Held;
 
@@ -112,17 +113,37 @@ std::wstring FinalPathOfFolder() {
   return path;
 }
 
+// The path of the file of that name in the current folder itself; empty when the
+// folder's is not known.
+std::wstring PathInFolder(const std::string& name) {
+  std::wstring path = FinalPathOfFolder();
+  if (path.empty()) return path;
+  if (path.back() != L'\\') path += L'\\';
+  path += WideName(name).c_str();
+  return path;
+}
+
+// The system's names are alike in any case.
+bool SamePath(const std::wstring& one, const std::wstring& other) {
+  return !one.empty() &&
+         CompareStringOrdinal(one.c_str(), -1, other.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
 // The handle is of the file of that name in the current folder itself, not of one that
 // a link of that name leads to: a system may open a link as the file it leads to and
-// not report it as a reparse point (wine does so with a Unix symbolic link).  The
-// system's names are alike in any case.
+// not report it as a reparse point (wine does so with a Unix symbolic link).
 bool ReachedByItsOwnName(HANDLE handle, const std::string& name) {
-  std::wstring own = FinalPathOfFolder();
-  const std::wstring found = FinalPathOf(handle);
-  if (own.empty() || found.empty()) return false;
-  if (own.back() != L'\\') own += L'\\';
-  own += WideName(name).c_str();
-  return CompareStringOrdinal(own.c_str(), -1, found.c_str(), -1, TRUE) == CSTR_EQUAL;
+  return SamePath(PathInFolder(name), FinalPathOf(handle));
+}
+
+// A file that another program erases while this copy holds its claim stays until the
+// claim's handle is closed too (under wine, and on Windows without immediate erasing):
+// the name can be neither opened nor made anew meanwhile.  Letting the claim go makes
+// the file gone, as it is on other systems; true when the claim was the name's.
+bool LetGoOfTheClaimOn(const std::string& name) {
+  if (Held.Handle == nullptr || !SamePath(Held.Path, PathInFolder(name))) return false;
+  ReleaseSystemReservation();
+  return true;
 }
 
 bool LockClaimedByte(HANDLE file, DWORD flags) {
@@ -144,12 +165,21 @@ bool HeldAlready(const BY_HANDLE_FILE_INFORMATION& about) {
          Held.IndexHigh == about.nFileIndexHigh && Held.IndexLow == about.nFileIndexLow;
 }
 
+HANDLE OpenSystemName(const std::string& name, FileAccess access, bool makeIfMissing) {
+  return makeIfMissing ? OpenOrMakeName(name, AccessOf(access))
+                       : OpenName(name, AccessOf(access), OPEN_EXISTING);
+}
+
 }  // namespace
 
 SystemFileOpening OpenSystemFile(const std::string& name, FileAccess access, bool makeIfMissing) {
-  const HANDLE handle = makeIfMissing ? OpenOrMakeName(name, AccessOf(access))
-                                      : OpenName(name, AccessOf(access), OPEN_EXISTING);
-  if (handle == INVALID_HANDLE_VALUE) return {-1, ErrorOf(GetLastError())};
+  HANDLE handle = OpenSystemName(name, access, makeIfMissing);
+  DWORD error = GetLastError();
+  if (handle == INVALID_HANDLE_VALUE && error == ERROR_ACCESS_DENIED && LetGoOfTheClaimOn(name)) {
+    handle = OpenSystemName(name, access, makeIfMissing);
+    error = GetLastError();
+  }
+  if (handle == INVALID_HANDLE_VALUE) return {-1, ErrorOf(error)};
   if (!OwnFile(handle) || !ReachedByItsOwnName(handle, name)) {
     CloseHandle(handle);
     return {-1, AccessDenied};
@@ -203,8 +233,18 @@ std::int64_t SystemFileLength(int handle, int& error) {
 
 int CloseSystemFile(int handle) { return _close(handle) == 0 ? 0 : AccessDenied; }
 
+// The claim's handle keeps an erased file until it is closed too: the claim goes once
+// the file is erased, so that it is gone, and before a second try when it cannot be
+// erased, as when another program has erased it already.
 int EraseSystemFile(const std::string& name) {
-  return DeleteFileW(WideName(name).c_str()) ? 0 : ErrorOf(GetLastError());
+  const std::wstring wide = WideName(name);
+  if (DeleteFileW(wide.c_str())) {
+    LetGoOfTheClaimOn(name);
+    return 0;
+  }
+  const DWORD error = GetLastError();
+  if (error != ERROR_ACCESS_DENIED || !LetGoOfTheClaimOn(name)) return ErrorOf(error);
+  return DeleteFileW(wide.c_str()) ? 0 : ErrorOf(GetLastError());
 }
 
 // Wine lets other handles read and write a locked range, where Windows refuses them:
@@ -230,7 +270,8 @@ int ReserveSystemFile(int handle) {
   if (!DuplicateHandle(process, file, process, &kept, 0, FALSE, DUPLICATE_SAME_ACCESS))
     return ErrorOf(GetLastError());
   ReleaseSystemReservation();
-  Held = {kept, about.dwVolumeSerialNumber, about.nFileIndexHigh, about.nFileIndexLow};
+  Held = {kept, about.dwVolumeSerialNumber, about.nFileIndexHigh, about.nFileIndexLow,
+          FinalPathOf(file)};
   return 0;
 }
 

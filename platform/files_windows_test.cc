@@ -141,8 +141,9 @@ TEST(WindowsFiles, TheClaimLocksAByteFarBeyondTheRecords) {
 }
 
 // The claim is taken on the tentative opening of a file left from before, and moves to
-// a file that a creation makes anew once that one has gone (here to another name,
-// where it is seen to be let go).
+// a file that a creation makes anew once that one has gone: to another name, where it
+// is seen to be let go, or erased by another program, which leaves the file there
+// until the claim's handle is closed too.
 TEST(WindowsFiles, TheClaimFollowsTheScratchFile) {
   WorkingDirectory directory{"/tmp/kombinace-claim-XXXXXX"};
   PutByHand("records", "left");
@@ -161,7 +162,16 @@ TEST(WindowsFiles, TheClaimFollowsTheScratchFile) {
   EXPECT_EQ(LockClaimedByte(moved, Exclusive), 0u);
   CloseHandle(made);
   CloseHandle(moved);
-  ReleaseSystemReservation();
+
+  ASSERT_TRUE(DeleteFileW(L"records"));
+  CreateRecordFile(records);
+  WriteRecord(records, reinterpret_cast<const unsigned char*>("made"));
+  CloseRecordFile(records);
+  const HANDLE again = OpenByHand(L"records");
+  EXPECT_EQ(LockClaimedByte(again, Exclusive), static_cast<DWORD>(ERROR_LOCK_VIOLATION));
+  CloseHandle(again);
+  EraseFile(records);
+  EXPECT_EQ(GetFileAttributesW(L"records"), INVALID_FILE_ATTRIBUTES);
 }
 
 // Anyone who may read the file may lock the byte for reading, which refuses the claim's

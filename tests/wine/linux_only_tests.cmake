@@ -22,4 +22,10 @@ set_tests_properties(
   # WindowsFiles.FailuresStopWithTheSystemsNumbers
   FilesTest.FailuresStopWithTheirErrorNumbers
   GeneratorTest.FullDiskStopsWithError101
+  # wine lets a file that another program has erased, and that waits for the claim's
+  # handle to close, be opened and erased again, where Windows refuses both: the
+  # scratch file removed by a Unix program, as a user would under wine, in
+  # wine_e2e_scratch_removed; erased by a Windows program and made anew in
+  # WindowsFiles.TheClaimFollowsTheScratchFile
+  DriverTest.ScratchFileRemovedWhileWaitingStopsWith2
   PROPERTIES DISABLED TRUE)
