@@ -57,14 +57,15 @@ void BindTextFile(TextFile& file, std::string_view name);
 void SetUpFiles();
 
 // Keeps the bound file for this copy of the program, so that a second copy started in
-// the same folder stops with error 5 before it changes the file.  On Unix every later
+// the same folder stops with error 5 before it changes the file.  Every later
 // opening and creation of the file first takes a write lock on it, which only a user
 // who may write the file can hold; the lock lasts until the program ends, however it
 // ends, and moves to a file that a creation has made anew.  A write lock held by
 // another process is another copy: error 5, before a creation empties anything.  A
 // mere reader's lock keeps no copy out (the run goes on without the lock then), nor
-// does a file system without locks.  On Windows the claim is the folder's, taken at
-// once.  Reserving again lets the previous reservation go first.
+// does a file system without locks.  On Windows the claim is the same, an exclusive
+// lock of one byte of the file (files_windows.h).  Reserving again lets the previous
+// reservation go first.
 void ReserveForThisCopy(RecordFile& file,
                         std::source_location where = std::source_location::current());
 

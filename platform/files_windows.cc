@@ -8,16 +8,24 @@
 #include <io.h>
 #include <windows.h>
 
-#include <cstdio>
-
 #include "numbers/run_time_error.h"
 #include "platform/files.h"
 #include "platform/machine_files.h"
 
 namespace {
 
-// The claim on the working directory (ReserveSystemFile): a named mutex.
-HANDLE DirectoryClaim = nullptr;
+// The claim of this copy (ReserveSystemFile): a duplicate of a handle of the scratch
+// file, whose file object holds the lock until the program ends, however it ends; the
+// system lets it go then.  The file's volume and index tell whether a newly opened
+// handle is of the same file, its final path whether a name is the file's.
+struct Reservation {
+  HANDLE Handle = nullptr;
+  DWORD Volume = 0;
+  DWORD IndexHigh = 0;
+  DWORD IndexLow = 0;
+  std::wstring Path;
+};
+Reservation Held;
 
 // Other programs may read, write or erase the files meanwhile, as on other systems.
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -83,28 +91,96 @@ OVERLAPPED At(std::int64_t position) {
   return at;
 }
 
-// The volume and file index that name the current folder, in a mutex's name.
-DWORD NameOfFolderLock(wchar_t (&name)[64]) {
+// The path the system gives for the handle, every link and short name resolved; empty
+// when it gives none.
+std::wstring FinalPathOf(HANDLE handle) {
+  constexpr DWORD Form = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+  const DWORD length = GetFinalPathNameByHandleW(handle, nullptr, 0, Form);
+  if (length == 0) return {};
+  std::wstring path(length, L'\0');
+  const DWORD got = GetFinalPathNameByHandleW(handle, path.data(), length, Form);
+  if (got == 0 || got >= length) return {};
+  path.resize(got);
+  return path;
+}
+
+std::wstring FinalPathOfFolder() {
   const HANDLE folder = CreateFileW(L".", FILE_READ_ATTRIBUTES, ShareAll, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (folder == INVALID_HANDLE_VALUE) return GetLastError();
-  BY_HANDLE_FILE_INFORMATION about{};
-  const BOOL known = GetFileInformationByHandle(folder, &about);
-  const DWORD error = known ? 0 : GetLastError();
+  if (folder == INVALID_HANDLE_VALUE) return {};
+  std::wstring path = FinalPathOf(folder);
   CloseHandle(folder);
-  if (!known) return error;
-  std::swprintf(name, 64, L"Global\\kombinace-%08lx-%08lx%08lx", about.dwVolumeSerialNumber,
-                about.nFileIndexHigh, about.nFileIndexLow);
-  return 0;
+  return path;
+}
+
+// The path of the file of that name in the current folder itself; empty when the
+// folder's is not known.
+std::wstring PathInFolder(const std::string& name) {
+  std::wstring path = FinalPathOfFolder();
+  if (path.empty()) return path;
+  if (path.back() != L'\\') path += L'\\';
+  path += WideName(name).c_str();
+  return path;
+}
+
+// The system's names are alike in any case.
+bool SamePath(const std::wstring& one, const std::wstring& other) {
+  return !one.empty() &&
+         CompareStringOrdinal(one.c_str(), -1, other.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+// The handle is of the file of that name in the current folder itself, not of one that
+// a link of that name leads to: a system may open a link as the file it leads to and
+// not report it as a reparse point (wine does so with a Unix symbolic link).
+bool ReachedByItsOwnName(HANDLE handle, const std::string& name) {
+  return SamePath(PathInFolder(name), FinalPathOf(handle));
+}
+
+// A file that another program erases while this copy holds its claim stays until the
+// claim's handle is closed too (under wine, and on Windows without immediate erasing):
+// the name can be neither opened nor made anew meanwhile.  Letting the claim go makes
+// the file gone, as it is on other systems; true when the claim was the name's.
+bool LetGoOfTheClaimOn(const std::string& name) {
+  if (Held.Handle == nullptr || !SamePath(Held.Path, PathInFolder(name))) return false;
+  ReleaseSystemReservation();
+  return true;
+}
+
+bool LockClaimedByte(HANDLE file, DWORD flags) {
+  OVERLAPPED at = At(ClaimedByte);
+  return LockFileEx(file, flags | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at);
+}
+
+// Only a copy holds the byte alone.  A reader's shared lock of it also refuses the
+// claim; it says nothing of other copies, and keeps no copy out.
+bool HeldByAnotherCopy(HANDLE file) {
+  if (!LockClaimedByte(file, 0)) return GetLastError() == ERROR_LOCK_VIOLATION;
+  OVERLAPPED at = At(ClaimedByte);
+  UnlockFileEx(file, 0, 1, 0, &at);
+  return false;
+}
+
+bool HeldAlready(const BY_HANDLE_FILE_INFORMATION& about) {
+  return Held.Handle != nullptr && Held.Volume == about.dwVolumeSerialNumber &&
+         Held.IndexHigh == about.nFileIndexHigh && Held.IndexLow == about.nFileIndexLow;
+}
+
+HANDLE OpenSystemName(const std::string& name, FileAccess access, bool makeIfMissing) {
+  return makeIfMissing ? OpenOrMakeName(name, AccessOf(access))
+                       : OpenName(name, AccessOf(access), OPEN_EXISTING);
 }
 
 }  // namespace
 
 SystemFileOpening OpenSystemFile(const std::string& name, FileAccess access, bool makeIfMissing) {
-  const HANDLE handle = makeIfMissing ? OpenOrMakeName(name, AccessOf(access))
-                                      : OpenName(name, AccessOf(access), OPEN_EXISTING);
-  if (handle == INVALID_HANDLE_VALUE) return {-1, ErrorOf(GetLastError())};
-  if (!OwnFile(handle)) {
+  HANDLE handle = OpenSystemName(name, access, makeIfMissing);
+  DWORD error = GetLastError();
+  if (handle == INVALID_HANDLE_VALUE && error == ERROR_ACCESS_DENIED && LetGoOfTheClaimOn(name)) {
+    handle = OpenSystemName(name, access, makeIfMissing);
+    error = GetLastError();
+  }
+  if (handle == INVALID_HANDLE_VALUE) return {-1, ErrorOf(error)};
+  if (!OwnFile(handle) || !ReachedByItsOwnName(handle, name)) {
     CloseHandle(handle);
     return {-1, AccessDenied};
   }
@@ -157,27 +233,51 @@ std::int64_t SystemFileLength(int handle, int& error) {
 
 int CloseSystemFile(int handle) { return _close(handle) == 0 ? 0 : AccessDenied; }
 
+// The claim's handle keeps an erased file until it is closed too: the claim goes once
+// the file is erased, so that it is gone, and before a second try when it cannot be
+// erased, as when another program has erased it already.
 int EraseSystemFile(const std::string& name) {
-  return DeleteFileW(WideName(name).c_str()) ? 0 : ErrorOf(GetLastError());
+  const std::wstring wide = WideName(name);
+  if (DeleteFileW(wide.c_str())) {
+    LetGoOfTheClaimOn(name);
+    return 0;
+  }
+  const DWORD error = GetLastError();
+  if (error != ERROR_ACCESS_DENIED || !LetGoOfTheClaimOn(name)) return ErrorOf(error);
+  return DeleteFileW(wide.c_str()) ? 0 : ErrorOf(GetLastError());
 }
 
-// The folder's mutex, taken once; the file itself is not locked, so that the system's
-// sharing rules for it stay as on other systems.  Held until the process ends, however
-// it ends: the system closes the handle then.
-int ReserveSystemFile(int) {
-  if (DirectoryClaim != nullptr) return 0;
-  const std::wstring name = WorkingDirectoryClaimName();
-  // A folder that cannot be opened cannot be claimed; the run goes on unguarded.
-  if (name.empty()) return 0;
-  DirectoryClaim = CreateMutexW(nullptr, FALSE, name.c_str());
-  // No handle at all: the mutex is another user's, held by a copy of theirs.
-  if (DirectoryClaim == nullptr || GetLastError() == ERROR_ALREADY_EXISTS) return AccessDenied;
+// Wine lets other handles read and write a locked range, where Windows refuses them:
+// whatever the system, no record may reach the byte, however many there are (counted
+// in 32 bits) and however long.
+static_assert(ClaimedByte > (std::int64_t{1} << 31) * (std::int64_t{1} << 16));
+
+// The lock belongs to the handle's file object, so the duplicate keeps it when the
+// stage closes its handle, and it follows a file that a creation made anew.
+int ReserveSystemFile(int handle) {
+  if (handle < 0) return 0;
+  const HANDLE file = HandleOf(handle);
+  BY_HANDLE_FILE_INFORMATION about{};
+  if (!GetFileInformationByHandle(file, &about)) return ErrorOf(GetLastError());
+  if (HeldAlready(about)) return 0;
+  if (!LockClaimedByte(file, LOCKFILE_EXCLUSIVE_LOCK)) {
+    // A reader's lock, or a file system without locks: the run goes on unguarded.
+    const bool conflict = GetLastError() == ERROR_LOCK_VIOLATION;
+    return conflict && HeldByAnotherCopy(file) ? AccessDenied : 0;
+  }
+  const HANDLE process = GetCurrentProcess();
+  HANDLE kept = nullptr;
+  if (!DuplicateHandle(process, file, process, &kept, 0, FALSE, DUPLICATE_SAME_ACCESS))
+    return ErrorOf(GetLastError());
+  ReleaseSystemReservation();
+  Held = {kept, about.dwVolumeSerialNumber, about.nFileIndexHigh, about.nFileIndexLow,
+          FinalPathOf(file)};
   return 0;
 }
 
 void ReleaseSystemReservation() {
-  if (DirectoryClaim != nullptr) CloseHandle(DirectoryClaim);
-  DirectoryClaim = nullptr;
+  if (Held.Handle != nullptr) CloseHandle(Held.Handle);
+  Held = Reservation{};
 }
 
 void SetUpSystemFiles() {}
@@ -202,9 +302,4 @@ int ErrorNumberOfSystemError(int error) {
     default:  // access denied, a sharing or lock violation, a write-protected disk, ...
       return AccessDenied;
   }
-}
-
-std::wstring WorkingDirectoryClaimName() {
-  wchar_t name[64];
-  return NameOfFolderLock(name) == 0 ? std::wstring(name) : std::wstring();
 }

@@ -1,11 +1,16 @@
 // What the files do on Windows that differs from other systems: the system's own error
-// codes, a directory that does not open as a file, and the claim on the working folder.
+// codes, a directory that does not open as a file, a file with a second name, and the
+// claim, a lock of one byte of the scratch file.
 #include "platform/files_windows.h"
 
 #include <gtest/gtest.h>
 #include <io.h>
 #include <windows.h>
 
+#include <fstream>
+#include <string>
+
+#include "platform/file_system.h"
 #include "platform/files.h"
 #include "testing/working_directory.h"
 
@@ -70,42 +75,164 @@ TEST(WindowsFilesDeathTest, AHardLinkedFileIsNotTheProgramsOwn) {
   EXPECT_EQ(about.nFileSizeLow, 8u);
 }
 
-// The claim is one mutex per folder, the same by any path to the folder; while it is
-// held, a mutex of that name exists, which is what a second copy finds.
-TEST(WindowsFiles, WorkingFolderClaimIsTheFoldersMutex) {
-  WorkingDirectory first{"/tmp/kombinace-claim-XXXXXX"};
-  const std::wstring name = WorkingDirectoryClaimName();
-  ASSERT_FALSE(name.empty());
-  ASSERT_TRUE(CreateDirectoryW(L"inner", nullptr));
-  ASSERT_TRUE(SetCurrentDirectoryW(L"inner"));
-  EXPECT_NE(WorkingDirectoryClaimName(), name);
-  ASSERT_TRUE(SetCurrentDirectoryW(L".\\..\\inner\\.."));
-  EXPECT_EQ(WorkingDirectoryClaimName(), name);
+// Another handle's lock of the claimed byte, as a second copy would take it: 0 when it
+// is had, else the system's error.
+DWORD LockClaimedByte(HANDLE file, DWORD flags) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(ClaimedByte);
+  at.OffsetHigh = static_cast<DWORD>(ClaimedByte >> 32);
+  return LockFileEx(file, flags | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) ? 0 : GetLastError();
+}
 
+HANDLE OpenByHand(const wchar_t* name, DWORD access = GENERIC_READ | GENERIC_WRITE) {
+  return CreateFileW(name, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+void PutByHand(const char* name, const std::string& contents) {
+  std::ofstream(name, std::ios::binary) << contents;
+}
+
+constexpr DWORD Exclusive = LOCKFILE_EXCLUSIVE_LOCK;
+constexpr DWORD Shared = 0;
+
+// The claim locks one byte far beyond the records and keeps it when the stage closes
+// the file.  The system refuses a locked range to every other handle, so the records
+// must lie outside it: other handles, the stages' own among them, read and write them.
+TEST(WindowsFiles, TheClaimLocksAByteFarBeyondTheRecords) {
+  WorkingDirectory directory{"/tmp/kombinace-claim-XXXXXX"};
   RecordFile records;
   BindRecordFile(records, "records", 4);
   ReserveForThisCopy(records);
-  ReserveForThisCopy(records);  // the first claim goes before the second is made
-  const HANDLE probe = CreateMutexW(nullptr, FALSE, name.c_str());
-  ASSERT_NE(probe, nullptr);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
-  CloseHandle(probe);
+  CreateRecordFile(records);
+  WriteRecords(records, reinterpret_cast<const unsigned char*>("abcdefgh"), 2);
+  CloseRecordFile(records);
+
+  const HANDLE other = OpenByHand(L"records");
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(LockClaimedByte(other, Exclusive), static_cast<DWORD>(ERROR_LOCK_VIOLATION));
+  EXPECT_EQ(LockClaimedByte(other, Shared), static_cast<DWORD>(ERROR_LOCK_VIOLATION));
+  char got[8] = {};
+  DWORD done = 0;
+  OVERLAPPED at{};
+  EXPECT_TRUE(ReadFile(other, got, 8, &done, &at));
+  EXPECT_EQ(std::string(got, done), "abcdefgh");
+  at.Offset = 8;
+  EXPECT_TRUE(WriteFile(other, "ijkl", 4, &done, &at));
+  CloseHandle(other);
+
+  OpenRecordFile(records);
+  unsigned char record[4];
+  std::string read;
+  for (int i = 0; i < 3; ++i) {
+    ReadRecord(records, record);
+    read.append(reinterpret_cast<const char*>(record), 4);
+  }
+  EXPECT_EQ(read, "abcdefghijkl");
+  WriteRecord(records, reinterpret_cast<const unsigned char*>("mnop"));
+  CloseRecordFile(records);
+  EXPECT_EQ(FileContents("records"), "abcdefghijklmnop");
+
+  // Let go, the byte is free to another handle.
+  ReleaseSystemReservation();
+  const HANDLE after = OpenByHand(L"records");
+  EXPECT_EQ(LockClaimedByte(after, Exclusive), 0u);
+  CloseHandle(after);
 }
 
-// A copy that finds the folder's mutex held by another stops with 5.  (A death test's
-// child on Windows is a fresh run in a folder of its own, so the other copy's claim is
-// made there by hand.)
-TEST(WindowsFilesDeathTest, ASecondCopyInTheFolderStopsWith5) {
+// The claim is taken on the tentative opening of a file left from before, and moves to
+// a file that a creation makes anew once that one has gone: to another name, where it
+// is seen to be let go, or erased by another program, which leaves the file there
+// until the claim's handle is closed too.
+TEST(WindowsFiles, TheClaimFollowsTheScratchFile) {
   WorkingDirectory directory{"/tmp/kombinace-claim-XXXXXX"};
+  PutByHand("records", "left");
+  RecordFile records;
+  BindRecordFile(records, "records", 4);
+  ReserveForThisCopy(records);
+  ASSERT_EQ(TryOpenRecordFile(records), 0);
+  CloseRecordFile(records);
+  ASSERT_TRUE(MoveFileW(L"records", L"moved"));
+  CreateRecordFile(records);
+  CloseRecordFile(records);
+
+  const HANDLE made = OpenByHand(L"records");
+  const HANDLE moved = OpenByHand(L"moved");
+  EXPECT_EQ(LockClaimedByte(made, Exclusive), static_cast<DWORD>(ERROR_LOCK_VIOLATION));
+  EXPECT_EQ(LockClaimedByte(moved, Exclusive), 0u);
+  CloseHandle(made);
+  CloseHandle(moved);
+
+  ASSERT_TRUE(DeleteFileW(L"records"));
+  CreateRecordFile(records);
+  WriteRecord(records, reinterpret_cast<const unsigned char*>("made"));
+  CloseRecordFile(records);
+  const HANDLE again = OpenByHand(L"records");
+  EXPECT_EQ(LockClaimedByte(again, Exclusive), static_cast<DWORD>(ERROR_LOCK_VIOLATION));
+  CloseHandle(again);
+  EraseFile(records);
+  EXPECT_EQ(GetFileAttributesW(L"records"), INVALID_FILE_ATTRIBUTES);
+}
+
+// Anyone who may read the file may lock the byte for reading, which refuses the claim's
+// exclusive lock; that keeps no copy out: a reader is no copy of the program.
+TEST(WindowsFiles, AReadersSharedLockKeepsNoCopyOut) {
+  WorkingDirectory directory{"/tmp/kombinace-claim-XXXXXX"};
+  PutByHand("records", "left");
+  const HANDLE reader = OpenByHand(L"records", GENERIC_READ);
+  ASSERT_EQ(LockClaimedByte(reader, Shared), 0u);
+  RecordFile records;
+  BindRecordFile(records, "records", 4);
+  ReserveForThisCopy(records);
+  EXPECT_EQ(TryOpenRecordFile(records), 0);
+  CreateRecordFile(records);
+  CloseRecordFile(records);
+  CloseHandle(reader);
+  ReleaseSystemReservation();
+}
+
+// A second copy, a process of its own, started in the folder where this one holds the
+// claim stops with 5 before its creation empties the file.  A death test's child on
+// Windows is a fresh run of the test in a folder of its own, so it is sent to this
+// one by name.
+TEST(WindowsFilesDeathTest, ASecondCopyStopsWith5BeforeItEmptiesTheFile) {
+  WorkingDirectory directory{"/tmp/kombinace-claim-XXXXXX"};
+  RecordFile records;
+  BindRecordFile(records, "records", 4);
+  ReserveForThisCopy(records);
+  CreateRecordFile(records);
+  WriteRecord(records, reinterpret_cast<const unsigned char*>("abcd"));
+  CloseRecordFile(records);
+  wchar_t folder[MAX_PATH];
+  if (GetEnvironmentVariableW(L"KOMBINACE_FIRST_COPY", folder, MAX_PATH) == 0) {
+    ASSERT_NE(GetCurrentDirectoryW(MAX_PATH, folder), 0u);
+    SetEnvironmentVariableW(L"KOMBINACE_FIRST_COPY", folder);
+  }
   EXPECT_EXIT(
       {
         _dup2(2, 1);
-        CreateMutexW(nullptr, FALSE, WorkingDirectoryClaimName().c_str());
-        RecordFile records;
-        BindRecordFile(records, "records", 4);
-        ReserveForThisCopy(records);
+        SetCurrentDirectoryW(folder);
+        RecordFile second;
+        BindRecordFile(second, "records", 4);
+        ReserveForThisCopy(second);
+        CreateRecordFile(second);
       },
       testing::ExitedWithCode(5), "^Runtime error 005 at ");
+  SetEnvironmentVariableW(L"KOMBINACE_FIRST_COPY", nullptr);
+  EXPECT_EQ(FileContents("records"), "abcd");
+  ReleaseSystemReservation();
+}
+
+// The system's names are alike in any case: a file whose name differs from the bound
+// one only so is the program's own.
+TEST(WindowsFiles, TheFileOfTheNameInOtherCaseIsTheProgramsOwn) {
+  WorkingDirectory directory{"/tmp/kombinace-files-XXXXXX"};
+  PutByHand("RECORDS", "left");
+  RecordFile records;
+  BindRecordFile(records, "records", 4);
+  EXPECT_EQ(TryOpenRecordFile(records), 0);
+  EXPECT_EQ(RecordCount(records), 1);
+  CloseRecordFile(records);
 }
 
 // Each failure stops the program with its number: here the system's own code for a
