@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "numbers/run_time_error.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "testing/scripted_console.h"
@@ -148,6 +150,59 @@ TEST_F(StartScreenTest, DirectoryOrFifoInPlaceOfAWorkingFileStopsWith5) {
         testing::ExitedWithCode(5), StartScreenReportsError5());
     std::filesystem::remove_all(ScratchFileName);
     std::filesystem::remove_all(ReportFileName);
+  }
+}
+
+// What may stand under "hodnoty.html" and refuse a start: made in the directory,
+// false where the system cannot make it.
+enum class ReportHolder { Directory, SymbolicLink, HardLink };
+
+bool MakeInPlaceOfTheReport(ReportHolder holder) {
+  switch (holder) {
+    case ReportHolder::Directory:
+      return mkdir(ReportFileName, 0777) == 0;
+    case ReportHolder::SymbolicLink:
+      return symlink("elsewhere", ReportFileName) == 0;
+    case ReportHolder::HardLink:
+      std::ofstream("elsewhere", std::ios::binary) << LeftPage;
+      return link("elsewhere", ReportFileName) == 0;
+  }
+  return false;
+}
+
+const char* ScratchFileState() {
+  if (!std::ifstream(ScratchFileName, std::ios::binary)) return "absent";
+  return FileContents(ScratchFileName) == LeftRecord ? "as left" : "changed";
+}
+
+// A start refused because "hodnoty.html" is no file of the program's leaves the folder
+// as it found it: a "primar" it made is erased again, one left by a stopped run keeps
+// its record.  The child says what "primar" is as it stops.
+TEST_F(StartScreenTest, ARefusedStartLeavesTheFolderAsFound) {
+  for (ReportHolder holder :
+       {ReportHolder::Directory, ReportHolder::SymbolicLink, ReportHolder::HardLink}) {
+    if (!MakeInPlaceOfTheReport(holder)) continue;
+    std::filesystem::remove_all(ReportFileName);
+    for (bool scratchPresent : {false, true}) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(holder) << " " << scratchPresent);
+      EXPECT_EXIT(
+          {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            if (scratchPresent) Put(ScratchFileName, LeftRecord);
+            if (!MakeInPlaceOfTheReport(holder)) std::abort();
+            SetBeforeRunTimeErrorReport([] {
+              std::printf("primar: %s\n", ScratchFileState());
+              std::fflush(stdout);
+            });
+            QueueKeyBytes(" ");
+            ShowStartScreen();
+          },
+          testing::ExitedWithCode(5),
+          std::string("^primar: ") + (scratchPresent ? "as left" : "absent") +
+              "\nRuntime error 005");
+      for (const char* name : {ScratchFileName, ReportFileName, "elsewhere"})
+        std::filesystem::remove_all(name);
+    }
   }
 }
 
