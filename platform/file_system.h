@@ -19,9 +19,9 @@ struct SystemFileOpening {
 // Opens the program's own file of that name: a regular file with no other name, which
 // the name still leads to once it is open.  A symbolic link, a file with other hard
 // links, a directory, FIFO, socket or device, or a file whose name led elsewhere by the
-// time it was opened, is refused with 5, without being followed, waited on or changed.  With makeIfMissing a
-// missing file is made, exclusively; an existing one is opened as it is (EmptySystemFile
-// empties it).
+// time it was opened, is refused with 5, without being followed, waited on or changed.
+// With makeIfMissing a missing file is made, exclusively; an existing one is opened as
+// it is (EmptySystemFile empties it).
 SystemFileOpening OpenSystemFile(const std::string& name, FileAccess access, bool makeIfMissing);
 // Cuts the open file to no bytes.
 int EmptySystemFile(int handle);
