@@ -18,11 +18,12 @@ struct SystemFileOpening {
 };
 
 struct FileSystem {
-  // Opens the program's own file of that name: a regular file with no other name.  A
-  // symbolic link, a file with other hard links, a directory, FIFO, socket or device is
-  // refused with 5, without being followed, waited on or changed.  With makeIfMissing
-  // a missing file is made, exclusively; an existing one is opened as it is (Empty
-  // empties it).
+  // Opens the program's own file of that name: a regular file with no other name, which
+  // the name still leads to once it is open.  A symbolic link, a file with other hard
+  // links, a directory, FIFO, socket or device, or a file whose name led elsewhere by
+  // the time it was opened, is refused with 5, without being followed, waited on or
+  // changed.  With makeIfMissing a missing file is made, exclusively; an existing one is
+  // opened as it is (Empty empties it).
   SystemFileOpening (*Open)(const std::string& name, FileAccess access, bool makeIfMissing);
   // Cuts the open file to no bytes.
   int (*Empty)(int handle);

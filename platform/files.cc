@@ -56,26 +56,41 @@ std::int64_t FileLength(int handle, std::source_location where) {
   return length;
 }
 
-// Opens the record file, or creates it (made if missing, emptied if not); a file
-// reserved for this copy is claimed before anything in it changes.
-void OpenRecord(RecordFile& file, bool create, std::source_location where) {
+// Opens the record file as it is at record 0, made if missing with makeIfMissing; a
+// file reserved for this copy is claimed at once.  Only another copy's claim stops the
+// program here; the other failures are given back.
+int OpenRecordAsFound(RecordFile& file, bool makeIfMissing, std::source_location where) {
   CloseQuietly(file.Descriptor);
   ForgetReadAhead(file);
   file.Position = 0;
-  const SystemFileOpening opened = Files().Open(file.Name, FileAccess::ReadWrite, create);
-  Require(opened.Error, where);
+  const SystemFileOpening opened = Files().Open(file.Name, FileAccess::ReadWrite, makeIfMissing);
+  if (opened.Handle < 0) return opened.Error;
   file.Descriptor = opened.Handle;
   if (file.ReservedForThisCopy) Require(Files().Reserve(file.Descriptor), where);
+  return 0;
+}
+
+// Opens the record file, or creates it (made if missing, emptied if not); a file
+// reserved for this copy is claimed before anything in it changes.
+void OpenRecord(RecordFile& file, bool create, std::source_location where) {
+  Require(OpenRecordAsFound(file, create, where), where);
   if (create) Require(Files().Empty(file.Descriptor), where);
+}
+
+// Opens the text file for writing as it is, made if missing with makeIfMissing; a
+// failure is given back.
+int OpenTextAsFound(TextFile& file, bool makeIfMissing, std::source_location where) {
+  if (file.Descriptor >= 0) CloseTextFile(file, where);
+  file.Pending.clear();
+  file.Position = 0;
+  const SystemFileOpening opened = Files().Open(file.Name, FileAccess::Write, makeIfMissing);
+  file.Descriptor = opened.Handle;
+  return opened.Error;
 }
 
 // Opens the text file for writing: at its start, emptied (create), or at its end.
 void OpenText(TextFile& file, bool create, std::source_location where) {
-  if (file.Descriptor >= 0) CloseTextFile(file, where);
-  file.Pending.clear();
-  const SystemFileOpening opened = Files().Open(file.Name, FileAccess::Write, create);
-  Require(opened.Error, where);
-  file.Descriptor = opened.Handle;
+  Require(OpenTextAsFound(file, create, where), where);
   if (create) Require(Files().Empty(file.Descriptor), where);
   file.Position = create ? 0 : FileLength(file.Descriptor, where);
 }
@@ -110,14 +125,7 @@ void ReserveForThisCopy(RecordFile& file, std::source_location where) {
 }
 
 int TryOpenRecordFile(RecordFile& file, std::source_location where) {
-  CloseQuietly(file.Descriptor);
-  ForgetReadAhead(file);
-  file.Position = 0;
-  const SystemFileOpening opened = Files().Open(file.Name, FileAccess::ReadWrite, false);
-  if (opened.Handle < 0) return opened.Error;
-  file.Descriptor = opened.Handle;
-  if (file.ReservedForThisCopy) Require(Files().Reserve(file.Descriptor), where);
-  return 0;
+  return OpenRecordAsFound(file, false, where);
 }
 
 int TryOpenTextFileForReading(TextFile& file) {
@@ -135,6 +143,23 @@ void OpenRecordFile(RecordFile& file, std::source_location where) {
 
 void CreateRecordFile(RecordFile& file, std::source_location where) {
   OpenRecord(file, true, where);
+}
+
+void CreateRecordAndTextFile(RecordFile& records, TextFile& text, std::source_location where) {
+  int error = OpenRecordAsFound(records, false, where);
+  const bool madeNow = error == FileNotFound;
+  if (madeNow) error = OpenRecordAsFound(records, true, where);
+  Require(error, where);
+  error = OpenTextAsFound(text, true, where);
+  if (error != 0) {
+    if (madeNow) {
+      CloseQuietly(records.Descriptor);
+      Files().Erase(records.Name);
+    }
+    RunTimeErrorReport(error, where);
+  }
+  Require(Files().Empty(records.Descriptor), where);
+  Require(Files().Empty(text.Descriptor), where);
 }
 
 void ReadRecord(RecordFile& file, unsigned char* record, std::source_location where) {

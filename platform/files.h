@@ -84,6 +84,12 @@ void OpenRecordFile(RecordFile& file, std::source_location where = std::source_l
 // Makes the file empty (creating it), open for reading and writing at record 0.
 void CreateRecordFile(RecordFile& file,
                       std::source_location where = std::source_location::current());
+// Creates the record file and then the text file, as CreateRecordFile and
+// CreateTextFile do one after the other, but empties neither until both are known to
+// be the program's own: when the text file cannot be had, the record file keeps what
+// it held, and one that this call made is erased again, before the program stops.
+void CreateRecordAndTextFile(RecordFile& records, TextFile& text,
+                             std::source_location where = std::source_location::current());
 // Reads the record at the position and moves past it; 100 when less than a whole
 // record is left.
 void ReadRecord(RecordFile& file, unsigned char* record,

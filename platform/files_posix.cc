@@ -21,6 +21,19 @@ int ErrorOf(int error) { return ErrorNumberOfSystemError(error); }
 // way to another user's file.
 bool OwnFile(const struct stat& status) { return S_ISREG(status.st_mode) && status.st_nlink == 1; }
 
+// The opened file is the program's own, and the name still leads to it alone.  A
+// neighbour who may write the folder could have put a hard link to a file elsewhere
+// under the name and, once it was opened, renamed a file of his own over the name, so
+// that the file elsewhere is back to one name when the descriptor is looked at.  The
+// name looked at afterwards then leads to another file, or the file has a second name.
+bool OwnFileUnderName(int descriptor, const std::string& name) {
+  struct stat opened;
+  struct stat named;
+  return fstat(descriptor, &opened) == 0 && OwnFile(opened) &&
+         fstatat(AT_FDCWD, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && OwnFile(named) &&
+         named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
 bool MadeBlocking(int descriptor) {
   const int flags = fcntl(descriptor, F_GETFL);
   return flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0;
@@ -70,8 +83,7 @@ SystemFileOpening OpenSystemFile(const std::string& name, FileAccess access, boo
   const int descriptor = makeIfMissing ? OpenOrMakeName(name, flags) : OpenName(name, flags);
   // A symbolic link in place of the file fails with ELOOP under O_NOFOLLOW.
   if (descriptor < 0) return {-1, errno == ELOOP ? AccessDenied : ErrorOf(errno)};
-  struct stat status;
-  if (fstat(descriptor, &status) != 0 || !OwnFile(status) || !MadeBlocking(descriptor)) {
+  if (!OwnFileUnderName(descriptor, name) || !MadeBlocking(descriptor)) {
     close(descriptor);
     return {-1, AccessDenied};
   }

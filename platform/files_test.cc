@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -22,6 +23,22 @@
 #include "numbers/run_time_error.h"
 #include "testing/record_positions.h"
 #include "testing/working_directory.h"
+
+#ifdef __linux__
+// What a neighbour does between an opening and the look at the file it opened: a step a
+// test sets, run at the next look (the files look with fstat, which the program's code
+// takes from this binary before the C library).
+std::function<void()> BeforeNextLook;
+
+extern "C" int fstat(int descriptor, struct stat* status) noexcept {
+  if (BeforeNextLook) {
+    const std::function<void()> step = std::move(BeforeNextLook);
+    BeforeNextLook = nullptr;
+    step();
+  }
+  return fstatat(descriptor, "", status, AT_EMPTY_PATH);
+}
+#endif
 
 namespace {
 
@@ -284,6 +301,44 @@ TEST_F(FilesTest, ALinkPlantedLaterIsNotWrittenThrough) {
               "Runtime error 005 at ");
   EXPECT_EQ(FileContents("thesis"), Thesis);
 }
+
+#ifdef __linux__
+// In a folder others may write without the sticky bit, a neighbour puts a hard link to
+// a file elsewhere in place of the working file and, once it is opened, renames a file
+// of his own over the name, so that the file elsewhere has one name again when the
+// opened file is looked at.  The creation stops with 5 all the same, and the file
+// elsewhere keeps every byte.  The child says that the swap was made, and what
+// "thesis" holds as it stops.
+TEST_F(FilesTest, AHardLinkSwappedOutUnderAnOpeningIsRefused) {
+  const struct {
+    const char* Name;
+    std::function<void()> Create;
+  } creations[] = {
+      {"records", [this] { CreateRecordFile(Records); }},
+      {"page.html", [this] { CreateTextFile(Text); }},
+  };
+  for (const auto& creation : creations) {
+    SCOPED_TRACE(creation.Name);
+    EXPECT_EXIT(Reported([&] {
+                  std::ofstream("thesis", std::ios::binary) << Thesis;
+                  std::ofstream("own", std::ios::binary) << "the neighbour's own\n";
+                  if (link("thesis", creation.Name) != 0) std::abort();
+                  BeforeNextLook = [&] {
+                    if (rename("own", creation.Name) != 0) std::abort();
+                    std::printf("swapped\n");
+                    std::fflush(stdout);
+                  };
+                  SetBeforeRunTimeErrorReport([] {
+                    std::printf("thesis: %s", FileContents("thesis").c_str());
+                    std::fflush(stdout);
+                  });
+                  creation.Create();
+                }),
+                testing::ExitedWithCode(5),
+                "^swapped\nthesis: " + Thesis + "Runtime error 005 at ");
+  }
+}
+#endif
 
 // In a death test's child: the rest runs as an ordinary user, since root may write
 // any file.  False when there is no such user to become.

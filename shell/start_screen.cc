@@ -41,7 +41,8 @@ void SoundRisingSignal() {
 
 // Both files are kept as found only when both open; a failed opening is no error.  A
 // second copy in the same directory would mix its records into the first one's, so it
-// stops before it changes either file.
+// stops before it changes either file.  A start that cannot have both files leaves the
+// folder as it found it.
 void OpenWorkingFiles() {
   BindRecordFile(ScratchFile, ScratchFileName, CombinationRecordSize);
   BindTextFile(ReportFile, ReportFileName);
@@ -49,8 +50,7 @@ void OpenWorkingFiles() {
   const bool scratchOpened = TryOpenRecordFile(ScratchFile) == 0;
   const bool reportOpened = TryOpenTextFileForReading(ReportFile) == 0;
   if (scratchOpened && reportOpened) return;
-  CreateRecordFile(ScratchFile);
-  CreateTextFile(ReportFile);
+  CreateRecordAndTextFile(ScratchFile, ReportFile);
 }
 
 }  // namespace

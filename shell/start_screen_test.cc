@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #endif
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -118,7 +119,7 @@ std::string StartScreenReportsError5(const std::string& changes) {
 
 // A name held by a folder or a FIFO is no file left by an earlier run: both are
 // created, and that creation stops the program, whether the other file was there or
-// not.  Only "primar" is made or emptied before.
+// not, with the folder as it was: a "primar" made for the start is erased again.
 TEST_F(StartScreenTest, FolderOrFifoInPlaceOfAWorkingFileStopsWith5) {
   const struct {
     const char* Name;
@@ -127,11 +128,11 @@ TEST_F(StartScreenTest, FolderOrFifoInPlaceOfAWorkingFileStopsWith5) {
     const char* Changes;
   } cases[] = {
       {ScratchFileName, MemoryKind::Folder, false, "none"},
-      {ReportFileName, MemoryKind::Folder, false, "make primar, empty primar"},
-      {ReportFileName, MemoryKind::Folder, true, "empty primar"},  // taken for a page before
+      {ReportFileName, MemoryKind::Folder, false, "make primar, erase primar"},
+      {ReportFileName, MemoryKind::Folder, true, "none"},  // taken for a page before
       {ScratchFileName, MemoryKind::Fifo, true, "none"},
-      {ReportFileName, MemoryKind::Fifo, true, "empty primar"},
-      {ReportFileName, MemoryKind::Fifo, false, "make primar, empty primar"},
+      {ReportFileName, MemoryKind::Fifo, true, "none"},
+      {ReportFileName, MemoryKind::Fifo, false, "make primar, erase primar"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Name << (c.Kind == MemoryKind::Fifo ? " FIFO" : " folder")
@@ -147,6 +148,42 @@ TEST_F(StartScreenTest, FolderOrFifoInPlaceOfAWorkingFileStopsWith5) {
           ShowStartScreen();
         },
         testing::ExitedWithCode(5), StartScreenReportsError5(c.Changes));
+  }
+}
+
+// What "primar" is in the folder the test watches, for a death test's child to tell.
+const MemoryFiles* Watched = nullptr;
+
+void TellScratchFileState() {
+  const std::string bytes = Watched->Bytes(ScratchFileName);
+  std::printf("primar: %s\n", bytes == "<absent>"   ? "absent"
+                              : bytes == LeftRecord ? "as left"
+                                                    : "changed");
+  std::fflush(stdout);
+}
+
+// A start refused because "hodnoty.html" is no file of the program's leaves the folder
+// as it found it: a "primar" it made is erased again, one left by a stopped run keeps
+// its record.  The child says what "primar" is as it stops.
+TEST_F(StartScreenTest, ARefusedStartLeavesTheFolderAsFound) {
+  for (MemoryKind holder :
+       {MemoryKind::Folder, MemoryKind::SymbolicLink, MemoryKind::SecondHardLink}) {
+    for (bool scratchPresent : {false, true}) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(holder) << " " << scratchPresent);
+      EXPECT_EXIT(
+          {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            if (scratchPresent) Put(ScratchFileName, LeftRecord);
+            Files.Put(ReportFileName, "", holder);
+            Watched = &Files;
+            SetBeforeRunTimeErrorReport(TellScratchFileState);
+            QueueKeyBytes(" ");
+            ShowStartScreen();
+          },
+          testing::ExitedWithCode(5),
+          std::string("^primar: ") + (scratchPresent ? "as left" : "absent") +
+              "\nRuntime error 005");
+    }
   }
 }
 

@@ -25,13 +25,17 @@ Argument=${2:-}
 # it, with whatever prefix and arguments.  It lives in a folder of its own that anyone
 # may read, for the tests that run the program as another user.
 EmulatedDir=""
+# EmulatedProgram DIR BINARY: the script in DIR that starts BINARY under the emulator.
+EmulatedProgram() {
+  printf '#!/bin/sh\nexec %s "%s" "$@"\n' "$E2E_PROGRAM_EMULATOR" "$2" >"$1/$(basename "$2")"
+  chmod 755 "$1/$(basename "$2")"
+  echo "$1/$(basename "$2")"
+}
+BuiltProgram=$Program
 if [ -n "${E2E_PROGRAM_EMULATOR:-}" ]; then
   EmulatedDir=$(mktemp -d "${TMPDIR:-/tmp}/kombinace-emulated.XXXXXX")
   chmod 755 "$EmulatedDir"
-  printf '#!/bin/sh\nexec %s "%s" "$@"\n' "$E2E_PROGRAM_EMULATOR" "$Program" \
-    >"$EmulatedDir/$(basename "$Program")"
-  Program=$EmulatedDir/$(basename "$Program")
-  chmod 755 "$Program"
+  Program=$(EmulatedProgram "$EmulatedDir" "$Program")
 fi
 command -v tmux >/dev/null || { echo "tmux is needed" >&2; exit 2; }
 
@@ -59,10 +63,35 @@ CleanUp() {
   tmux -S "$Socket" kill-server 2>/dev/null || true
   rm -rf "$WorkDir"
   [ -z "$EmulatedDir" ] || rm -rf "$EmulatedDir"
+  [ -z "$CopyDir" ] || rm -rf "$CopyDir"
 }
 trap CleanUp EXIT
 
 Tmux() { tmux -S "$Socket" "$@"; }
+
+# RunAsNobody: from here on the program runs as nobody (ProgramPrefix), in ProgramDir,
+# WorkDir/run, a folder of nobody's; the test ends with 77 where that cannot be (no
+# user nobody, no setpriv, or nobody cannot start the program there).  nobody runs a
+# copy of the program, and of the script that starts it under an emulator, in a folder
+# he may enter: the build tree may lie in a folder only its owner may enter (a clone
+# under a folder of mode 0700), and the emulator must read the program to run it.
+CopyDir=""
+RunAsNobody() {
+  id nobody >/dev/null 2>&1 || { echo "no user nobody" >&2; exit 77; }
+  command -v setpriv >/dev/null || { echo "setpriv is needed to run as nobody" >&2; exit 77; }
+  ProgramPrefix="setpriv --reuid=nobody --regid=$(id -g nobody) --clear-groups"
+  chmod 755 "$WorkDir"
+  ProgramDir=$WorkDir/run
+  mkdir "$ProgramDir"
+  chown nobody "$ProgramDir"
+  CopyDir=$(mktemp -d "${TMPDIR:-/tmp}/kombinace-copy.XXXXXX")
+  chmod 755 "$CopyDir"
+  cp "$BuiltProgram" "$CopyDir/"
+  Program=$CopyDir/$(basename "$BuiltProgram")
+  [ -z "$EmulatedDir" ] || Program=$(EmulatedProgram "$EmulatedDir" "$Program")
+  $ProgramPrefix sh -c 'cd "$1" && exec "$2" --version' sh "$ProgramDir" "$Program" \
+    >/dev/null 2>&1 || { echo "nobody cannot start the program from $CopyDir here" >&2; exit 77; }
+}
 
 ShowScreen() {
   echo "--- screen ---" >&2

@@ -4,16 +4,8 @@
 # shellcheck source=tests/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
-if [ "$(id -u)" = 0 ]; then
-  id nobody >/dev/null 2>&1 || { echo "no user but root to run as" >&2; exit 77; }
-  command -v setpriv >/dev/null || { echo "setpriv is needed to run as nobody" >&2; exit 77; }
-  ProgramPrefix="setpriv --reuid=nobody --regid=$(id -g nobody) --clear-groups"
-  # nobody makes its files in a directory of its own under the test's.
-  chmod 755 "$WorkDir"
-  ProgramDir=$WorkDir/run
-  mkdir "$ProgramDir"
-  chown nobody "$ProgramDir"
-fi
+# nobody makes its files in a directory of its own under the test's.
+[ "$(id -u)" != 0 ] || RunAsNobody
 
 StartProgram
 RunOnePass

@@ -6,14 +6,7 @@
 source "$(dirname "$0")/e2e_lib.sh"
 
 [ "$(id -u)" = 0 ] || { echo "only root can run the copies as another user here" >&2; exit 77; }
-id nobody >/dev/null 2>&1 || { echo "no user nobody" >&2; exit 77; }
-command -v setpriv >/dev/null || { echo "setpriv is needed to run as nobody" >&2; exit 77; }
-
-ProgramPrefix="setpriv --reuid=nobody --regid=$(id -g nobody) --clear-groups"
-chmod 755 "$WorkDir"
-ProgramDir=$WorkDir/run
-mkdir "$ProgramDir"
-chown nobody "$ProgramDir"
+RunAsNobody
 chmod 0333 "$ProgramDir"
 
 StartProgram
