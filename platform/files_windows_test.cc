@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/file_system.h"
+#include "platform/machine_files.h"
 #include "platform/files.h"
 #include "testing/working_directory.h"
 
