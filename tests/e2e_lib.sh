@@ -37,6 +37,11 @@ command -v tmux >/dev/null || { echo "tmux is needed" >&2; exit 2; }
 
 WorkDir=$(mktemp -d "${TMPDIR:-/tmp}/kombinace-e2e.XXXXXX")
 ProgramDir=$WorkDir
+# Nothing of a test outlives its folder: tmux's own folder is in it (the servers have
+# sockets of their own there anyway), and the shells in the panes keep no history (an
+# interactive bash would add every line typed into it to ~/.bash_history; an empty
+# HISTFILE in its environment saves nothing).
+export TMUX_TMPDIR=$WorkDir HISTFILE=
 # The servers' sockets live in WorkDir, so that they go with it: a server that has been
 # killed leaves its socket file behind.  Every server has a socket of its own: a new
 # one on the path of one that is ending would reach the old server (StopServer).
