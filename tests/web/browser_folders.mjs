@@ -14,17 +14,28 @@ import os from 'node:os';
 import path from 'node:path';
 import process from 'node:process';
 
+// A browser makes a socket in its temporary folder (Chromium's is
+// org.chromium.Chromium.XXXXXX/SingletonSocket), whose whole path must fit in 107 bytes.
+const SocketRoom = 107 - '/org.chromium.Chromium.XXXXXX/SingletonSocket'.length;
+
+function FreshFolder(parent, name) {
+  const folder = fs.mkdtempSync(path.join(parent, `kombinace-${name}-`));
+  process.on('exit', () => fs.rmSync(folder, { recursive: true, force: true }));
+  return folder;
+}
+
 export function BrowserEnvironment(name) {
-  const root = fs.mkdtempSync(path.join(os.tmpdir(), `kombinace-${name}-`));
-  process.on('exit', () => fs.rmSync(root, { recursive: true, force: true }));
+  const root = FreshFolder(os.tmpdir(), name);
   const Folder = (leaf) => {
     const folder = path.join(root, leaf);
     fs.mkdirSync(folder, { mode: 0o700 });
     return folder;
   };
   const home = Folder('home');
-  const temporary = Folder('tmp');
-  process.env.TMPDIR = temporary;
+  // Where the build tree lies too deep for a socket's path, the browser's temporary
+  // folder is one of /tmp's, removed as well.
+  const temporary = Buffer.byteLength(root) <= SocketRoom ? root : FreshFolder('/tmp', name);
+  process.env.TMPDIR = root;
   return {
     ...process.env,
     HOME: home,
@@ -32,7 +43,7 @@ export function BrowserEnvironment(name) {
     XDG_CACHE_HOME: path.join(home, '.cache'),
     XDG_DATA_HOME: path.join(home, '.local/share'),
     XDG_STATE_HOME: path.join(home, '.local/state'),
-    XDG_RUNTIME_DIR: Folder('runtime'),
+    XDG_RUNTIME_DIR: Folder('run'),
     TMPDIR: temporary,
   };
 }
