@@ -22,13 +22,26 @@
 #include "numbers/run_time_error.h"
 #include "platform/files.h"
 
-// Makes a fresh directory from a mkdtemp pattern ("/tmp/kombinace-files-XXXXXX") and
-// enters it; on destruction goes back to "/" and removes the directory with everything
-// left in it.  As a fixture's member it is made before SetUp and removed after
-// TearDown, so TearDown may still close the files inside it.  A directory that cannot
-// be made or entered ends the run: no later test could tell where its files went.
+// The mkdtemp pattern with its "/tmp/" replaced by the folder TMPDIR names, where that
+// is set, so that a run given a temporary folder of its own leaves /tmp as it was.  On
+// Windows the pattern stays: the tests' folders go to wine's drive T: (posix_shims.h).
+inline std::string InTemporaryFolder(std::string pattern) {
+#ifndef _WIN32
+  const char* folder = std::getenv("TMPDIR");
+  if (folder != nullptr && *folder != '\0' && pattern.rfind("/tmp/", 0) == 0)
+    pattern = std::string(folder) + pattern.substr(4);
+#endif
+  return pattern;
+}
+
+// Makes a fresh directory from a mkdtemp pattern ("/tmp/kombinace-files-XXXXXX", in
+// TMPDIR where that is set) and enters it; on destruction goes back to "/" and removes
+// the directory with everything left in it.  As a fixture's member it is made before
+// SetUp and removed after TearDown, so TearDown may still close the files inside it.  A
+// directory that cannot be made or entered ends the run: no later test could tell where
+// its files went.
 struct WorkingDirectory {
-  explicit WorkingDirectory(const char* pattern) : Path(pattern) {
+  explicit WorkingDirectory(const char* pattern) : Path(InTemporaryFolder(pattern)) {
     if (mkdtemp(Path.data()) == nullptr || chdir(Path.c_str()) != 0) {
       std::perror(Path.c_str());
       std::abort();

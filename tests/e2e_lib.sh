@@ -43,13 +43,22 @@ WorkDir=$(mktemp -d "${TMPDIR:-/tmp}/kombinace-e2e.XXXXXX")
 ProgramDir=$WorkDir
 # The servers' sockets live in WorkDir, so that they go with it: a server that has been
 # killed leaves its socket file behind.  Every server has a socket of its own: a new
-# one on the path of one that is ending would reach the old server (StopServer).
+# one on the path of one that is ending would reach the old server (StopServer).  A
+# socket's path has room for 107 bytes: where WorkDir lies deeper, the sockets have a
+# folder of their own in /tmp, which goes with WorkDir.
+SocketDir=$WorkDir
+[ ${#WorkDir} -le 88 ] || SocketDir=$(mktemp -d /tmp/kombinace-tmux.XXXXXX)
 Servers=0
 NewSocket() {
   Servers=$((Servers + 1))
-  Socket="$WorkDir/tmux-socket-$Servers"
+  Socket="$SocketDir/tmux-socket-$Servers"
 }
 NewSocket
+# Nothing of a test outlives its folder: tmux's own folder is the sockets' (the servers
+# have sockets of their own there anyway), and the shells in the panes keep no history (an
+# interactive bash would add every line typed into it to ~/.bash_history; an empty
+# HISTFILE in its environment saves nothing).
+export TMUX_TMPDIR=$SocketDir HISTFILE=
 # Put before the program in the pane, for example to run it as another user; the
 # Windows build's tests run the program under wine so (E2E_PROGRAM_PREFIX).
 ProgramPrefix=${E2E_PROGRAM_PREFIX:-}
@@ -62,6 +71,7 @@ WaitSeconds=${E2E_WAIT_SECONDS:-30}
 CleanUp() {
   tmux -S "$Socket" kill-server 2>/dev/null || true
   rm -rf "$WorkDir"
+  [ "$SocketDir" = "$WorkDir" ] || rm -rf "$SocketDir"
   [ -z "$EmulatedDir" ] || rm -rf "$EmulatedDir"
   [ -z "$CopyDir" ] || rm -rf "$CopyDir"
 }

@@ -11,7 +11,8 @@
 // start by a function key and Ctrl-C in the entry with exit code 255; then a phone's
 // screen: the grid within its width, a pass typed into the field and pressed on the
 // buttons, K.  With SCREENSHOTS (a folder) it saves the console, the opened page and
-// the phone there.  Chromium is the one on the PATH.
+// the phone there.  Chromium is the one on the PATH, with folders of its own
+// (browser_folders.mjs).
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -19,6 +20,7 @@ import os from 'node:os';
 import path from 'node:path';
 import process from 'node:process';
 import { chromium } from 'playwright-core';
+import { BrowserEnvironment } from './browser_folders.mjs';
 
 const [site, nativePassFiles, screenshots] = process.argv.slice(2).map((a) => path.resolve(a));
 const Timeout = 60000;
@@ -124,7 +126,7 @@ if (executablePath === null) {
   console.error('e2e_page: no chromium on the PATH');
   process.exit(77);
 }
-const browser = await chromium.launch({ executablePath });
+const browser = await chromium.launch({ executablePath, env: BrowserEnvironment('chromium') });
 try {
   const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1280, height: 800 } });
   const page = await context.newPage();
