@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/machine_files.h"
 #include "platform/files.h"
+#include "platform/machine_files.h"
 #include "testing/working_directory.h"
 
 namespace {

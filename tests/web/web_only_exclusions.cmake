@@ -4,8 +4,8 @@ set_tests_properties(
   # FIFOs and devices, which WASI cannot make; the page's folder (web/wasi.js) holds
   # nothing but regular files.  Counterpart: web_page_in_chromium, whose passes open
   # the working files there.
-  FilesTest.TentativeOpeningsTakeOnlyRegularFilesAndNeverWait
+  PosixFilesTest.TentativeOpeningsTakeOnlyRegularFilesAndNeverWait
   # file permissions (chmod), which WASI has none of.  Counterpart: none; in the page
   # no file is read-only.
-  FilesTest.AReadOnlyFileIsNotErased
+  PosixFilesTest.AReadOnlyFileIsNotErased
   PROPERTIES DISABLED TRUE)

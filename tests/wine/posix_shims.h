@@ -1,6 +1,7 @@
-// Taken into every unit test program of the Windows build (-include): the few POSIX
-// calls the tests make that the Windows C library lacks or spells otherwise.  Never
-// part of the program.
+// Taken into every unit test program of the Windows build (-include): the POSIX calls
+// of the tests' working directory (testing/working_directory.h), which the Windows
+// files' own tests use, spelt as the Windows C library spells them.  Never part of the
+// program.
 #pragma once
 
 #include <direct.h>
@@ -34,21 +35,3 @@ inline char* mkdtemp(char* pattern) {
   }
   return nullptr;
 }
-
-// No symbolic links.  The tests link to /dev/full for a full disk; under wine only a
-// Unix link would do, and wine can neither see nor remove such a link, so the test's
-// folder could not be cleaned up.  Those tests are left out (linux_only_tests.cmake).
-inline int symlink(const char*, const char*) { return -1; }
-// Hard links and devices are made by the Unix tests only (linux_only_tests.cmake); the
-// Windows files test makes its own hard link.
-inline int link(const char*, const char*) { return -1; }
-inline int mknod(const char*, int, int) { return -1; }
-inline int makedev(int, int) { return 0; }
-
-// No FIFOs: the tests that make one are left out (linux_only_tests.cmake).
-inline int mkfifo(const char*, int) { return -1; }
-// No alarms; the tests that set one guard against a FIFO's wait, which cannot happen.
-inline unsigned alarm(unsigned) { return 0; }
-// Windows has no user who may write every file, as root may: the tests run as an
-// ordinary user, and never need to become one (pwd.h, grp.h).
-inline int geteuid() { return 1; }
