@@ -1,15 +1,13 @@
 // The POSIX files' own tests (Unix and the web build's WASI), on a real folder: what
 // may stand under a working file's name, a neighbour's swap, permissions, and the
 // system's own error numbers.
-#include "platform/files.h"
-
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/resource.h>
-#include <sys/sysmacros.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +20,8 @@
 #include <string>
 
 #include "numbers/run_time_error.h"
+#include "platform/files.h"
+#include "testing/files_fixture.h"
 #include "testing/record_positions.h"
 #include "testing/working_directory.h"
 
@@ -44,30 +44,9 @@ extern "C" int fstat(int descriptor, struct stat* status) noexcept {
 namespace {
 
 // Each test works in a fresh directory of its own.
-class PosixFilesTest : public testing::Test {
+class PosixFilesTest : public FilesFixture {
  protected:
-  void SetUp() override {
-    BindRecordFile(Records, "records", 4);
-    BindTextFile(Text, "page.html");
-  }
-  void TearDown() override {
-    if (Records.Descriptor >= 0) CloseRecordFile(Records);
-    if (Text.Descriptor >= 0) CloseTextFile(Text);
-  }
-  void WriteNumbers(int count) {
-    for (int i = 0; i < count; ++i) {
-      const unsigned char record[4] = {static_cast<unsigned char>(i), 0, 0, 0xAA};
-      WriteRecord(Records, record);
-    }
-  }
-  int ReadNumber() {
-    unsigned char record[4];
-    ReadRecord(Records, record);
-    return record[0];
-  }
   WorkingDirectory Directory{"/tmp/kombinace-files-XXXXXX"};
-  RecordFile Records;
-  TextFile Text;
 };
 
 // Run in a death test's child, in a directory of its own (a child's files stay behind):
@@ -300,12 +279,7 @@ TEST_F(PosixFilesTest, SystemErrorsMapToTheirNumbers) {
 // and a file grown past the limit on file sizes, which would end the program with a
 // signal if the files were not set up.
 TEST_F(PosixFilesTest, SystemFailuresStopWithTheirErrorNumbers) {
-  const struct {
-    const char* What;
-    std::function<void()> Step;
-    int Code;
-    const char* Report;
-  } failures[] = {
+  const FileFailure failures[] = {
       {"creating under a file",
        [this] {
          CreateTextFile(Text);

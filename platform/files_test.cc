@@ -10,36 +10,16 @@
 #include <string>
 
 #include "numbers/run_time_error.h"
+#include "testing/files_fixture.h"
 #include "testing/memory_files.h"
 #include "testing/record_positions.h"
 
 namespace {
 
 // Each test works in a folder in memory of its own.
-class FilesTest : public testing::Test {
+class FilesTest : public FilesFixture {
  protected:
-  void SetUp() override {
-    BindRecordFile(Records, "records", 4);
-    BindTextFile(Text, "page.html");
-  }
-  void TearDown() override {
-    if (Records.Descriptor >= 0) CloseRecordFile(Records);
-    if (Text.Descriptor >= 0) CloseTextFile(Text);
-  }
-  void WriteNumbers(int count) {
-    for (int i = 0; i < count; ++i) {
-      const unsigned char record[4] = {static_cast<unsigned char>(i), 0, 0, 0xAA};
-      WriteRecord(Records, record);
-    }
-  }
-  int ReadNumber() {
-    unsigned char record[4];
-    ReadRecord(Records, record);
-    return record[0];
-  }
   MemoryFiles Files;
-  RecordFile Records;
-  TextFile Text;
 };
 
 // Run in a death test's child: the report goes to stdout, which the check reads.
@@ -167,12 +147,7 @@ TEST_F(FilesTest, ADiskFullInTheMiddleOfARecordKeepsWhatFitted) {
 }
 
 TEST_F(FilesTest, FailuresStopWithTheirErrorNumbers) {
-  const struct {
-    const char* What;
-    std::function<void()> Step;
-    int Code;
-    const char* Report;
-  } failures[] = {
+  const FileFailure failures[] = {
       // Not found, and a path through something that is not a directory.
       {"opening a missing file", [this] { OpenRecordFile(Records); }, 2, "Runtime error 002 at "},
       {"an opening the folder refuses",

@@ -424,3 +424,15 @@ INNER
   ! SecondScreen | grep -q "stiskni" || Fail "the second copy showed its prompt"
   diff <(echo "$before") <(ListDirectory "$ProgramDir") >&2 || Fail "the second copy touched the files"
 }
+
+# PassTwelveKiloOhmsAndEnd: the program at its entry runs the pass for "12 kOhm" to its
+# closing prompt, alone in its folder (every one of its 48 combinations, the whole
+# page), and ends with K and exit code 0.
+PassTwelveKiloOhmsAndEnd() {
+  EnterValue "12 kOhm"
+  WaitForText "stiskem K program ukončíte"
+  ExpectRow 7 "Generování dokončeno, vygenerováno 48 kombinací"
+  ExpectCompletePage "$ProgramDir/hodnoty.html"
+  Tmux send-keys K
+  ExpectExit 0
+}

@@ -11,12 +11,7 @@ PassStartScreen
 ExpectSecondCopyRefused
 
 # The first goes on as if alone: every combination of its pass on its page.
-EnterValue "12 kOhm"
-WaitForText "stiskem K program ukončíte"
-ExpectRow 7 "Generování dokončeno, vygenerováno 48 kombinací"
-ExpectCompletePage "$ProgramDir/hodnoty.html"
-Tmux send-keys K
-ExpectExit 0
+PassTwelveKiloOhmsAndEnd
 ExpectTerminalGivenBack
 
 # The claim went with the first copy.

@@ -13,10 +13,5 @@ StartProgram
 PassStartScreen
 ExpectSecondCopyRefused
 
-EnterValue "12 kOhm"
-WaitForText "stiskem K program ukončíte"
-ExpectRow 7 "Generování dokončeno, vygenerováno 48 kombinací"
-ExpectCompletePage "$ProgramDir/hodnoty.html"
-Tmux send-keys K
-ExpectExit 0
+PassTwelveKiloOhmsAndEnd
 ExpectTerminalGivenBack

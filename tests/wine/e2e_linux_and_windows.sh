@@ -31,11 +31,6 @@ for order in "linux windows" "windows linux"; do
   RunAs "$second"
   ExpectSecondCopyRefused
   RunAs "$first"
-  EnterValue "12 kOhm"
-  WaitForText "stiskem K program ukončíte"
-  ExpectRow 7 "Generování dokončeno, vygenerováno 48 kombinací"
-  ExpectCompletePage "$ProgramDir/hodnoty.html"
-  Tmux send-keys K
-  ExpectExit 0
+  PassTwelveKiloOhmsAndEnd
   ClearForNextRun
 done

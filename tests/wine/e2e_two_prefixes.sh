@@ -17,9 +17,4 @@ ProgramPrefix="$(cd "$(dirname "$0")" && pwd)/run-under-wine $OtherPrefix"
 ExpectSecondCopyRefused
 ProgramPrefix=$FirstPrefix
 
-EnterValue "12 kOhm"
-WaitForText "stiskem K program ukončíte"
-ExpectRow 7 "Generování dokončeno, vygenerováno 48 kombinací"
-ExpectCompletePage "$ProgramDir/hodnoty.html"
-Tmux send-keys K
-ExpectExit 0
+PassTwelveKiloOhmsAndEnd
