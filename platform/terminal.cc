@@ -468,7 +468,7 @@ void TakeBackOnContinue(int) {
 // at run time), which end it too; but SIGINT, the break key's, and SIGXFSZ, which the
 // files take so that a write beyond the file-size limit fails with an error of its own.
 constexpr int EndingSignals[] = {
-    SIGHUP,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT,   SIGBUS,  SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,
+    SIGHUP,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,
     SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS,
 };
 
@@ -656,7 +656,8 @@ int ReadTerminalBytes(unsigned char* buffer, int size, int timeoutMilliseconds) 
   pollfd keyboard{STDIN_FILENO, POLLIN, 0};
   const timespec timeout{timeoutMilliseconds / 1000, (timeoutMilliseconds % 1000) * 1000000L};
   const int ready =
-      BreakNoted ? -1 : ppoll(&keyboard, 1, timeoutMilliseconds < 0 ? nullptr : &timeout, &previous);
+      BreakNoted ? -1
+                 : ppoll(&keyboard, 1, timeoutMilliseconds < 0 ? nullptr : &timeout, &previous);
   const int waitError = BreakNoted ? EINTR : errno;
   sigprocmask(SIG_SETMASK, &previous, nullptr);
   if (ready < 0 && waitError == EINTR) return -1;
