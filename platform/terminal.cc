@@ -109,7 +109,9 @@ int Output = STDOUT_FILENO;
 
 // What a frame waits for a terminal that takes no output, once a break is noted, and
 // what the output that gives the terminal back waits in all: the program is ending.
-constexpr int BrokenFrameWaitMilliseconds = 100;
+// A frame takes longer to go out than the few bytes that give the terminal back, so a
+// break ends the program about as soon as the other signals that end it.
+constexpr int BrokenFrameWaitMilliseconds = 10;
 constexpr int ClosingWaitMilliseconds = 500;
 
 long MillisecondsNow() {
