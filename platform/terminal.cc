@@ -569,7 +569,7 @@ void InstallHandlers() {
     struct sigaction found {};
     sigaction(signal, nullptr, &found);
     // Ignored from the start (nohup's hang-up, say): it ends nothing, and stays so.
-    if (!IsHandler(found) && found.sa_handler == SIG_IGN) return;
+    if ((found.sa_flags & SA_SIGINFO) == 0 && found.sa_handler == SIG_IGN) return;
     struct sigaction action {};
     action.sa_sigaction = EndOnSignal;
     // On the stack of the handler before, if it has one of its own (a sanitizer's, for
@@ -648,6 +648,14 @@ void ShowScreen(const ScreenModel& screen, int scrolledRows, bool cleared) {
 
 // Reads raw key bytes, waiting up to timeoutMilliseconds (-1: no limit).  Returns the
 // number read, 0 when the time ran out, -1 when a signal interrupted the wait.
+// As poll() on the keyboard, with the signal mask set to mask while it waits.
+int WaitForKeys(int timeoutMilliseconds, const sigset_t& mask) {
+  pollfd keyboard{STDIN_FILENO, POLLIN, 0};
+  if (timeoutMilliseconds < 0) return ppoll(&keyboard, 1, nullptr, &mask);
+  const timespec timeout{timeoutMilliseconds / 1000, (timeoutMilliseconds % 1000) * 1000000L};
+  return ppoll(&keyboard, 1, &timeout, &mask);
+}
+
 int ReadTerminalBytes(unsigned char* buffer, int size, int timeoutMilliseconds) {
   // Held from before the redraw until the wait begins, which lets them in: a Ctrl-C
   // that came meanwhile (while the redraw waited for the terminal, say) is noticed
@@ -655,14 +663,10 @@ int ReadTerminalBytes(unsigned char* buffer, int size, int timeoutMilliseconds) 
   sigset_t previous;
   HoldSignals(previous);
   if (ResizeNoted && LastModel != nullptr) ShowScreen(*LastModel, 0, false);
-  pollfd keyboard{STDIN_FILENO, POLLIN, 0};
-  const timespec timeout{timeoutMilliseconds / 1000, (timeoutMilliseconds % 1000) * 1000000L};
-  const int ready =
-      BreakNoted ? -1
-                 : ppoll(&keyboard, 1, timeoutMilliseconds < 0 ? nullptr : &timeout, &previous);
-  const int waitError = BreakNoted ? EINTR : errno;
+  const int ready = BreakNoted ? -1 : WaitForKeys(timeoutMilliseconds, previous);
+  const bool interrupted = ready < 0 && (BreakNoted || errno == EINTR);
   sigprocmask(SIG_SETMASK, &previous, nullptr);
-  if (ready < 0 && waitError == EINTR) return -1;
+  if (interrupted) return -1;
   if (ready == 0) return 0;
   if (ready > 0) {
     const ssize_t received = read(STDIN_FILENO, buffer, static_cast<std::size_t>(size));

@@ -30,18 +30,21 @@ $CheckCores || ulimit -S -c 1
 # A sanitizer's run-time would otherwise forbid cores for the program.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}disable_coredump=0
 
-# Made anew for every run, in the folder that each run empties.
+# StartWrappedProgram [IGNORED]: the program under the wrapper below, made anew for
+# every run, in the folder that each run empties.
 StartWrappedProgram() {
   cat >"$WorkDir/wait-status.pl" <<'PERL'
-# wait-status.pl DIR PROGRAM...: runs the program, its pid in DIR/child-pid, and puts
-# its wait status in DIR/wait-status, as "signal=N core=0|1" or "exit=N".
+# wait-status.pl DIR IGNORED PROGRAM...: runs the program with the signals IGNORED
+# (names, separated by commas; "-" for none) ignored, its pid in DIR/child-pid, and
+# puts its wait status in DIR/wait-status, as "signal=N core=0|1" or "exit=N".
 use strict;
 use POSIX ();
-my ($dir, @program) = @ARGV;
+my ($dir, $ignored, @program) = @ARGV;
 sub Note { my ($name, $text) = @_; open(my $f, '>', "$dir/$name.new") or die; print $f "$text\n"; close $f; rename("$dir/$name.new", "$dir/$name") or die; }
 my $pid = fork() // die "fork: $!";
 if ($pid == 0) {
   if (open(my $filter, '>', '/proc/self/coredump_filter')) { print $filter "0"; close $filter; }
+  $SIG{$_} = 'IGNORE' for grep { $_ ne '-' } split /,/, $ignored;
   exec { $program[0] } @program or POSIX::_exit(127);
 }
 Note('child-pid', $pid);
@@ -51,9 +54,9 @@ my $signal = $status & 127;
 Note('wait-status', $signal ? "signal=$signal core=" . (($status & 128) ? 1 : 0) : "exit=" . ($status >> 8));
 exit($signal ? 128 + $signal : $status >> 8);
 PERL
+  ProgramPrefix="perl $WorkDir/wait-status.pl $WorkDir ${1:--}"
   StartProgram
 }
-ProgramPrefix="perl $WorkDir/wait-status.pl $WorkDir"
 
 ChildPid() {
   WaitFor "the program's pid" test -s "$WorkDir/child-pid"
@@ -93,4 +96,18 @@ WaitFor "the program's wait status" test -s "$WorkDir/wait-status"
 [ "$(cat "$WorkDir/wait-status")" = "exit=255" ] ||
   Fail "SIGINT: the program ended with $(cat "$WorkDir/wait-status"), expected exit=255"
 WaitForText "^C"
+ExpectTerminalGivenBack
+ClearForNextRun
+
+# A signal ignored by whoever started the program (as nohup ignores SIGHUP) stays
+# ignored: the program goes on and takes a key.
+StartWrappedProgram USR2,HUP
+WaitForText "stiskni libovlnou"
+kill -s USR2 "$(ChildPid)"
+kill -s HUP "$(ChildPid)"
+PassStartScreen
+kill -s TERM "$(ChildPid)"
+WaitFor "the program's wait status" test -s "$WorkDir/wait-status"
+[[ "$(cat "$WorkDir/wait-status")" == "signal=15"* ]] ||
+  Fail "SIGTERM after the ignored ones: the program ended with $(cat "$WorkDir/wait-status")"
 ExpectTerminalGivenBack
