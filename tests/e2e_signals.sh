@@ -10,8 +10,7 @@
 # Cores are looked for where the kernel writes them into the program's folder (a
 # core_pattern without a '/' or a '|'), each as small as the kernel makes one (a
 # coredump_filter of 0), and removed with the folder.  Elsewhere, or under an
-# emulator (qemu's guest makes no core of the host's kind), none is made: a core
-# limit of 1 is too small for a file and stops a pipe to a crash handler.
+# emulator (qemu's guest makes no core of the host's kind), none is made.
 # shellcheck source=tests/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
@@ -26,7 +25,9 @@ elif ulimit -S -c unlimited 2>/dev/null; then
 else
   echo "no core may be made here (ulimit -c): the core flag is not checked" >&2
 fi
-$CheckCores || ulimit -S -c 1
+# Otherwise a core limit of one byte: too small for a file, and the kernel's sign not
+# to pipe a core to a crash handler, which would keep it outside the test's folder.
+$CheckCores || prlimit --pid $$ --core=1: 2>/dev/null || ulimit -S -c 0
 # A sanitizer's run-time would otherwise forbid cores for the program.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}disable_coredump=0
 
@@ -66,6 +67,7 @@ ChildPid() {
 # EndsAs NUMBER CORE: the signal NUMBER, sent at the start screen, ends the program so.
 EndsAs() {
   local number=$1 core=$2 expected
+  echo "SIG$(kill -l "$number")" >&2
   StartWrappedProgram
   WaitForText "stiskni libovlnou"
   kill -s "$number" "$(ChildPid)"
@@ -84,7 +86,12 @@ for row in HUP:0 QUIT:1 ILL:1 TRAP:1 ABRT:1 BUS:1 FPE:1 USR1:0 SEGV:1 USR2:0 PIP
   TERM:0 STKFLT:0 XCPU:1 VTALRM:0 PROF:0 IO:0 PWR:0 SYS:1; do
   EndsAs "$(kill -l "${row%:*}")" "${row#*:}"
 done
-for ((number = $(kill -l RTMIN); number <= $(kill -l RTMAX); ++number)); do
+# qemu-user keeps the host's first real-time signal for itself and hands the next two
+# to the guest's C library as its own: the guest's SIGRTMIN is the host's third after
+# SIGRTMIN, and the guest's last few have no host signal left to come by.
+FirstRealTime=$(kill -l RTMIN)
+[ -z "${E2E_PROGRAM_EMULATOR:-}" ] || FirstRealTime=$((FirstRealTime + 3))
+for ((number = FirstRealTime; number <= $(kill -l RTMAX); ++number)); do
   EndsAs "$number" 0
 done
 
