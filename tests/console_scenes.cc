@@ -5,11 +5,13 @@
 //   console_scenes keys     every key read, numbered, as "char N" or "code N", until q
 //   console_scenes trap     an integer division by zero, which the processor traps, in
 //                           the numeric environment of the program: a run-time error;
-//                           "no trap" where the processor makes none
+//                           "no trap" where nothing traps it (the portable arithmetic,
+//                           a processor without the trap)
 // Each scene waits for a key at its end and leaves with exit code 0.
 #include <string>
 #include <string_view>
 
+#include "numbers/extended.h"
 #include "platform/console.h"
 #include "platform/numeric_environment.h"
 
@@ -51,8 +53,12 @@ __attribute__((no_sanitize("integer-divide-by-zero"))) void ShowTrap() {
   ClearScreen();
   WriteText("dividing");
   WriteLineEnd();
-  volatile int quotient = 7 / IntegerZero;
-  (void)quotient;
+  // The portable arithmetic's environment traps nothing: there the division's signal
+  // would be a fault with no handler but a sanitizer's.
+  if (ExtendedIsNative) {
+    volatile int quotient = 7 / IntegerZero;
+    (void)quotient;
+  }
   WriteText("no trap");
   WriteLineEnd();
   ReadSingleKey();

@@ -8,7 +8,7 @@ TrappedOrNot() { [ -s "$WorkDir/status" ] || ScreenHas "no trap"; }
 StartProgram
 WaitFor "the division's end" TrappedOrNot
 if ScreenHas "no trap"; then
-  echo "the processor makes no trap for an integer division by zero here" >&2
+  echo "nothing traps an integer division by zero here" >&2
   exit 77
 fi
 ExpectRunTimeError 200 2
