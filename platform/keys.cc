@@ -18,9 +18,12 @@
 //     ASCII character         one key code (keys.h), no character
 //   ESC and anything else     the Esc key, and then that key on its own
 //   UTF-8                     one character in code page 852
-// A sequence is never waited for beyond what the caller allows: once no more bytes
-// may follow, a bare introducer ("ESC [", "ESC O") is Alt with '[' or 'O', and a
-// longer unfinished sequence is dropped.
+// A sequence or a string is taken away to its end however long it is (a long title, a
+// clipboard's answer, a report with hundreds of numbers), but never waited for beyond
+// what the caller allows: once no more bytes may follow, a bare introducer ("ESC [",
+// "ESC O") is Alt with '[' or 'O', and a longer unfinished sequence is dropped.  Of
+// one still coming only its start and its last byte are kept (DecodePendingKey), so
+// the memory it takes is bounded, not its length.
 
 namespace {
 
@@ -28,10 +31,12 @@ constexpr unsigned char Escape = 27;
 constexpr unsigned char CarriageReturn = 13;
 constexpr unsigned char LineFeed = 10;
 constexpr unsigned char Bell = 7;
-// No key sends more; anything longer is noise and is dropped rather than waited for.
+// No key sends a longer sequence; a longer one is a terminal's report, and no key.
 constexpr std::size_t LongestSequence = 32;
-// A title or a setting reported in a string is longer, but not this long.
-constexpr std::size_t LongestString = 4096;
+// What is kept of a sequence or string still coming.  No one types this much after an
+// Alt key before the short wait runs out, so a string unfinished at this length is a
+// terminal's, cut short, and is dropped rather than typed.
+constexpr std::size_t LongestKept = 4096;
 // "ESC [ M" and the button, column and row of the old mouse report.
 constexpr std::size_t MouseReportLength = 6;
 
@@ -148,10 +153,9 @@ Decoded DecodeMouseReport(std::string_view bytes, bool moreMayFollow) {
 // run up to a final byte.
 Decoded DecodeSequence(std::string_view bytes, bool moreMayFollow) {
   std::size_t at = 2;
-  while (at < bytes.size() && at < LongestSequence &&
+  while (at < bytes.size() &&
          (IsParameterByte(Byte(bytes, at)) || IsIntermediateByte(Byte(bytes, at))))
     ++at;
-  if (at >= LongestSequence) return Nothing(static_cast<int>(at));
   if (at == bytes.size()) {
     if (moreMayFollow) return WaitForMore;
     // Alt with '[' or 'O'; anything longer is a broken sequence.
@@ -162,6 +166,7 @@ Decoded DecodeSequence(std::string_view bytes, bool moreMayFollow) {
   if (!IsFinalByte(final)) return Nothing(static_cast<int>(at));
   if (Byte(bytes, 1) == '[' && at == 2 && final == 'M')
     return DecodeMouseReport(bytes, moreMayFollow);
+  if (at >= LongestSequence) return Nothing(static_cast<int>(at + 1));
   return KeyOfSequence(static_cast<int>(at + 1), bytes.substr(2, at - 2), final);
 }
 
@@ -172,14 +177,14 @@ bool IsStringIntroducer(unsigned char c) {
 // bytes starts with ESC and a string introducer.  BEL or ESC \ ends the string; an
 // ESC before anything else cancels it, and that ESC begins the next key.
 Decoded DecodeString(std::string_view bytes, bool moreMayFollow) {
-  for (std::size_t at = 2; at < bytes.size() && at < LongestString; ++at) {
+  for (std::size_t at = 2; at < bytes.size(); ++at) {
     if (Byte(bytes, at) == Bell) return Nothing(static_cast<int>(at + 1));
     if (Byte(bytes, at) != Escape) continue;
     if (at + 1 == bytes.size()) break;
     return Nothing(static_cast<int>(Byte(bytes, at + 1) == '\\' ? at + 2 : at));
   }
-  if (bytes.size() >= LongestString) return Nothing(static_cast<int>(LongestString));
   if (moreMayFollow) return WaitForMore;
+  if (bytes.size() >= LongestKept) return Nothing(static_cast<int>(bytes.size()));
   return KeyWithCode(2, AltCodeOf(Byte(bytes, 1)));
 }
 
@@ -243,5 +248,10 @@ int DecodeKey(std::string_view bytes, bool moreMayFollow, std::string& keys) {
 bool DecodePendingKey(std::string& pending, bool moreMayFollow, std::string& keys) {
   const int taken = DecodeKey(pending, moreMayFollow, keys);
   pending.erase(0, static_cast<std::size_t>(taken));
+  // Nothing taken: all of pending is one sequence or string still coming.  Its middle
+  // decides nothing (parameters, or a string's text), so it goes, and the start and
+  // the last byte, which may be the ESC of an ending ESC \, stay.
+  if (taken == 0 && pending.size() > LongestKept)
+    pending.erase(LongestKept - 1, pending.size() - LongestKept);
   return taken > 0;
 }

@@ -16,7 +16,7 @@
 // What a terminal sends of itself rather than for a key (a mouse report, a title or a
 // setting it reports, a paste's markers) is no key at all: every complete sequence of
 // the kinds terminals send (CSI, SS3, the old three-byte mouse report, and the strings
-// of OSC, DCS, SOS, PM and APC up to BEL or ESC \) is taken away whole.
+// of OSC, DCS, SOS, PM and APC up to BEL or ESC \) is taken away whole, however long.
 #pragma once
 
 #include <string>
@@ -38,5 +38,6 @@ int DecodeKey(std::string_view bytes, bool moreMayFollow, std::string& keys);
 
 // Decodes the first key of pending, the bytes received and not decoded yet, appends it
 // to keys and takes its bytes off pending.  Returns false when nothing was taken:
-// pending is empty, or holds only the start of a sequence while more may follow.
+// pending is empty, or holds only the start of a sequence while more may follow.  Of a
+// sequence or string still coming, pending keeps no more than 4096 bytes.
 bool DecodePendingKey(std::string& pending, bool moreMayFollow, std::string& keys);

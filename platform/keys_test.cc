@@ -8,6 +8,12 @@
 
 namespace {
 
+std::string Repeated(std::string_view piece, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += piece;
+  return repeated;
+}
+
 // A key without a character, as DecodeKey delivers it.
 std::string Code(unsigned char code) { return std::string(1, '\0') + static_cast<char>(code); }
 
@@ -200,8 +206,11 @@ TEST(DecodeKey, TerminalReportsAreNoKeys) {
       {"\x1bP1$r0m\x1b\\x", "x"},           // DCS answer to a setting asked for
       {"\x1b_app\x1b\\x", "x"},  {"\x1b^pm\ax", "x"},  {"\x1bXsos\ax", "x"},
       {"\x1b]0;ti\x1b[Ax", Up + "x"},        // an ESC cancels the string: Up is a key
-      // Endless: dropped at 4096 bytes, and the rest is typed, BEL and all.
-      {"\x1b]" + std::string(5000, 'a') + "\a", std::string(5000 - 4094, 'a') + "\a"},
+      // However long: a pasted title, a report with hundreds of numbers.
+      {"\x1b]0;" + std::string(5000, 'A') + "\ax", "x"},
+      {"\x1b]52;c;" + std::string(100000, 'Q') + "\x1b\\x", "x"},
+      {"\x1b[" + Repeated("999999999;", 200) + "9mx", "x"},
+      {"\x1b[?" + Repeated("1;", 5000) + "1cx", "x"},
   };
   // clang-format on
   for (const auto& c : cases)
@@ -250,13 +259,48 @@ TEST(DecodeKey, UnknownAndBrokenSequences) {
     EXPECT_EQ(DecodeAll(c.Bytes), c.Keys) << testing::PrintToString(c.Bytes);
 }
 
-TEST(DecodeKey, EndlessSequenceIsDroppedInsteadOfAwaited) {
-  const std::string endless = "\x1b[" + std::string(100, '1');
-  std::string keys;
-  const int taken = DecodeKey(endless, true, keys);
-  EXPECT_GT(taken, 0);
-  EXPECT_LE(taken, 40);
-  EXPECT_EQ(keys, "");
+// What the terminal backend does: the bytes arrive a read of 256 at a time, every key
+// of pending is decoded after each, and once the last has come the short wait runs out.
+// Returns the keys; pending never holds much more than a read beyond its 4096 bytes.
+std::string DecodeAsItArrives(const std::string& bytes) {
+  constexpr std::size_t Read = 256;
+  std::string pending, keys;
+  for (std::size_t at = 0; at < bytes.size(); at += Read) {
+    pending += bytes.substr(at, Read);
+    while (DecodePendingKey(pending, true, keys)) {
+    }
+    EXPECT_LE(pending.size(), 4096 + Read) << "after " << at + Read << " bytes";
+  }
+  while (DecodePendingKey(pending, false, keys)) {
+  }
+  EXPECT_EQ(pending, "");
+  return keys;
+}
+
+// A sequence or string is taken away to its end however long it is, with only its
+// start and end kept meanwhile; one that never ends is dropped once nothing more comes.
+TEST(DecodeKey, LongSequencesAndStrings) {
+  const std::string title(100000, 'A');
+  // clang-format off
+  const struct {
+    std::string Bytes;
+    std::string Keys;
+  } cases[] = {
+      {"1\x1b]0;" + title + "\a2", "12"},
+      {"1\x1b]0;" + title + "\x1b\\2", "12"},
+      // The ESC of ESC \ as the last byte of a read, at the end of what is kept.
+      {"1\x1bP" + std::string(8188, 'A') + "\x1b\\2", "12"},
+      {"1\x1bP" + std::string(4604, 'A') + "\x1b\\2", "12"},
+      {"1\x1b]0;" + title + "\x1b[A2", "1" + Up + "2"},  // an ESC cancels it
+      {"1\x1b[" + Repeated("1;", 50000) + "1~2", "12"},
+      {"1\x1b[" + Repeated("1;", 50000) + "\r2", "1\r2"},  // Enter cuts it short
+      {"1\x1b]0;" + title, "1"},  // never ended
+      {"1\x1b[" + Repeated("1;", 50000), "1"},
+      {"1\x1b]0;" + std::string(100, 'A'), "1" + Code(27) + "0;" + std::string(100, 'A')},
+  };
+  // clang-format on
+  for (const auto& c : cases)
+    EXPECT_EQ(DecodeAsItArrives(c.Bytes), c.Keys) << testing::PrintToString(c.Bytes.substr(0, 40));
 }
 
 // The bytes of code page 852 are those of Python's cp852 codec.

@@ -7,11 +7,17 @@
 // nothing and says why when either is not a terminal, or when TERM is unset, empty or
 // "dumb", a terminal that would show the screen's sequences as text.
 //
-// While the terminal is taken: SIGTERM, SIGHUP and SIGQUIT give it back and end the
-// program with 128 + the signal, also while a frame waits for a terminal that takes no
-// output (what gives the terminal back then waits half a second at most); SIGTSTP gives it back and
-// stops the program, and once continued in the foreground the program takes it again and redraws
-// the whole screen.
+// While the terminal is taken, every signal whose own action ends the program (SIGTERM,
+// SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, the real-time ones and the rest) gives it back, and
+// then ends the program as its own action would, with the status of that signal and a
+// core where it makes one; also while a frame waits for a terminal that takes no output
+// (what gives the terminal back then waits half a second at most).  A fault of the
+// program's own goes on, with the terminal given back, to the handler that had it
+// before (the floating-point trap's run-time error).  One ignored from the start stays
+// ignored, and SIGXFSZ is the files'.  SIGINT is the break (console.h), noticed also
+// while a frame waits so.  SIGTSTP gives the terminal back and stops the program, and
+// once continued in the foreground the program takes it again and redraws the whole
+// screen.
 //
 // Everything this backend sends to the terminal:
 //   ESC [ ? 7 l   ESC [ ? 7 h       autowrap off while the program runs, on again at the end
@@ -65,6 +71,13 @@ volatile sig_atomic_t Opened = 0;
 volatile sig_atomic_t GivenBack = 0;
 volatile sig_atomic_t BreakNoted = 0;
 volatile sig_atomic_t ResizeNoted = 0;
+// Held back while a frame is drawn (a stop or an end in the middle of a frame would
+// give the terminal back inside a sequence) and while a handler runs (no handler runs
+// inside another, so the closing output is never interleaved).
+sigset_t HeldSignals;
+// What ends the program or asks for it (Ctrl-C, a resize) is let in while a frame
+// waits for a terminal that takes no output.
+sigset_t SignalsLetInWhileWaiting;
 
 TerminalBytes Frame;
 TerminalBytes Closing;
@@ -87,7 +100,9 @@ int Output = STDOUT_FILENO;
 
 // What a frame waits for a terminal that takes no output, once a break is noted, and
 // what the output that gives the terminal back waits in all: the program is ending.
-constexpr int BrokenFrameWaitMilliseconds = 100;
+// A frame takes longer to go out than the few bytes that give the terminal back, so a
+// break ends the program about as soon as the other signals that end it.
+constexpr int BrokenFrameWaitMilliseconds = 10;
 constexpr int ClosingWaitMilliseconds = 500;
 
 long MillisecondsNow() {
@@ -96,16 +111,30 @@ long MillisecondsNow() {
   return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
 }
 
+void HoldSignals(sigset_t& previous) { sigprocmask(SIG_BLOCK, &HeldSignals, &previous); }
+
+// The mask for a wait that lets in what ends the program, from the mask held before.
+sigset_t LettingIn(const sigset_t& held) {
+  sigset_t mask = held;
+  for (int signal = 1; signal < NSIG; ++signal)
+    if (sigismember(&SignalsLetInWhileWaiting, signal) == 1) sigdelset(&mask, signal);
+  return mask;
+}
+
 // Waits until the terminal takes output, up to limitMilliseconds (-1: no limit); false
 // when the time ran out.  A wait without a limit lets the signals that end the program
-// through, so that it ends while the terminal takes nothing.
+// in, so that it ends while the terminal takes nothing, and returns at once, to be
+// limited by the caller, once a break is noted: a Ctrl-C that came before the wait
+// began is never waited past.
 bool WaitForTerminal(int limitMilliseconds) {
   pollfd terminal{Output, POLLOUT, 0};
   if (limitMilliseconds >= 0) return poll(&terminal, 1, limitMilliseconds) != 0;
-  sigset_t letThrough;
-  sigprocmask(SIG_SETMASK, nullptr, &letThrough);
-  for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGWINCH}) sigdelset(&letThrough, signal);
-  return ppoll(&terminal, 1, nullptr, &letThrough) != 0;
+  sigset_t previous;
+  HoldSignals(previous);
+  const sigset_t lettingIn = LettingIn(previous);
+  const int ready = BreakNoted ? 1 : ppoll(&terminal, 1, nullptr, &lettingIn);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  return ready != 0;
 }
 
 // Writes everything, waiting for the terminal as long as limitMilliseconds allows (-1:
@@ -237,12 +266,6 @@ void TakeTerminalAgain() {
 void NoteBreak(int) { BreakNoted = 1; }
 void NoteResize(int) { ResizeNoted = 1; }
 
-// The usual status of a program ended by a signal, with the terminal given back.
-void EndOnSignal(int signal) {
-  CloseTerminal();
-  _exit(128 + signal);
-}
-
 // Stops as the signal's own action would, with the terminal given back first, and
 // takes it again once continued.
 void StopOnSignal(int) {
@@ -273,54 +296,130 @@ void TakeBackOnContinue(int) {
   errno = savedError;
 }
 
-struct SignalHandling {
-  int Signal;
-  void (*Handler)(int);
+// The signals whose own action ends the program, and the real-time ones (numbered only
+// at run time), which end it too; but SIGINT, the break key's, and SIGXFSZ, which the
+// files take so that a write beyond the file-size limit fails with an error of its own.
+constexpr int EndingSignals[] = {
+    SIGHUP,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,
+    SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS,
 };
 
-// SIGQUIT, SIGTSTP and SIGCONT come only from outside: the keys that would send the
-// first two are ordinary keys while the program runs.
-constexpr SignalHandling HandledSignals[] = {
-    {SIGINT, NoteBreak},           {SIGWINCH, NoteResize}, {SIGTERM, EndOnSignal},
-    {SIGHUP, EndOnSignal},         {SIGQUIT, EndOnSignal}, {SIGTSTP, StopOnSignal},
-    {SIGCONT, TakeBackOnContinue},
-};
-struct sigaction OriginalActions[std::size(HandledSignals)];
+// Those the processor raises on an instruction of the program.  They are never held
+// back (one that is ends the program at once), and one raised so, rather than sent,
+// goes on to the handler that had it before: the floating-point trap's run-time error,
+// or a sanitizer's report.
+constexpr int Faults[] = {SIGILL, SIGTRAP, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
 
-sigset_t HandledSignalSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (const SignalHandling& handling : HandledSignals) sigaddset(&set, handling.Signal);
-  return set;
+bool IsFault(int signal) {
+  for (int fault : Faults)
+    if (fault == signal) return true;
+  return false;
 }
 
-void BlockHandledSignals(sigset_t& previous) {
-  const sigset_t blocked = HandledSignalSet();
-  sigprocmask(SIG_BLOCK, &blocked, &previous);
+template <typename Step>
+void ForEachEndingSignal(Step step) {
+  for (int signal : EndingSignals) step(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) step(signal);
 }
 
-// No handler runs inside another, so the closing output is never interleaved.
-void InstallHandlers() {
-  for (std::size_t i = 0; i < std::size(HandledSignals); ++i) {
-    struct sigaction action {};
-    action.sa_handler = HandledSignals[i].Handler;
-    action.sa_mask = HandledSignalSet();
-    // No SA_RESTART: a read blocked on the keyboard returns, and the Ctrl-C is noticed.
-    action.sa_flags = 0;
-    sigaction(HandledSignals[i].Signal, &action, &OriginalActions[i]);
+struct sigaction OriginalActions[NSIG];
+sigset_t InstalledSignals;
+
+void MakeSignalSets() {
+  sigemptyset(&HeldSignals);
+  sigemptyset(&SignalsLetInWhileWaiting);
+  ForEachEndingSignal([](int signal) {
+    if (IsFault(signal)) return;
+    sigaddset(&HeldSignals, signal);
+    sigaddset(&SignalsLetInWhileWaiting, signal);
+  });
+  for (int signal : {SIGINT, SIGWINCH}) {
+    sigaddset(&HeldSignals, signal);
+    sigaddset(&SignalsLetInWhileWaiting, signal);
+  }
+  for (int signal : {SIGTSTP, SIGCONT}) sigaddset(&HeldSignals, signal);
+}
+
+// The status and the core of the signal's own action, not a status made to look so.
+[[noreturn]] void EndAsTheSignalWould(int signal) {
+  struct sigaction own {};
+  own.sa_handler = SIG_DFL;
+  sigemptyset(&own.sa_mask);
+  sigaction(signal, &own, nullptr);
+  sigset_t just;
+  sigemptyset(&just);
+  sigaddset(&just, signal);
+  sigprocmask(SIG_UNBLOCK, &just, nullptr);
+  raise(signal);
+  _exit(128 + signal);  // not reached: the signal's action has ended the program
+}
+
+bool IsHandler(const struct sigaction& action) {
+  return (action.sa_flags & SA_SIGINFO) != 0 ||
+         (action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN);
+}
+
+// The terminal is given back, and the program ends as the signal would have ended it;
+// a fault of the program's own goes on to the handler that had it before, if any.
+void EndOnSignal(int signal, siginfo_t* info, void* context) {
+  CloseTerminal();
+  const struct sigaction& before = OriginalActions[signal];
+  if (!IsFault(signal) || info == nullptr || info->si_code <= 0 || !IsHandler(before))
+    EndAsTheSignalWould(signal);
+  if ((before.sa_flags & SA_SIGINFO) != 0) {
+    before.sa_sigaction(signal, info, context);
+  } else {
+    before.sa_handler(signal);
   }
 }
 
+void InstallHandler(int signal, struct sigaction action) {
+  action.sa_mask = HeldSignals;
+  sigaction(signal, &action, &OriginalActions[signal]);
+  sigaddset(&InstalledSignals, signal);
+}
+
+// No SA_RESTART: a read blocked on the keyboard returns, and the Ctrl-C is noticed.
+void InstallHandlers() {
+  MakeSignalSets();
+  sigemptyset(&InstalledSignals);
+  constexpr struct {
+    int Signal;
+    void (*Handler)(int);
+  } Noted[] = {{SIGINT, NoteBreak},
+               {SIGWINCH, NoteResize},
+               {SIGTSTP, StopOnSignal},
+               {SIGCONT, TakeBackOnContinue}};
+  for (const auto& noted : Noted) {
+    struct sigaction action {};
+    action.sa_handler = noted.Handler;
+    InstallHandler(noted.Signal, action);
+  }
+  ForEachEndingSignal([](int signal) {
+    struct sigaction found {};
+    sigaction(signal, nullptr, &found);
+    // Ignored from the start (nohup's hang-up, say): it ends nothing, and stays so.
+    if ((found.sa_flags & SA_SIGINFO) == 0 && found.sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    action.sa_sigaction = EndOnSignal;
+    // On the stack of the handler before, if it has one of its own (a sanitizer's, for
+    // a stack overflow).
+    action.sa_flags = SA_SIGINFO | (found.sa_flags & SA_ONSTACK);
+    InstallHandler(signal, action);
+  });
+}
+
 void RestoreHandlers() {
-  for (std::size_t i = 0; i < std::size(HandledSignals); ++i)
-    sigaction(HandledSignals[i].Signal, &OriginalActions[i], nullptr);
+  for (int signal = 1; signal < NSIG; ++signal)
+    if (sigismember(&InstalledSignals, signal) == 1)
+      sigaction(signal, &OriginalActions[signal], nullptr);
 }
 
 // The terminal is gone (a hang-up without the signal, or a read error): end as the
 // hang-up signal would.
 [[noreturn]] void EndOnLostTerminal() {
   CloseTerminal();
-  _exit(128 + SIGHUP);
+  EndAsTheSignalWould(SIGHUP);
 }
 
 // --- The backend -------------------------------------------------------------------------
@@ -346,7 +445,7 @@ ConsoleOpening OpenTerminal() {
 
 void CloseTerminal() {
   sigset_t previous;
-  BlockHandledSignals(previous);
+  HoldSignals(previous);
   if (Opened) {
     Opened = 0;
     if (!GivenBack) GiveTerminalBack();
@@ -362,7 +461,7 @@ void ShowScreen(const ScreenModel& screen, int scrolledRows, bool cleared) {
   if (!Opened || GivenBack) return;
   // A stop in the middle of a frame would give the terminal back inside a sequence.
   sigset_t previous;
-  BlockHandledSignals(previous);
+  HoldSignals(previous);
   Frame.Length = 0;
   // A resize may have moved or reset the scroll region, and the terminal may have
   // rewrapped or dropped what it showed: the frame sets both up again and redraws.
@@ -376,11 +475,25 @@ void ShowScreen(const ScreenModel& screen, int scrolledRows, bool cleared) {
 
 // Reads raw key bytes, waiting up to timeoutMilliseconds (-1: no limit).  Returns the
 // number read, 0 when the time ran out, -1 when a signal interrupted the wait.
-int ReadTerminalBytes(unsigned char* buffer, int size, int timeoutMilliseconds) {
-  if (ResizeNoted && LastModel != nullptr) ShowScreen(*LastModel, 0, false);
+// As poll() on the keyboard, with the signal mask set to mask while it waits.
+int WaitForKeys(int timeoutMilliseconds, const sigset_t& mask) {
   pollfd keyboard{STDIN_FILENO, POLLIN, 0};
-  const int ready = poll(&keyboard, 1, timeoutMilliseconds);
-  if (ready < 0 && errno == EINTR) return -1;
+  if (timeoutMilliseconds < 0) return ppoll(&keyboard, 1, nullptr, &mask);
+  const timespec timeout{timeoutMilliseconds / 1000, (timeoutMilliseconds % 1000) * 1000000L};
+  return ppoll(&keyboard, 1, &timeout, &mask);
+}
+
+int ReadTerminalBytes(unsigned char* buffer, int size, int timeoutMilliseconds) {
+  // Held from before the redraw until the wait begins, which lets them in: a Ctrl-C
+  // that came meanwhile (while the redraw waited for the terminal, say) is noticed
+  // here or ends the wait at once, and is never waited past.
+  sigset_t previous;
+  HoldSignals(previous);
+  if (ResizeNoted && LastModel != nullptr) ShowScreen(*LastModel, 0, false);
+  const int ready = BreakNoted ? -1 : WaitForKeys(timeoutMilliseconds, previous);
+  const bool interrupted = ready < 0 && (BreakNoted || errno == EINTR);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  if (interrupted) return -1;
   if (ready == 0) return 0;
   if (ready > 0) {
     const ssize_t received = read(STDIN_FILENO, buffer, static_cast<std::size_t>(size));

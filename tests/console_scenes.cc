@@ -3,11 +3,17 @@
 //   console_scenes scroll   more rows than the screen holds, one and several rows of
 //                           scrolling at a time, and a text wrapping at column 80
 //   console_scenes keys     every key read, numbered, as "char N" or "code N", until q
+//   console_scenes trap     an integer division by zero, which the processor traps, in
+//                           the numeric environment of the program: a run-time error;
+//                           "no trap" where nothing traps it (the portable arithmetic,
+//                           a processor without the trap)
 // Each scene waits for a key at its end and leaves with exit code 0.
 #include <string>
 #include <string_view>
 
+#include "numbers/extended.h"
 #include "platform/console.h"
+#include "platform/numeric_environment.h"
 
 namespace {
 
@@ -40,13 +46,34 @@ void ShowKeys() {
   }
 }
 
+volatile int IntegerZero = 0;
+
+// The processor's own trap, which the sanitizer would otherwise report first.
+__attribute__((no_sanitize("integer-divide-by-zero"))) void ShowTrap() {
+  ClearScreen();
+  WriteText("dividing");
+  WriteLineEnd();
+  // The portable arithmetic's environment traps nothing: there the division's signal
+  // would be a fault with no handler but a sanitizer's.
+  if (ExtendedIsNative) {
+    volatile int quotient = 7 / IntegerZero;
+    (void)quotient;
+  }
+  WriteText("no trap");
+  WriteLineEnd();
+  ReadSingleKey();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string_view scene = argc > 1 ? argv[1] : "";
+  // Before the console, as the program sets them up.
+  if (scene == "trap") SetUpNumericEnvironment();
   SetUpConsole();
   if (scene == "scroll") ShowScrolling();
   if (scene == "keys") ShowKeys();
+  if (scene == "trap") ShowTrap();
   RestoreConsole();
   return 0;
 }

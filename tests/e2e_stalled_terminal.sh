@@ -7,20 +7,6 @@ source "$(dirname "$0")/e2e_lib.sh"
 
 [ -r /proc/self/syscall ] || { echo "no /proc/PID/syscall to see the program wait" >&2; exit 77; }
 
-StartProgram
-PassStartScreen
-Pid=$(ProgramPid)
-Tty=$(Tmux display-message -p '#{pane_tty}')
-Server=$(Tmux display-message -p '#{pid}')
-kill -STOP "$Server"
-# The screen can be read again, and the server ended, only once it goes on.
-trap 'kill -CONT "$Server" 2>/dev/null || true; CleanUp' EXIT
-eval "StalledFail() $(declare -f Fail | tail -n +2)"
-Fail() {
-  kill -CONT "$Server"
-  StalledFail "$@"
-}
-
 # Output to the terminal's side waits unread until nothing more fits: the kernel moves
 # some of it on to the stopped reader after a while, so it is written until two tries
 # in a row take nothing.
@@ -32,9 +18,7 @@ Filled() {
   took=$(dd if=/dev/zero of="$Tty" bs=1024 count=100000 oflag=nonblock 2>&1 | sed -n 's/^\([0-9]*\) bytes.*/\1/p')
   [ "$took" = 0 ]
 }
-WaitFor "the terminal's output to fill" Filled
-# A resize makes the program draw the whole screen, which cannot go out now.
-kill -WINCH "$Pid"
+
 # The program waits for the terminal: in write(2) or ppoll(2) (x86-64 numbers 1 and 271;
 # on other machines the numbers differ and the test only waits for the frame a moment).
 WaitingForOutput() {
@@ -45,14 +29,42 @@ WaitingForOutput() {
     *) sleep 0.5 ;;
   esac
 }
-WaitFor "the program to wait for the terminal" WaitingForOutput
 
-Sent=$(NowMilliseconds)
-kill -TERM "$Pid"
-WaitFor "the program to end on SIGTERM while the terminal takes nothing" \
-  sh -c "! kill -0 $Pid 2>/dev/null"
-echo "ended $(($(NowMilliseconds) - Sent)) ms after SIGTERM"
+# The screen can be read again, and the server ended, only once it goes on.
+Server=""
+trap '[ -z "$Server" ] || kill -CONT "$Server" 2>/dev/null || true; CleanUp' EXIT
+eval "StalledFail() $(declare -f Fail | tail -n +2)"
+Fail() {
+  [ -z "$Server" ] || kill -CONT "$Server"
+  StalledFail "$@"
+}
 
-kill -CONT "$Server"
-ExpectExit 143
-ExpectTerminalGivenBack
+# EndsWhileStalled SIGNAL STATUS
+EndsWhileStalled() {
+  local signal=$1 status=$2 sent
+  StartProgram
+  PassStartScreen
+  Pid=$(ProgramPid)
+  Tty=$(Tmux display-message -p '#{pane_tty}')
+  Server=$(Tmux display-message -p '#{pid}')
+  kill -STOP "$Server"
+  WaitFor "the terminal's output to fill" Filled
+  # A resize makes the program draw the whole screen, which cannot go out now.
+  kill -WINCH "$Pid"
+  WaitFor "the program to wait for the terminal" WaitingForOutput
+
+  sent=$(NowMilliseconds)
+  kill -s "$signal" "$Pid"
+  WaitFor "the program to end on SIG$signal while the terminal takes nothing" \
+    sh -c "! kill -0 $Pid 2>/dev/null"
+  echo "ended $(($(NowMilliseconds) - sent)) ms after SIG$signal"
+
+  kill -CONT "$Server"
+  Server=""
+  ExpectExit "$status"
+  ExpectTerminalGivenBack
+}
+
+EndsWhileStalled TERM 143
+ClearForNextRun
+EndsWhileStalled INT 255
