@@ -87,15 +87,11 @@ function BrowserEnvironment(name) {
 // --- The engines: the same few operations on each ------------------------------------
 //
 // Open(address), Run(function, ...arguments) in the page, Type(text), Press(key) with
-// the key's name (Enter, F1, a letter), PressControl(letter), Click(selector), Close();
-// Downloads is the folder of the browser's downloads.
+// the key's name (Enter, F1, a letter), PressControl(letter), Click(selector), Errors()
+// (the page's uncaught errors so far), Close(); Downloads is the folder of the
+// browser's downloads.
 
-async function PuppeteerEngine(which) {
-  const { default: puppeteer } = await import('puppeteer-core');
-  const names = which === 'chrome' ? ['chromium', 'chromium-browser'] : ['firefox-esr', 'firefox'];
-  const executablePath = FindOnPath(names);
-  if (executablePath === null) Skip(`no ${names[0]} on the PATH`);
-  const home = BrowserEnvironment(which);
+function PuppeteerOptions(which, executablePath, home) {
   const args = [`--window-size=${Viewport.width},${Viewport.height}`];
   if (which === 'chrome') {
     // Its sandbox refuses to run as root.
@@ -105,7 +101,7 @@ async function PuppeteerEngine(which) {
     home.Environment.TMPDIR = 'tmp';
     process.chdir(home.Environment.HOME);
   }
-  const browser = await puppeteer.launch({
+  return {
     browser: which, executablePath, headless: true, userDataDir: home.Profile, env: home.Environment,
     args, defaultViewport: Viewport,
     downloadBehavior: { policy: 'allow', downloadPath: home.Downloads },
@@ -113,16 +109,27 @@ async function PuppeteerEngine(which) {
       'browser.download.dir': home.Downloads, 'browser.download.folderList': 2,
       'browser.download.useDownloadDir': true, 'browser.download.always_ask_before_handling_new_types': false,
     },
-  });
+  };
+}
+
+async function PuppeteerEngine(which) {
+  const { default: puppeteer } = await import('puppeteer-core');
+  const names = which === 'chrome' ? ['chromium', 'chromium-browser'] : ['firefox-esr', 'firefox'];
+  const executablePath = FindOnPath(names);
+  if (executablePath === null) Skip(`no ${names[0]} on the PATH`);
+  const home = BrowserEnvironment(which);
+  const browser = await puppeteer.launch(PuppeteerOptions(which, executablePath, home));
   let page = null;
+  const errors = [];
   return {
     Name: `${which === 'chrome' ? 'Chromium' : 'Firefox'} ${await browser.version()}`,
     Downloads: home.Downloads,
     async Open(address) {
       page = await browser.newPage();
-      page.on('pageerror', (error) => Check(false, `error in the page: ${error.message}`));
+      page.on('pageerror', (error) => errors.push(error.message));
       await page.goto(address);
     },
+    Errors: () => errors,
     Run: (fn, ...values) => page.evaluate(fn, ...values),
     Type: (text) => page.keyboard.type(text),
     Press: (key) => page.keyboard.press(key),
@@ -144,6 +151,36 @@ const FreePort = () => new Promise((resolve) => {
   });
 });
 
+// A page's errors, where the driver does not report them: those of the key and button
+// handlers and of promises that nobody waits for come after the load.
+const CollectErrors = `
+  window.kombinaceErrors = [];
+  window.addEventListener('error', (event) => window.kombinaceErrors.push(event.message));
+  window.addEventListener('unhandledrejection', (event) => window.kombinaceErrors.push(String(event.reason)));`;
+
+// WebKitWebDriver on the virtual X server, once it listens; Stop() ends both.
+async function StartWebKitDriver(home) {
+  const port = await FreePort();
+  const server = spawn('xvfb-run', ['-a', '-s', '-nolisten tcp -nolisten unix -screen 0 1600x1200x24',
+    'WebKitWebDriver', `--port=${port}`], { env: home.Environment, stdio: ['ignore', 'ignore', 'pipe'], detached: true });
+  let serverErrors = '';
+  server.stderr.on('data', (data) => { serverErrors += data; });
+  const Stop = () => { try { process.kill(-server.pid, 'SIGTERM'); } catch {} };
+  try {
+    await WaitUntil(() => {
+      if (server.exitCode !== null) throw new Error(`WebKitWebDriver ended: ${serverErrors}`);
+      return new Promise((resolve) => {
+        const socket = net.connect(port, '127.0.0.1', () => { socket.end(); resolve(true); });
+        socket.on('error', () => resolve(false));
+      });
+    }, 'WebKitWebDriver to listen');
+  } catch (error) {
+    Stop();
+    throw error;
+  }
+  return { Port: port, Stop };
+}
+
 // WebKitWebDriver starts MiniBrowser in its automation mode on a virtual X server of
 // its own (xvfb-run), which listens on no file in /tmp (its abstract socket only).
 async function WebKitEngine() {
@@ -153,21 +190,9 @@ async function WebKitEngine() {
   if (FindOnPath(['xvfb-run']) === null) Skip('no xvfb-run');
   const { Builder, By, Key } = await import('selenium-webdriver');
   const home = BrowserEnvironment('webkit');
-  const port = await FreePort();
-  const server = spawn('xvfb-run', ['-a', '-s', '-nolisten tcp -nolisten unix -screen 0 1600x1200x24',
-    'WebKitWebDriver', `--port=${port}`], { env: home.Environment, stdio: ['ignore', 'ignore', 'pipe'], detached: true });
-  let serverErrors = '';
-  server.stderr.on('data', (data) => { serverErrors += data; });
-  const Stop = () => { try { process.kill(-server.pid, 'SIGTERM'); } catch {} };
+  const { Port: port, Stop } = await StartWebKitDriver(home);
   let driver;
   try {
-    await WaitUntil(() => {
-      if (server.exitCode !== null) throw new Error(`WebKitWebDriver ended: ${serverErrors}`);
-      return new Promise((resolve) => {
-        const socket = net.connect(port, '127.0.0.1', () => { socket.end(); resolve(true); });
-        socket.on('error', () => resolve(false));
-      });
-    }, 'WebKitWebDriver to listen');
     driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
       browserName: 'MiniBrowser', 'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },
     }).build();
@@ -183,7 +208,9 @@ async function WebKitEngine() {
     async Open(address) {
       await driver.manage().window().setRect({ width: Viewport.width, height: Viewport.height });
       await driver.get(address);
+      await driver.executeScript(CollectErrors);
     },
+    Errors: () => driver.executeScript('return window.kombinaceErrors;'),
     Run: (fn, ...values) => driver.executeScript(`return (${fn}).apply(null, arguments);`, ...values),
     Type: (text) => driver.actions().sendKeys(text).perform(),
     Press: (key) => driver.actions().sendKeys(Keys[key] || key).perform(),
@@ -283,29 +310,33 @@ async function CheckGrid(browser) {
 async function WholePass(browser, typed) {
   await browser.Type(typed);
   await WaitForRow(browser, 1, `Hodnota a jednotka:          ${typed}`);
-  await browser.Run(() => {
-    const probe = { Enter: null, Prompt: null, Waited: window.kombinace.WaitedMilliseconds() };
-    window.kombinaceProbe = probe;
-    const OnKey = (event) => {
-      if (event.key !== 'Enter') return;
-      probe.Enter = performance.now();
-      document.removeEventListener('keydown', OnKey, true);
-      const Look = () => {
-        if (window.kombinace.ScreenRows().some((row) => row.trimEnd() === 'stiskem K program ukončíte')) {
-          probe.Prompt = performance.now();
-          probe.Waited = window.kombinace.WaitedMilliseconds() - probe.Waited;
-        } else {
-          requestAnimationFrame(Look);
-        }
-      };
-      requestAnimationFrame(Look);
-    };
-    document.addEventListener('keydown', OnKey, true);
-  });
+  await browser.Run(InstallPassProbe);
   await browser.Press('Enter');
   const probe = await WaitUntil(() => browser.Run(() =>
     (window.kombinaceProbe.Prompt === null ? null : window.kombinaceProbe)), `the closing prompt of "${typed}"`);
   return { Total: Math.round(probe.Prompt - probe.Enter), Tones: probe.Waited };
+}
+
+// In the page: at the next Enter, the time, and at each frame from then on a look for
+// the closing prompt.
+function InstallPassProbe() {
+  const probe = { Enter: null, Prompt: null, Waited: window.kombinace.WaitedMilliseconds() };
+  window.kombinaceProbe = probe;
+  const OnKey = (event) => {
+    if (event.key !== 'Enter') return;
+    probe.Enter = performance.now();
+    document.removeEventListener('keydown', OnKey, true);
+    const Look = () => {
+      if (window.kombinace.ScreenRows().some((row) => row.trimEnd() === 'stiskem K program ukončíte')) {
+        probe.Prompt = performance.now();
+        probe.Waited = window.kombinace.WaitedMilliseconds() - probe.Waited;
+      } else {
+        requestAnimationFrame(Look);
+      }
+    };
+    requestAnimationFrame(Look);
+  };
+  document.addEventListener('keydown', OnKey, true);
 }
 
 // The page the program wrote, its bytes as a string of 8-bit characters.
@@ -352,32 +383,33 @@ function NativePasses() {
 
 // --- The scenario --------------------------------------------------------------------
 
-async function Scenario(browser, address, passes) {
-  const twelve = passes.find((p) => p.Typed === '12 kOhm');
+// The start screen, the grid, a refused entry, and the pass for "12 kOhm" to its
+// closing prompt, whose page is downloaded.
+async function FirstPass(browser, address, twelve) {
   await browser.Open(address);
   await StartProgram(browser);
   await ExpectRow(browser, 2, '   tvořeno v prosinci 2009');
   await CheckGrid(browser);
   await browser.Press('x');
   await WaitForRow(browser, 1, 'Hodnota a jednotka:');
-
-  // A refused entry, then the pass for "12 kOhm" to its closing prompt.
   await browser.Type('abc');
   await WaitForRow(browser, 1, 'Hodnota a jednotka:          abc');
   await browser.Press('Enter');
   await WaitForRow(browser, 5, 'Chybně zadaná hodnota, opakujte zadání');
   await WaitForRow(browser, 1, 'Hodnota a jednotka:');
-  const times = [['12 kOhm', await WholePass(browser, '12 kOhm')]];
+  const time = await WholePass(browser, '12 kOhm');
   await ExpectRow(browser, 7, 'Generování dokončeno, vygenerováno 48 kombinací');
   await WaitUntil(() => browser.Run(() => window.kombinace.Passes() === 1), 'the page of the pass');
   await WaitForKeyWait(browser);
-
-  // The download, byte for byte the page the program wrote and the x86-64 build's.
   const written = await PageText(browser);
   const downloaded = (await Download(browser, written.length)).toString('latin1');
   Check(downloaded === written, 'the download differs from the file the program wrote');
   Check(MaskBackground(downloaded) === MaskBackground(twelve.Page), 'the downloaded page differs from the x86-64 build\'s');
+  return time;
+}
 
+async function Scenario(browser, address, passes) {
+  const times = [['12 kOhm', await FirstPass(browser, address, passes.find((p) => p.Typed === '12 kOhm'))]];
   // A second pass, the largest, then K.
   await browser.Press('Enter');
   await WaitForRow(browser, 1, 'Hodnota a jednotka:');
@@ -446,6 +478,8 @@ try {
     console.log(`e2e_engines (${browser.Name}): the pass of "${typed}" took ${time.Total} ms from Enter to ` +
       `the closing prompt, ${time.Tones} ms of it the tones' waits`);
   await SeededPasses(browser, passes);
+  const errors = await browser.Errors();
+  Check(errors.length === 0, `errors in the page: ${errors.join('; ')}`);
 } finally {
   await browser.Close();
   server.close();

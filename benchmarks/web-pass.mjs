@@ -2,7 +2,7 @@
 // its asyncify pass) under node, on the page's own files (web/wasi.js) and a page of
 // keys typed in advance that draws nothing:
 //
-//   node tests/web/pass-under-node.mjs SITE [ENTRY...]
+//   node benchmarks/web-pass.mjs SITE [ENTRY...]
 //
 // For each entry (by default "12 kOhm" and "0.1000000000u") it prints the time from
 // its Enter to the closing prompt and how much of it the program's waits (its tones)
@@ -82,7 +82,7 @@ const page = {
   },
   next_key: Waiting((eventPointer) => new Promise((resolve) => {
     const key = keys.shift();
-    if (key === undefined) throw new Error('pass-under-node: the program wants more keys');
+    if (key === undefined) throw new Error('web-pass: the program wants more keys');
     if (key[0] === 13) {
       enteredAt = performance.now();
       waitedAtEnter = waited;
@@ -122,7 +122,7 @@ for (;;) {
 }
 entries.forEach((entry, i) => {
   const [total, tones] = times[i] || [NaN, NaN];
-  console.log(`pass-under-node: the pass of "${entry}" took ${Math.round(total)} ms from Enter to the closing ` +
+  console.log(`web-pass: the pass of "${entry}" took ${Math.round(total)} ms from Enter to the closing ` +
     `prompt, ${tones} ms of it the tones' waits`);
 });
 process.exitCode = code;
