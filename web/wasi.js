@@ -33,16 +33,25 @@ export class ProgramExit extends Error {
   }
 }
 
+// A file is kept in a buffer that grows by doubling, so that a file written piece by
+// piece is copied a few times in all rather than on every write that makes it longer.
+// The bytes past a file's length are always zero: a file made longer, by a write past
+// its end or by a new size, reads zeros there, as on a disk.
+const FirstCapacity = 4096;
+
 export class MemoryFolder {
   constructor() {
-    this.Files = new Map();  // name -> Uint8Array, of the file's length
+    this.Files = new Map();  // name -> { Buffer: Uint8Array, Length }
     this.Stamps = new Map(); // name -> nanoseconds of the last change
     this.NextSerial = 1;
     this.Serials = new Map();
   }
 
+  // The file's bytes, as long as the file: a view of its buffer, which later writes
+  // change or leave behind, so a caller that keeps the bytes copies them.
   Bytes(name) {
-    return this.Files.get(name);
+    const file = this.Files.get(name);
+    return file === undefined ? undefined : file.Buffer.subarray(0, file.Length);
   }
 
   Has(name) {
@@ -50,15 +59,18 @@ export class MemoryFolder {
   }
 
   Resize(name, length) {
-    const old = this.Files.get(name);
-    if (old.length === length) return;
-    const resized = new Uint8Array(length);
-    resized.set(old.subarray(0, Math.min(old.length, length)));
-    this.Files.set(name, resized);
+    const file = this.Files.get(name);
+    if (length < file.Length) file.Buffer.fill(0, length, file.Length);
+    if (length > file.Buffer.length) {
+      const grown = new Uint8Array(Math.max(length, 2 * file.Buffer.length, FirstCapacity));
+      grown.set(file.Buffer.subarray(0, file.Length));
+      file.Buffer = grown;
+    }
+    file.Length = length;
   }
 
   Make(name) {
-    this.Files.set(name, new Uint8Array(0));
+    this.Files.set(name, { Buffer: new Uint8Array(0), Length: 0 });
     this.Serials.set(name, this.NextSerial++);
     this.Touch(name);
   }
