@@ -343,7 +343,7 @@ function PageSubject(bytes) {
   const text = new TextDecoder('latin1').decode(bytes.subarray(0, 400));
   const found = /<h3>Generovany kombinace (REZISTORU|KONDENZATORU) (\S+) /.exec(text);
   if (found === null) return '';
-  return found[1] === 'REZISTORU' ? `odpor ${found[2]} Ω` : `kapacita ${found[2]} µF`;
+  return found[1] === 'REZISTORU' ? `odpor ${found[2]}\u00a0Ω` : `kapacita ${found[2]}\u00a0µF`;
 }
 
 // At a key wait the report stage is not running, so a page written since the last one
