@@ -371,14 +371,13 @@ function OfferWrittenPage() {
 }
 
 // Where the panel is not in the window, a notice at its bottom edge leads to it.
-let panelSeen = false;
 function ShowNoticeIfUnseen() {
-  pageNotice.hidden = offered === null || panelSeen;
+  const box = pagePanel.getBoundingClientRect();
+  const shown = Math.min(box.bottom, window.innerHeight) - Math.max(box.top, 0);
+  pageNotice.hidden = offered === null || shown >= 0.9 * box.height;
 }
-new IntersectionObserver((entries) => {
-  panelSeen = entries[entries.length - 1].intersectionRatio > 0.9;
-  ShowNoticeIfUnseen();
-}, { threshold: [0, 0.9, 1] }).observe(pagePanel);
+new IntersectionObserver(ShowNoticeIfUnseen, { threshold: [0, 0.5, 0.9, 1] }).observe(pagePanel);
+window.addEventListener('resize', ShowNoticeIfUnseen);
 pageNotice.addEventListener('click', (event) => {
   event.preventDefault();
   pagePanel.scrollIntoView({ block: 'nearest' });
@@ -584,6 +583,8 @@ async function Prepare() {
   statusLine.textContent = 'Program je připraven: spusťte ho tlačítkem nebo libovolnou klávesou.';
 }
 
+const Latin1 = (bytes) => new TextDecoder('latin1').decode(bytes);
+
 // For the tests and anyone curious: the screen as text, and how the run stands.
 window.kombinace = {
   ScreenRows: () => {
@@ -602,7 +603,9 @@ window.kombinace = {
   PageBytes: () => Array.from(folder.Bytes(PageName) || []),
   ToneHertz: () => toneHertz,
   Audio: () => ({ State: audio === null ? 'none' : audio.state, Tones: tonesSounded.slice() }),
-  OfferedPage: () => (offered === null ? null : Array.from(offered.Bytes)),
+  // The same as text, one character a byte: quicker to hand over for a large page.
+  PageLatin1: () => Latin1(folder.Bytes(PageName) || new Uint8Array(0)),
+  OfferedLatin1: () => (offered === null ? null : Latin1(offered.Bytes)),
   WaitedMilliseconds: () => waitedMilliseconds,
   Output: () => programOutput,
   Files: () => [...folder.Files.keys()],

@@ -12,8 +12,8 @@
 // to the opened page (Esc closes it), downloaded with the same bytes as the x86-64
 // build's page of "12 kOhm" (NATIVE_PASS_FILES makes it; the background colour is
 // random and masked) and, with its picture, opened from disk; a second pass (the
-// largest, whose time from Enter to the closing prompt it gives), K and the end with
-// exit code 0; a new start, where the panel still offers the last whole page by both
+// largest, whose time from Enter to the closing prompt it gives), a third, K and the
+// end with exit code 0; a new start, where the panel still offers the last whole page by both
 // its buttons; Ctrl-C in the report, whose cut-off page is not offered; Ctrl-C in the
 // entry.  Then a phone's screen: the grid within its width, a pass typed into the
 // field with a word composed by the keyboard, its Backspace, the buttons, the opened
@@ -155,6 +155,9 @@ async function OfferedByBoth(page) {
   await page.locator('#prohlizec').waitFor({ state: 'hidden', timeout: Timeout });
   return { Downloaded: downloaded, Heading: opened };
 }
+
+// hodnoty.html as the program has it.
+const PageFile = async (page) => Buffer.from(await page.evaluate(() => window.kombinace.PageLatin1()), 'latin1');
 
 const HeadingOf = (bytes) => /<h3>([^<]*)<\/h3>/.exec(Buffer.from(bytes).toString('latin1'))[1];
 
@@ -303,7 +306,7 @@ async function Laptop(browser, address, nativePage) {
   await download.saveAs(path.join(saved, download.suggestedFilename()));
   await pictureDownload.saveAs(path.join(saved, pictureDownload.suggestedFilename()));
   const downloaded = fs.readFileSync(path.join(saved, 'hodnoty.html'));
-  const pageA = Buffer.from(await page.evaluate(() => window.kombinace.PageBytes()));
+  const pageA = await PageFile(page);
   Check(downloaded.equals(pageA), 'the download differs from the file the program wrote');
   Check(MaskBackground(downloaded) === MaskBackground(nativePage),
     'the downloaded page differs from the x86-64 build\'s');
@@ -316,14 +319,19 @@ async function Laptop(browser, address, nativePage) {
     'the page saved with its picture shows no picture');
   await fromDisk.close();
 
-  // A second pass, the largest one, then K.
+  // A second pass, the largest one, a third, then K.
   await page.keyboard.press('Enter');
   await WaitForRow(page, 1, 'Hodnota a jednotka:');
   const largest = await WholePass(page, '0.1000000000u');
   console.log(`e2e_page: the pass of "0.1000000000u" took ${largest.Total} ms from Enter to the ` +
     `closing prompt, ${largest.Tones} ms of it the tones' waits`);
   await page.waitForFunction(() => window.kombinace.Passes() === 2, null, { timeout: Timeout });
-  const pageB = Buffer.from(await page.evaluate(() => window.kombinace.PageBytes()));
+  await WaitForKeyWait(page);
+  await page.keyboard.press('Enter');
+  await WaitForRow(page, 1, 'Hodnota a jednotka:');
+  await WholePass(page, '0.55');
+  await page.waitForFunction(() => window.kombinace.Passes() === 3, null, { timeout: Timeout });
+  const pageB = await PageFile(page);
   await WaitForKeyWait(page);
   await page.keyboard.press('k');
   await WaitForEnd(page, 0);
@@ -334,7 +342,7 @@ async function Laptop(browser, address, nativePage) {
   await page.locator('#znovu').click();
   await WaitForRow(page, 6, ' stiskni libovlnou klávesu');
   await WaitForKeyWait(page);
-  Check((await page.evaluate(() => window.kombinace.PageBytes())).length === 0, 'the start left hodnoty.html');
+  Check((await PageFile(page)).length === 0, 'the start left hodnoty.html');
   const afterK = await OfferedByBoth(page);
   Check(afterK.Downloaded.equals(pageB), 'after K and a new start the link offers another page');
   Check(afterK.Heading === HeadingOf(pageB), `after K and a new start the button opens "${afterK.Heading}"`);
@@ -342,16 +350,17 @@ async function Laptop(browser, address, nativePage) {
   await WaitForRow(page, 1, 'Hodnota a jednotka:');
 
   // Ctrl-C while the report is written: its cut-off page is not offered.
-  await page.keyboard.type('0.1000000000u');
-  await WaitForRow(page, 1, 'Hodnota a jednotka:          0.1000000000u');
+  // The program's one wait in the report is its tone, before the page's last piece.
+  await page.keyboard.type('12 kOhm');
+  await WaitForRow(page, 1, 'Hodnota a jednotka:          12 kOhm');
   await page.keyboard.press('Enter');
   await WaitForRow(page, 8, 'Probíhá filtrace a třídění nalezených výsledků');
   await page.keyboard.press('Control+c');
   await WaitForEnd(page, 255);
-  const cut = Buffer.from(await page.evaluate(() => window.kombinace.PageBytes()));
+  const cut = await PageFile(page);
   Check(cut.length > 0 && !cut.toString('latin1').endsWith('</html>'), 'Ctrl-C did not cut the page off');
   Check(await page.locator('#konec-stranka').isVisible(), 'nothing says that the page was cut off');
-  Check(Buffer.from(await page.evaluate(() => window.kombinace.OfferedPage())).equals(pageB),
+  Check(Buffer.from(await page.evaluate(() => window.kombinace.OfferedLatin1()), 'latin1').equals(pageB),
     'after Ctrl-C in the report the panel offers another page');
   await page.locator('#znovu').click();
   await WaitForRow(page, 6, ' stiskni libovlnou klávesu');
@@ -439,7 +448,8 @@ async function Offline(browserOptions, address) {
   await session.detach();
   await context.setOffline(true);
   await page.reload();
-  await StartByButton(page, (button) => button.press('Enter'));
+  // Any key starts it too, and is not the start screen's key.
+  await StartByButton(page, () => page.keyboard.press('x'));
   await page.keyboard.press('x');
   await WaitForRow(page, 1, 'Hodnota a jednotka:');
   await WholePass(page, '12 kOhm');
