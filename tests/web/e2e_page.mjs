@@ -262,7 +262,7 @@ async function Laptop(browser, address, nativePage) {
     await page.setViewportSize({ width, height });
     for (const what of ['#obrazovka', '#otevrit', '#stahnout', '#obrazek'])
       Check(await InWindow(page, what), `at ${width} x ${height}, ${what} is not in the window`);
-    Check(await page.locator('#upozorneni').isHidden(), `at ${width} x ${height} the notice shows`);
+    await page.locator('#upozorneni').waitFor({ state: 'hidden', timeout: Timeout });
   }
   await page.setViewportSize({ width: 1024, height: 600 });
   await page.locator('#upozorneni').waitFor({ state: 'visible', timeout: Timeout });
