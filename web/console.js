@@ -299,10 +299,14 @@ const tonesSounded = [];  // the pitch of every tone given to the audio, for the
 
 // A page may only sound once the user has done something in it: this runs in the
 // handler of a click or a key.
+// Where the browser keeps the audio suspended all the same, the program goes on silent
+// after a second.
+const AudioStartMilliseconds = 1000;
 function StartAudio() {
   if (audio === null && typeof AudioContext !== 'undefined') audio = new AudioContext();
-  if (audio !== null && audio.state === 'suspended') return audio.resume().catch(() => {});
-  return Promise.resolve();
+  if (audio === null || audio.state !== 'suspended') return Promise.resolve();
+  return Promise.race([audio.resume().catch(() => {}),
+    new Promise((resolve) => setTimeout(resolve, AudioStartMilliseconds))]);
 }
 
 function StartTone(hertz) {
