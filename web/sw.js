@@ -8,8 +8,10 @@ const Files = ['./', 'index.html', 'console.js', 'wasi.js', 'styl.css', 'kombina
   'zapojeni.bmp', 'zapojeni.png', 'manifest.webmanifest', 'ikona.svg', 'ikona-192.png',
   'ikona-512.png'];
 
+// From the server itself, past the browser's cache, which may hold the old files.
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(Store).then((store) => store.addAll(Files))
+  event.waitUntil(caches.open(Store)
+    .then((store) => store.addAll(Files.map((name) => new Request(name, { cache: 'reload' }))))
     .then(() => self.skipWaiting()));
 });
 

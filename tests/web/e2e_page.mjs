@@ -18,7 +18,8 @@
 // entry.  Then a phone's screen: the grid within its width, a pass typed into the
 // field with a word composed by the keyboard, its Backspace, the buttons, the opened
 // page's picture within the width, the stop button.  Last the site without the network
-// after a first visit, a whole pass, and the site installable.  With SCREENSHOTS (a
+// after a first visit, a whole pass, the site installable, and a changed site kept in
+// place of the old one.  With SCREENSHOTS (a
 // folder) it saves the console, the opened page and the phone there.  Chromium is the
 // one on the PATH; its profile, downloads and home are in a folder made in the current
 // one (the build tree) and removed at the end.
@@ -434,8 +435,13 @@ async function Phone(browser, address) {
 }
 
 // After a first visit: installable, and a whole pass without the network.
-// A profile of its own, since an incognito window installs nothing.
-async function Offline(browserOptions, address) {
+// A profile of its own, since an incognito window installs nothing.  A copy of the
+// site, which is then changed as a new build changes it: the kept files follow.
+async function Offline(browserOptions) {
+  const copy = path.join(work, 'site');
+  fs.cpSync(site, copy, { recursive: true });
+  const server = await Serve(copy);
+  const address = `http://127.0.0.1:${server.address().port}/index.html`;
   const context = await chromium.launchPersistentContext(path.join(work, 'profile'),
     { ...browserOptions, viewport: { width: 1280, height: 720 } });
   const page = context.pages()[0] || await context.newPage();
@@ -464,7 +470,27 @@ async function Offline(browserOptions, address) {
   await page.keyboard.press('Escape');
   await page.keyboard.press('k');
   await WaitForEnd(page, 0);
+
+  await context.setOffline(false);
+  fs.appendFileSync(path.join(copy, 'styl.css'), '/* changed */\n');
+  const worker = path.join(copy, 'sw.js');
+  fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/const Version = '[^']*'/, "const Version = 'changed'"));
+  await page.reload();
+  // The browser fetches the changed sw.js on the reload; its store replaces the old.
+  await page.evaluate(() => {
+    const Look = async () => {
+      window.keptStores = (await caches.keys()).join();
+      setTimeout(Look, 50);
+    };
+    Look();
+  });
+  await page.waitForFunction(() => window.keptStores === 'kombinace-changed', null, { timeout: Timeout });
+  await context.setOffline(true);
+  await page.reload();
+  const kept = await page.evaluate(() => fetch('styl.css').then((r) => r.text()));
+  Check(kept.endsWith('/* changed */\n'), `the changed site is not what is kept offline: ...${kept.slice(-60)}`);
   await context.close();
+  server.close();
 }
 
 const executablePath = FindOnPath(['chromium', 'chromium-browser']);
@@ -485,7 +511,7 @@ const browser = await chromium.launch(browserOptions);
 try {
   await Laptop(browser, address, nativePage);
   await Phone(browser, address);
-  await Offline(browserOptions, address);
+  await Offline(browserOptions);
 } finally {
   await browser.close();
   server.close();
