@@ -5,8 +5,13 @@
 // page's event loop and come back later (binaryen's asyncify pass, run by
 // scripts/build-web: the program's stack is put aside while the page goes on, and
 // rebuilt when the key or the time has come).  The working files live in the page's
-// memory (wasi.js); after each pass (at the key wait after the page was written) the
-// page offers hodnoty.html to open and to save.
+// memory (wasi.js); after each pass (at the key wait after the page was written whole)
+// the page offers that hodnoty.html to open and to save, with its picture.
+//
+// The program starts by the start button (or any key), since a browser lets a page
+// sound only after the user did something in it: so the start screen's signal is heard.
+// Keys the program does not read (the browser's reload, zoom, address bar, Tab, ...)
+// stay the browser's; a paste is typed into the program key by key.
 import { MemoryFolder, ProgramExit, WasiImports } from './wasi.js';
 
 const Columns = 80;
@@ -46,6 +51,11 @@ const viewer = document.getElementById('prohlizec');
 const viewerFrame = document.getElementById('prohlizec-ramec');
 const closeViewerButton = document.getElementById('zavrit');
 const statusLine = document.getElementById('stav');
+const pageDescription = document.getElementById('stranka-popis');
+const pageNotice = document.getElementById('upozorneni');
+const endingPage = document.getElementById('konec-stranka');
+const startButton = document.getElementById('spustit');
+const pasteField = document.getElementById('vkladani');
 
 // --- The screen ---------------------------------------------------------------------
 
@@ -120,6 +130,48 @@ function RequestBreak() {
   }
 }
 
+const EnterKey = [13, 28, 13, 0, 0];
+
+// Text that arrives whole (a paste, a phone's word) is typed key by key: a line end is
+// Enter, other control characters are dropped; the line editor takes the rest as typed.
+function TypeText(text) {
+  for (const line of text.replace(/\r\n?/g, '\n').split(/(\n)/)) {
+    if (line === '\n') {
+      DeliverKey(EnterKey);
+      continue;
+    }
+    for (let i = 0; i < line.length; ++i) {
+      const code = line.charCodeAt(i);
+      if (code >= 32 && code !== 127) DeliverKey([0, 0, code, 0, 0]);
+    }
+  }
+}
+
+// AltGr comes as Ctrl and Alt together (on Windows) or as its own modifier.
+const IsAltGraph = (event) =>
+  (event.ctrlKey && event.altKey) || (event.getModifierState && event.getModifierState('AltGraph'));
+
+// The control characters of Ctrl with a letter that the line editor reads: Ctrl-A and
+// Esc clear the line, Ctrl-S deletes one character, Ctrl-D and Ctrl-F put back the
+// previous line's.  (Ctrl-C is the break.)
+const ProgramCtrlLetters = new Set(['a', 'd', 'f', 's']);
+// Function keys the browser needs more than the program: reload, full screen, its tools.
+const BrowserKeys = new Set(['F5', 'F11', 'F12', 'Tab']);
+
+// Whether a key is the program's: its characters, Enter, Backspace, Esc, the function
+// and cursor keys (any of them answers a key wait) and the line editor's Ctrl letters.
+// Every other combination with Ctrl, Alt or the system key is the browser's, and so
+// is Shift+Insert, its paste.
+function IsProgramKey(event) {
+  if (BrowserKeys.has(event.key) || event.metaKey) return false;
+  if (event.shiftKey && event.key === 'Insert') return false;
+  if (!IsAltGraph(event)) {
+    if (event.altKey) return false;
+    if (event.ctrlKey) return ProgramCtrlLetters.has(event.key.toLowerCase());
+  }
+  return CharacterOf(event) !== 0 || (ScanCodes[event.code] || 0) !== 0;
+}
+
 function CharacterOf(event) {
   if (event.key in ControlCharacters) return ControlCharacters[event.key];
   if ([...event.key].length !== 1) return 0;
@@ -129,7 +181,29 @@ function CharacterOf(event) {
   return code;
 }
 
+// A button or a link that has the focus takes Enter and the space bar itself.
+function IsForTheFocusedControl(event) {
+  const focused = document.activeElement;
+  if (focused === null || !focused.matches('button, a[href]')) return false;
+  return event.key === 'Enter' || event.key === ' ';
+}
+
 function OnKeyDown(event) {
+  if (!viewer.hidden) {
+    // The opened page has the keys; Esc closes it.
+    if (event.key === 'Escape') {
+      event.preventDefault();
+      CloseViewer();
+    }
+    return;
+  }
+  if (document.body.dataset.stav === 'pripraveno') {
+    if (IsProgramKey(event) && !IsForTheFocusedControl(event)) {
+      event.preventDefault();
+      StartFirst();
+    }
+    return;
+  }
   if (!running) return;
   if (event.ctrlKey && !event.altKey && (event.code === 'KeyC' || event.key === 'Cancel')) {
     event.preventDefault();
@@ -137,36 +211,83 @@ function OnKeyDown(event) {
     return;
   }
   if (event.key === 'Dead' || event.key === 'Process' || event.isComposing) return;
-  const scanCode = ScanCodes[event.code] || 0;
-  const character = CharacterOf(event);
-  if (character === 0 && scanCode === 0) return;
+  if (!IsProgramKey(event) || IsForTheFocusedControl(event)) return;
   event.preventDefault();
   StartAudio();
-  DeliverKey([event.keyCode || 0, scanCode, character, event.altKey ? 1 : 0, event.ctrlKey ? 1 : 0]);
+  DeliverKey([event.keyCode || 0, ScanCodes[event.code] || 0, CharacterOf(event),
+    event.altKey ? 1 : 0, event.ctrlKey ? 1 : 0]);
 }
 
 document.addEventListener('keydown', OnKeyDown);
 
-// The phone's buttons: Enter, K and Esc.
+// A paste (Ctrl+V, Shift+Insert, the menu) is typed into the program.  The phone's
+// field takes its own.
+document.addEventListener('paste', (event) => {
+  if (!running || !viewer.hidden || event.target === typing) return;
+  event.preventDefault();
+  TypeText(event.clipboardData ? event.clipboardData.getData('text/plain') : '');
+  LeavePasteField();
+});
+
+// A right click on the grid opens the browser's menu over an unseen field, so that
+// the menu has "Paste".
+grid.addEventListener('mousedown', (event) => {
+  if (event.button !== 2 || !running) return;
+  const box = grid.parentElement.getBoundingClientRect();
+  pasteField.style.left = `${event.clientX - box.left - 8}px`;
+  pasteField.style.top = `${event.clientY - box.top - 8}px`;
+  pasteField.classList.add('pod-mysi');
+  pasteField.focus();
+});
+function LeavePasteField() {
+  if (!pasteField.classList.contains('pod-mysi')) return;
+  pasteField.classList.remove('pod-mysi');
+  pasteField.value = '';
+  grid.focus();
+}
+pasteField.addEventListener('blur', () => {
+  pasteField.classList.remove('pod-mysi');
+  pasteField.value = '';
+});
+pasteField.addEventListener('input', () => { pasteField.value = ''; });
+
+// The phone's buttons: Enter, Backspace, K, Esc and the break.
+const ButtonKeys = {
+  Enter: EnterKey, Backspace: [8, 14, 8, 0, 0], K: [75, 37, 'K'.charCodeAt(0), 0, 0],
+  Esc: [27, 1, 27, 0, 0],
+};
 for (const button of document.querySelectorAll('[data-klavesa]')) {
+  // The field keeps the focus, and the phone its keyboard.
+  button.addEventListener('mousedown', (event) => event.preventDefault());
   button.addEventListener('click', () => {
     if (!running) return;
     StartAudio();
-    const key = { Enter: [13, 28, 13], K: [75, 37, 'K'.charCodeAt(0)], Esc: [27, 1, 27] }[button.dataset.klavesa];
-    DeliverKey([...key, 0, 0]);
+    FlushTyping();
+    if (button.dataset.klavesa === 'Ukoncit') RequestBreak();
+    else DeliverKey(ButtonKeys[button.dataset.klavesa]);
   });
 }
 
-// What a phone's own keyboard types into the field under the screen.
+// What a phone's own keyboard types into the field under the screen.  A word that the
+// keyboard composes (its suggestions) is taken once it is done, never at each change.
 const typing = document.getElementById('psani');
-typing.addEventListener('input', () => {
-  for (const character of typing.value)
-    DeliverKey([0, 0, character.charCodeAt(0), 0, 0]);
+let composing = false;
+function FlushTyping() {
+  const text = typing.value;
   typing.value = '';
+  composing = false;
+  TypeText(text);
+}
+typing.addEventListener('compositionstart', () => { composing = true; });
+typing.addEventListener('compositionend', () => { FlushTyping(); });
+typing.addEventListener('input', (event) => {
+  if (event.isComposing || composing) return;
+  FlushTyping();
 });
 typing.addEventListener('keydown', (event) => {
   // Characters come through the field's input; the keys without one from here.
   if (event.key.length === 1 && !event.ctrlKey) event.stopPropagation();
+  else if (event.key === 'Enter' && !event.isComposing) FlushTyping();
 });
 
 // --- Tones --------------------------------------------------------------------------
@@ -174,16 +295,24 @@ typing.addEventListener('keydown', (event) => {
 let audio = null;
 let oscillator = null;
 let toneHertz = 0;
+const tonesSounded = [];  // the pitch of every tone given to the audio, for the tests
 
-// A page may only sound once the user has done something in it.
+// A page may only sound once the user has done something in it: this runs in the
+// handler of a click or a key.
+// Where the browser keeps the audio suspended all the same, the program goes on silent
+// after a second.
+const AudioStartMilliseconds = 1000;
 function StartAudio() {
   if (audio === null && typeof AudioContext !== 'undefined') audio = new AudioContext();
-  if (audio !== null && audio.state === 'suspended') audio.resume();
+  if (audio === null || audio.state !== 'suspended') return Promise.resolve();
+  return Promise.race([audio.resume().catch(() => {}),
+    new Promise((resolve) => setTimeout(resolve, AudioStartMilliseconds))]);
 }
 
 function StartTone(hertz) {
   toneHertz = hertz;
-  if (audio === null || audio.state !== 'running') return;
+  if (audio === null || audio.state === 'closed') return;
+  tonesSounded.push(hertz);
   if (oscillator === null) {
     const gain = audio.createGain();
     gain.gain.value = 0.05;
@@ -210,34 +339,85 @@ function StopTone() {
 
 const folder = new MemoryFolder();
 let passes = 0;
-let pageWritten = false;
-let pageUrl = null;
+let pageWritten = false;  // hodnoty.html changed since the program's last key wait
+let offered = null;       // the page offered: { Bytes, Url }
 
-function OfferPage() {
-  // The start makes the file, empty; a pass fills it.
+// "Generovany kombinace REZISTORU 12000.0 Ohmu": what the page is of.
+function PageSubject(bytes) {
+  const text = new TextDecoder('latin1').decode(bytes.subarray(0, 400));
+  const found = /<h3>Generovany kombinace (REZISTORU|KONDENZATORU) (\S+) /.exec(text);
+  if (found === null) return '';
+  return found[1] === 'REZISTORU' ? `odpor ${found[2]}\u00a0Ω` : `kapacita ${found[2]}\u00a0µF`;
+}
+
+// At a key wait the report stage is not running, so a page written since the last one
+// is whole; the start only empties the file, which leaves the page offered as it is.
+function OfferWrittenPage() {
+  if (!pageWritten) return;
+  pageWritten = false;
   const bytes = folder.Bytes(PageName);
   if (bytes === undefined || bytes.length === 0) return;
   passes += 1;
-  if (pageUrl !== null) URL.revokeObjectURL(pageUrl);
-  pageUrl = URL.createObjectURL(new Blob([bytes], { type: 'text/html' }));
-  saveLink.href = pageUrl;
+  if (offered !== null) URL.revokeObjectURL(offered.Url);
+  const copy = bytes.slice();
+  offered = { Bytes: copy, Url: URL.createObjectURL(new Blob([copy], { type: 'text/html' })) };
+  saveLink.href = offered.Url;
   saveLink.download = PageName;
+  pageDescription.textContent = `Průchod ${passes}: ${PageSubject(copy)}. Program zapsal ` +
+    'výsledky do souboru hodnoty.html.';
   pagePanel.hidden = false;
   pagePanel.dataset.pruchody = String(passes);
+  pagePanel.classList.remove('nova');
+  void pagePanel.offsetWidth;  // so that the highlight runs again
+  pagePanel.classList.add('nova');
+  statusLine.textContent = 'Program běží. Stránka s výsledky je připravena.';
+  ShowNoticeIfUnseen();
 }
 
-// The page is shown in a frame of this page, so that its picture is found beside
-// index.html; it holds only ASCII and code page 852's Latin-2 letters.
-openButton.addEventListener('click', () => {
-  const bytes = folder.Bytes(PageName);
-  if (bytes === undefined) return;
-  viewerFrame.srcdoc = new TextDecoder('windows-1250').decode(bytes);
-  viewer.hidden = false;
+// Where the panel is not in the window, a notice at its bottom edge leads to it.
+function ShowNoticeIfUnseen() {
+  const box = pagePanel.getBoundingClientRect();
+  const shown = Math.min(box.bottom, window.innerHeight) - Math.max(box.top, 0);
+  pageNotice.hidden = offered === null || shown >= 0.9 * box.height;
+}
+new IntersectionObserver(ShowNoticeIfUnseen, { threshold: [0, 0.5, 0.9, 1] }).observe(pagePanel);
+window.addEventListener('resize', ShowNoticeIfUnseen);
+pageNotice.addEventListener('click', (event) => {
+  event.preventDefault();
+  pagePanel.scrollIntoView({ block: 'nearest' });
 });
-closeViewerButton.addEventListener('click', () => {
+
+// The opened page is shown in a frame of this page, so that its picture is found beside
+// index.html; it holds only ASCII and code page 852's Latin-2 letters.  The frame fits
+// the picture (and on a phone puts it below the table); the bytes stay as written.
+const ViewerStyle = '<meta name="viewport" content="width=device-width, initial-scale=1">' +
+  '<style>img { max-width: calc(100vw - 20px); height: auto; }' +
+  '@media (max-width: 700px) { td[bgcolor], td[bgcolor] + td { display: block; } }</style>';
+
+openButton.addEventListener('click', () => {
+  if (offered === null) return;
+  viewerFrame.srcdoc = ViewerStyle + new TextDecoder('windows-1250').decode(offered.Bytes);
+  viewer.hidden = false;
+  closeViewerButton.focus();
+});
+viewerFrame.addEventListener('load', () => {
+  if (viewer.hidden) return;
+  viewerFrame.contentWindow.focus();
+  viewerFrame.contentDocument.addEventListener('keydown', (event) => {
+    if (event.key !== 'Escape') return;
+    event.preventDefault();
+    CloseViewer();
+  });
+});
+function CloseViewer() {
   viewer.hidden = true;
   viewerFrame.srcdoc = '';
-});
+  grid.focus();
+}
+closeViewerButton.addEventListener('click', CloseViewer);
+// After a click on a link the keys go back to the program.
+for (const link of [saveLink, document.getElementById('obrazek')])
+  link.addEventListener('click', () => setTimeout(() => grid.focus()));
 
 // --- The program --------------------------------------------------------------------
 
@@ -289,11 +469,7 @@ async function RunProgram() {
       ScheduleDraw();
     },
     next_key: Waiting((eventPointer) => new Promise((resolve) => {
-      // A pass ends at a key wait: a page written since the last one is its page.
-      if (pageWritten) {
-        pageWritten = false;
-        OfferPage();
-      }
+      OfferWrittenPage();
       const Take = () => {
         if (breakRequested) { resolve(0); return; }
         if (keyQueue.length === 0) { keyWaiter = Take; return; }
@@ -343,10 +519,14 @@ async function Start() {
   outputText.hidden = true;
   keyQueue.length = 0;
   breakRequested = false;
+  pageWritten = false;
   exitCode = null;
   running = true;
   document.body.dataset.stav = 'bezi';
   statusLine.textContent = 'Program běží.';
+  grid.focus();
+  // The start screen's signal comes at once: the audio must be running by then.
+  await StartAudio();
   let message;
   try {
     exitCode = await RunProgram();
@@ -361,6 +541,7 @@ async function Start() {
   Draw();
   statusLine.textContent = message;
   endingText.textContent = message;
+  ShowUnfinishedPage();
   outputText.textContent = programOutput;
   outputText.hidden = programOutput === '';
   ending.hidden = false;
@@ -369,6 +550,44 @@ async function Start() {
 }
 
 restartButton.addEventListener('click', () => { Start(); });
+
+// A page the program was still writing when it ended (Ctrl-C, a run-time error) is
+// not offered; the panel keeps the last whole one.
+function ShowUnfinishedPage() {
+  const bytes = folder.Bytes(PageName);
+  const unfinished = pageWritten && bytes !== undefined && bytes.length > 0;
+  endingPage.hidden = !unfinished;
+  if (!unfinished) return;
+  endingPage.textContent = `Program skončil dřív, než dopsal stránku hodnoty.html ` +
+    `(zůstala nedokončená, ${bytes.length} bajtů), proto se nenabízí. ` +
+    (offered === null ? 'Žádná celá stránka s výsledky zatím není.'
+      : 'Nabízí se stránka posledního dokončeného průchodu.');
+}
+
+// The program and its audio start by the start button or a key: a browser lets a page
+// sound only after the user did something in it.
+function StartFirst() {
+  if (document.body.dataset.stav !== 'pripraveno') return;
+  StartAudio();
+  Start();
+}
+startButton.addEventListener('click', StartFirst);
+
+async function Prepare() {
+  try {
+    programModule = await WebAssembly.compileStreaming(fetch('kombinace.wasm'));
+  } catch (error) {
+    statusLine.textContent = `Program se nepodařilo načíst: ${error.message}`;
+    console.error(error);
+    return;
+  }
+  document.body.dataset.stav = 'pripraveno';
+  startButton.disabled = false;
+  startButton.focus();
+  statusLine.textContent = 'Program je připraven: spusťte ho tlačítkem nebo libovolnou klávesou.';
+}
+
+const Latin1 = (bytes) => new TextDecoder('latin1').decode(bytes);
 
 // For the tests and anyone curious: the screen as text, and how the run stands.
 window.kombinace = {
@@ -387,9 +606,17 @@ window.kombinace = {
   Passes: () => passes,
   PageBytes: () => Array.from(folder.Bytes(PageName) || []),
   ToneHertz: () => toneHertz,
+  Audio: () => ({ State: audio === null ? 'none' : audio.state, Tones: tonesSounded.slice() }),
+  // The same as text, one character a byte: quicker to hand over for a large page.
+  PageLatin1: () => Latin1(folder.Bytes(PageName) || new Uint8Array(0)),
+  OfferedLatin1: () => (offered === null ? null : Latin1(offered.Bytes)),
   WaitedMilliseconds: () => waitedMilliseconds,
   Output: () => programOutput,
   Files: () => [...folder.Files.keys()],
 };
 
-Start();
+// After the first visit the site works without the network (sw.js keeps its files).
+if ('serviceWorker' in navigator && location.protocol !== 'file:')
+  navigator.serviceWorker.register('sw.js').catch((error) => console.error(error));
+
+Prepare();
