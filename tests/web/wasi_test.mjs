@@ -6,12 +6,11 @@
 //   node --test tests/web/wasi_test.mjs
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { MemoryFolder, WasiImports } from '../../web/wasi.js';
+import { Errno, Filestat, MemoryFolder, OpenFlags, WasiImports, Whence } from '../../web/wasi.js';
 
-const Success = 0;
-const Create = 1;
-const Truncate = 8;
-const [FromStart, FromHere, FromEnd] = [0, 1, 2];
+const { Success } = Errno;
+const { Create, Truncate } = OpenFlags;
+const { Start: FromStart, Current: FromHere, End: FromEnd } = Whence;
 const NameAt = 1024;
 const IovecAt = 16;
 const ResultAt = 32;
@@ -49,7 +48,7 @@ function Program() {
     SetSize: (descriptor, size) => assert.equal(wasi.fd_filestat_set_size(descriptor, BigInt(size)), Success),
     Size(descriptor) {
       assert.equal(wasi.fd_filestat_get(descriptor, StatAt), Success);
-      return Number(view.getBigUint64(StatAt + 32, true));
+      return Number(view.getBigUint64(StatAt + Filestat.Size, true));
     },
     // The whole file as fd_pread gives it, asking for more than there is.
     ReadAll(descriptor, length) {
