@@ -4,7 +4,7 @@
 //
 // Two forms give the same bits: on x86 the hardware's own long double, and elsewhere
 // (or with the CMake option KOMBINACE_SOFT_EXTENDED=ON) a value type of our own that
-// works the same operations out in integers (numbers/soft_extended.h).  The build puts
+// works the same operations out in integers (numbers/portable/soft_extended.h).  The build puts
 // the one it chose on the include path as "extended_form.h".  Code written against
 // this header runs alike on both; it never names long double and writes its inexact
 // constants with the suffix _x (0.001_x, 1e32_x, 0x1p-38_x), read as the x87 reads them.

@@ -17,7 +17,7 @@ constexpr std::uint64_t ExponentMask = 0xFF;
 constexpr std::uint64_t Significand40Leading = std::uint64_t{1} << 39;
 
 // Extended exponents below this one are below 2^-128.
-constexpr unsigned SmallestBiasedExponent = SoftExponentBias - 128;
+constexpr unsigned SmallestBiasedExponent = ImageExponentBias - 128;
 
 // 2^(e - 129 - 39) for every exponent byte e, 0 for e = 0: a 40-bit integer
 // significand times this factor is the stored value, exactly.
@@ -53,17 +53,18 @@ struct Rounded {
 };
 
 Rounded RoundToReal6(Extended x) {
-  const SoftExtended image = ImageOf(x);
+  const ExtendedImage image = ImageOf(x);
   const std::uint64_t significand = image.Significand;
-  const unsigned exponent = image.SignAndExponent & SoftExponentMask;
+  const unsigned exponent = image.SignAndExponent & ImageExponentMask;
   // Extended denormals and zero have a zero leading bit; they are far below 2^-128.
-  if ((significand & SoftLeadingBit) == 0 || exponent < SmallestBiasedExponent) return {true, 0, 0};
+  if ((significand & ImageLeadingBit) == 0 || exponent < SmallestBiasedExponent)
+    return {true, 0, 0};
   // Bit 23 rounds the top 40 bits, ties away from zero.  All ones plus the rounding
   // bit carry into bit 40: the value is then the next power of two, whose fraction
   // is zero, so the carry moves into the exponent and the fraction bits are dropped.
   const std::uint64_t top40 = (significand >> 24) + ((significand >> 23) & 1);
   const unsigned carry = static_cast<unsigned>(top40 >> 40);
-  const std::uint64_t sign = (image.SignAndExponent & SoftSignBit) != 0;
+  const std::uint64_t sign = (image.SignAndExponent & ImageSignBit) != 0;
   return {false, exponent - SmallestBiasedExponent + 1 + carry,
           ((top40 & FractionMask) << FractionShift) | (sign << SignShift)};
 }

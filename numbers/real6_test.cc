@@ -108,7 +108,7 @@ TEST(StoreReal6, SmallestAndLargestMagnitudes) {
   EXPECT_FALSE(FitsReal6(FromBits(~0ULL, 126)));  // rounds up to 2^127
   EXPECT_FALSE(FitsReal6(ScaleByPowerOfTwo(1.0_x, 127)));
   EXPECT_FALSE(FitsReal6(-ScaleByPowerOfTwo(1.0_x, 200)));
-  EXPECT_FALSE(FitsReal6(ExtendedOfImage({SoftLeadingBit, SoftExponentMask})));
+  EXPECT_FALSE(FitsReal6(ExtendedOfImage({ImageLeadingBit, ImageExponentMask})));
   EXPECT_TRUE(FitsReal6(ScaleByPowerOfTwo(1.0_x, -200)));
 }
 
@@ -209,17 +209,17 @@ TEST(Real6Conversions, StoreMatchesThePlainFormOnTheLimits) {
       SCOPED_TRACE(testing::Message() << limit.What << (negative ? ", negative" : ""));
       ExpectStoredAlike(FromBits(limit.Significand, limit.Exponent, negative));
     }
-  const Extended infinity = FromMemoryImage(SoftLeadingBit, SoftExponentMask);
-  const Extended quietNaN = FromMemoryImage(SoftLeadingBit | SoftQuietBit, SoftExponentMask);
+  const Extended infinity = FromMemoryImage(ImageLeadingBit, ImageExponentMask);
+  const Extended quietNaN = FromMemoryImage(ImageLeadingBit | ImageQuietBit, ImageExponentMask);
   const Extended specials[] = {
       0.0_x,
       -0.0_x,
       infinity,
       -infinity,
       quietNaN,
-      FromMemoryImage(1, 0),                             // the smallest denormal
-      FromMemoryImage(SoftLeadingBit, 1 | SoftSignBit),  // minus the smallest normal
-      FromMemoryImage(0x4000000000000000, 0x3FFF),       // no leading bit: below everything
+      FromMemoryImage(1, 0),                               // the smallest denormal
+      FromMemoryImage(ImageLeadingBit, 1 | ImageSignBit),  // minus the smallest normal
+      FromMemoryImage(0x4000000000000000, 0x3FFF),         // no leading bit: below everything
   };
   for (const Extended x : specials) {
     SCOPED_TRACE(ImageText(x));

@@ -15,39 +15,10 @@
 #include <string>
 #include <string_view>
 
-inline constexpr int ScreenColumns = 80;
-inline constexpr int ScreenRows = 25;
+#include "platform/screen_model.h"
+
 inline constexpr int LongestInputLine = 126;
 inline constexpr int BreakExitCode = 255;
-
-// The console's colour numbers, as the program uses them.
-enum ConsoleColour : int {
-  Black = 0,
-  Red = 4,
-  Brown = 6,
-  LightGrey = 7,
-  DarkGrey = 8,
-  LightBlue = 9,
-  LightGreen = 10,
-  LightCyan = 11,
-  LightRed = 12,
-  LightMagenta = 13,
-  White = 15,
-  BlinkBit = 16,
-};
-
-struct ScreenCell {
-  std::uint8_t Character;  // code page 852
-  std::uint8_t Colour;     // 0 to 15
-  bool Blink;
-};
-
-struct ScreenModel {
-  ScreenCell Cells[ScreenRows][ScreenColumns];  // [row - 1][column - 1]
-  int CursorColumn;
-  int CursorRow;
-  int TextColour;  // 0 to 31, as last set
-};
 
 extern ScreenModel Screen;
 

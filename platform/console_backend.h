@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
+#include "platform/screen_model.h"
 
 struct ConsoleBackend {
   // Brings the device in line with the model.  scrolledRows is how often the model

@@ -64,7 +64,7 @@ void SetUpFiles();
 // another process is another copy: error 5, before a creation empties anything.  A
 // mere reader's lock keeps no copy out (the run goes on without the lock then), nor
 // does a file system without locks.  On Windows the claim is the same, an exclusive
-// lock of one byte of the file (files_windows.h).  Reserving again lets the previous
+// lock of one byte of the file (windows/files.h).  Reserving again lets the previous
 // reservation go first.
 void ReserveForThisCopy(RecordFile& file,
                         std::source_location where = std::source_location::current());

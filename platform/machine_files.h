@@ -1,5 +1,5 @@
-// The machine's own file calls, which each system's files (files_posix.cc with
-// files_posix_claim.cc or files_web.cc, files_windows.cc) define and nothing else does,
+// The machine's own file calls, which each system's files (posix/files.cc with
+// posix/files_claim.cc or web/files_claim.cc, windows/files.cc) define and nothing else does,
 // and MachineFileSystem puts into its table: each call does what its entry in
 // FileSystem (file_system.h) says.
 #pragma once

@@ -5,7 +5,7 @@
 //
 // Where the error is reported depends on the form of Extended (numbers/extended.h):
 // - the native form on Linux (numeric_environment.cc) and on Windows
-//   (numeric_environment_windows.cc) traps in the x87 (and in SSE for doubles) and
+//   (windows/numeric_environment.cc) traps in the x87 (and in SSE for doubles) and
 //   reports the offset of the faulting instruction; an integer division by zero
 //   traps too and is 200;
 // - the portable form (numeric_environment_portable.cc, on ARM64 and wherever

@@ -17,7 +17,7 @@ std::string Hex(const unsigned char* bytes, int count) {
 std::string Hex(Real6 value) { return Hex(value.Bytes, 6); }
 
 std::string ImageText(Extended x) {
-  const SoftExtended image = ImageOf(x);
+  const ExtendedImage image = ImageOf(x);
   char text[24];
   std::snprintf(text, sizeof text, "%04X:%016llX", image.SignAndExponent,
                 static_cast<unsigned long long>(image.Significand));
@@ -25,7 +25,7 @@ std::string ImageText(Extended x) {
 }
 
 bool SameExtended(Extended a, Extended b) {
-  const SoftExtended x = ImageOf(a), y = ImageOf(b);
+  const ExtendedImage x = ImageOf(a), y = ImageOf(b);
   return x.Significand == y.Significand && x.SignAndExponent == y.SignAndExponent;
 }
 

@@ -6,8 +6,8 @@ namespace {
 
 // The x87 extended format's memory image (ImageOf): a 64-bit significand with its
 // explicit leading bit, then 15 bits of exponent biased by 16383 and the sign bit.
-constexpr int ExtendedBias = SoftExponentBias;
-constexpr std::uint64_t LeadingBit = SoftLeadingBit;
+constexpr int ExtendedBias = ImageExponentBias;
+constexpr std::uint64_t LeadingBit = ImageLeadingBit;
 constexpr std::uint64_t Top40Carry = std::uint64_t{1} << 40;
 constexpr std::uint64_t FractionMask = (std::uint64_t{1} << 39) - 1;
 constexpr int SmallestExponent = -128;
@@ -19,17 +19,17 @@ struct ExtendedParts {
 };
 
 ExtendedParts SplitExtended(Extended x) {
-  const SoftExtended image = ImageOf(x);
+  const ExtendedImage image = ImageOf(x);
   ExtendedParts parts;
   parts.Significand = image.Significand;
-  parts.Exponent = static_cast<int>(image.SignAndExponent & SoftExponentMask) - ExtendedBias;
-  parts.Negative = (image.SignAndExponent & SoftSignBit) != 0;
+  parts.Exponent = static_cast<int>(image.SignAndExponent & ImageExponentMask) - ExtendedBias;
+  parts.Negative = (image.SignAndExponent & ImageSignBit) != 0;
   return parts;
 }
 
 Extended JoinExtended(std::uint64_t significand, int exponent, bool negative) {
   const auto signAndExponent =
-      static_cast<std::uint16_t>((exponent + ExtendedBias) | (negative ? SoftSignBit : 0));
+      static_cast<std::uint16_t>((exponent + ExtendedBias) | (negative ? ImageSignBit : 0));
   return ExtendedOfImage({significand, signAndExponent});
 }
 

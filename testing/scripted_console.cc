@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "platform/code_page.h"
+#include "platform/console.h"
 #include "platform/console_backend.h"
 #include "platform/keys.h"
 

@@ -18,7 +18,7 @@ const Columns = 80;
 const Rows = 25;
 const BlinkBit = 16;
 const PageName = 'hodnoty.html';
-// The program's UnwindArea (platform/web_console.cc): two words, where the saved part
+// The program's UnwindArea (platform/web/console.cc): two words, where the saved part
 // starts and ends, then the saved part, 16 bytes in and 64 KiB long.
 const UnwindSavedOffset = 16;
 const UnwindBytes = 64 * 1024;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "numbers/soft_extended.h"
+#include "numbers/portable/soft_extended.h"
 
 using Extended = long double;
 static_assert(std::numeric_limits<Extended>::digits == 64 &&
@@ -35,15 +35,15 @@ inline int BinaryExponent(Extended x) {
 }
 
 // The first ten bytes of a long double are the image, significand first.
-inline SoftExtended ImageOf(Extended x) {
-  SoftExtended image;
+inline ExtendedImage ImageOf(Extended x) {
+  ExtendedImage image;
   std::memcpy(&image.Significand, &x, sizeof image.Significand);
   std::memcpy(&image.SignAndExponent, reinterpret_cast<const unsigned char*>(&x) + 8,
               sizeof image.SignAndExponent);
   return image;
 }
 
-inline Extended ExtendedOfImage(SoftExtended image) {
+inline Extended ExtendedOfImage(ExtendedImage image) {
   unsigned char raw[sizeof(Extended)] = {};
   std::memcpy(raw, &image.Significand, sizeof image.Significand);
   std::memcpy(raw + 8, &image.SignAndExponent, sizeof image.SignAndExponent);

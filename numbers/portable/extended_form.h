@@ -1,5 +1,5 @@
 // The portable form of Extended (numbers/extended.h): a value type holding the x87's
-// memory image, every operation worked out by numbers/soft_extended.h.  A fault stops
+// memory image, every operation worked out by numbers/portable/soft_extended.h.  A fault stops
 // the program at once with run-time error 207 (invalid operation), 200 (division by
 // zero) or 205 (overflow), reported at the place of the code that made the operation:
 // the checking operators are always inlined, also in a build without optimisation, so
@@ -15,9 +15,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "numbers/portable/soft_extended.h"
+#include "numbers/portable/soft_literal.h"
 #include "numbers/run_time_error.h"
-#include "numbers/soft_extended.h"
-#include "numbers/soft_literal.h"
 
 inline constexpr bool ExtendedIsNative = false;
 
@@ -47,12 +47,12 @@ class Extended {
                                           : static_cast<SoftWide>(value))) {}
   Extended(long double) = delete;
 
-  static constexpr Extended OfImage(SoftExtended image) {
+  static constexpr Extended OfImage(ExtendedImage image) {
     Extended x;
     x.Image = image;
     return x;
   }
-  constexpr SoftExtended Bits() const { return Image; }
+  constexpr ExtendedImage Bits() const { return Image; }
 
   template <std::integral T>
   explicit constexpr operator T() const {
@@ -85,7 +85,7 @@ class Extended {
   // The x87's fchs: only the sign changes, also of a zero or a NaN.
   constexpr Extended operator-() const {
     return OfImage(
-        {Image.Significand, static_cast<std::uint16_t>(Image.SignAndExponent ^ SoftSignBit)});
+        {Image.Significand, static_cast<std::uint16_t>(Image.SignAndExponent ^ ImageSignBit)});
   }
   constexpr Extended operator+() const { return *this; }
   constexpr Extended& operator+=(Extended b) { return *this = *this + b; }
@@ -113,14 +113,14 @@ class Extended {
 
  private:
   template <std::integral T>
-  static constexpr SoftExtended Of(T value) {
+  static constexpr ExtendedImage Of(T value) {
     if constexpr (std::signed_integral<T>)
       return SoftOfInt64(value);
     else
       return SoftOfInteger(false, value);
   }
 
-  static constexpr SoftExtended OfWide(bool negative, SoftWide magnitude) {
+  static constexpr ExtendedImage OfWide(bool negative, SoftWide magnitude) {
     return soft_detail::Pack(negative, magnitude, 0).Value;  // far below overflow
   }
 
@@ -133,7 +133,7 @@ class Extended {
     return truncated.Magnitude <= largest + 1;
   }
 
-  [[gnu::always_inline]] static constexpr SoftExtended Checked(SoftOutcome outcome) {
+  [[gnu::always_inline]] static constexpr ExtendedImage Checked(SoftOutcome outcome) {
     if (outcome.Faults != 0) ReportArithmeticFault(outcome.Faults);
     return outcome.Value;
   }
@@ -144,7 +144,7 @@ class Extended {
     return comparison.Order;
   }
 
-  SoftExtended Image{0, 0};
+  ExtendedImage Image{0, 0};
 };
 
 // Never defined: a constant evaluation that reaches it fails, also where the compiler
@@ -159,12 +159,12 @@ consteval Extended operator""_x(const char* text) {
 }
 
 constexpr Extended Magnitude(Extended x) {
-  const SoftExtended image = x.Bits();
+  const ExtendedImage image = x.Bits();
   return Extended::OfImage(
-      {image.Significand, static_cast<std::uint16_t>(image.SignAndExponent & SoftExponentMask)});
+      {image.Significand, static_cast<std::uint16_t>(image.SignAndExponent & ImageExponentMask)});
 }
 
-constexpr bool IsNegative(Extended x) { return (x.Bits().SignAndExponent & SoftSignBit) != 0; }
+constexpr bool IsNegative(Extended x) { return (x.Bits().SignAndExponent & ImageSignBit) != 0; }
 
 constexpr Extended NearestInteger(Extended x) {
   const SoftOutcome outcome = SoftRoundToInteger(x.Bits());
@@ -187,8 +187,8 @@ constexpr Extended SquareRoot(Extended x) {
 
 constexpr int BinaryExponent(Extended x) { return SoftBinaryExponent(x.Bits()); }
 
-constexpr SoftExtended ImageOf(Extended x) { return x.Bits(); }
-constexpr Extended ExtendedOfImage(SoftExtended image) { return Extended::OfImage(image); }
+constexpr ExtendedImage ImageOf(Extended x) { return x.Bits(); }
+constexpr Extended ExtendedOfImage(ExtendedImage image) { return Extended::OfImage(image); }
 
 // ln x and e^x from the double library's, scaled by powers of two in extended: good to
 // about one part in 10^15; e^x overflows (205) above the largest extended value, and

@@ -1,7 +1,7 @@
 // What the files do on Windows that differs from other systems: the system's own error
 // codes, a directory that does not open as a file, a file with a second name, and the
 // claim, a lock of one byte of the scratch file.
-#include "platform/files_windows.h"
+#include "platform/windows/files.h"
 
 #include <gtest/gtest.h>
 #include <io.h>

@@ -1,4 +1,4 @@
-#include "platform/windows_keys.h"
+#include "platform/key_events.h"
 
 #include "platform/code_page.h"
 #include "platform/keys.h"

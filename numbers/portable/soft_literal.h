@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "numbers/soft_extended.h"
+#include "numbers/portable/soft_extended.h"
 
 namespace soft_detail {
 

@@ -1,8 +1,8 @@
 // In WebAssembly code has no addresses in memory: a function's place is its index in
 // the module's table, which is what the report gives.
-#include <cstdint>
-
 #include "platform/code_place.h"
+
+#include <cstdint>
 
 ErrorPlace PlaceOfInstruction(const void* address) {
   const auto offset = reinterpret_cast<std::uintptr_t>(address);

@@ -1,4 +1,4 @@
-#include "platform/terminal_frame.h"
+#include "platform/posix/terminal_frame.h"
 
 #include "platform/code_page.h"
 #include "platform/console_backend.h"

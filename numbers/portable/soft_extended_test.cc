@@ -7,7 +7,7 @@
 // domains, so at least 10 million per operation, and every pair of the boundary values.
 // scripts/compare-extended runs it longer: KOMBINACE_DRAWS_PER_DOMAIN sets the count
 // and KOMBINACE_SEED moves the seeds.  Built only where the native form is the x87.
-#include "numbers/soft_extended.h"
+#include "numbers/portable/soft_extended.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "numbers/soft_literal.h"
+#include "numbers/portable/soft_literal.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ int EnvironmentNumber(const char* name, int otherwise) {
 const int DrawsPerDomain = EnvironmentNumber("KOMBINACE_DRAWS_PER_DOMAIN", 1500000);
 const auto SeedShift = static_cast<unsigned>(EnvironmentNumber("KOMBINACE_SEED", 0)) << 12;
 
-Native NativeOf(SoftExtended image) {
+Native NativeOf(ExtendedImage image) {
   unsigned char raw[sizeof(Native)] = {};
   std::memcpy(raw, &image.Significand, 8);
   std::memcpy(raw + 8, &image.SignAndExponent, 2);
@@ -42,8 +42,8 @@ Native NativeOf(SoftExtended image) {
   return x;
 }
 
-SoftExtended ImageOfNative(Native x) {
-  SoftExtended image;
+ExtendedImage ImageOfNative(Native x) {
+  ExtendedImage image;
   std::memcpy(&image.Significand, &x, 8);
   std::memcpy(&image.SignAndExponent, reinterpret_cast<const unsigned char*>(&x) + 8, 2);
   return image;
@@ -58,7 +58,7 @@ void SetMaskedControlWord() {
   asm volatile("fldcw %0" : : "m"(control));
 }
 
-SoftOutcome X87Add(SoftExtended a, SoftExtended b) {
+SoftOutcome X87Add(ExtendedImage a, ExtendedImage b) {
   Native x = NativeOf(a);
   const Native y = NativeOf(b);
   unsigned short status;
@@ -66,7 +66,7 @@ SoftOutcome X87Add(SoftExtended a, SoftExtended b) {
   return {ImageOfNative(x), status & WatchedFaults};
 }
 
-SoftOutcome X87Subtract(SoftExtended a, SoftExtended b) {
+SoftOutcome X87Subtract(ExtendedImage a, ExtendedImage b) {
   Native x = NativeOf(a);
   const Native y = NativeOf(b);
   unsigned short status;
@@ -74,7 +74,7 @@ SoftOutcome X87Subtract(SoftExtended a, SoftExtended b) {
   return {ImageOfNative(x), status & WatchedFaults};
 }
 
-SoftOutcome X87Multiply(SoftExtended a, SoftExtended b) {
+SoftOutcome X87Multiply(ExtendedImage a, ExtendedImage b) {
   Native x = NativeOf(a);
   const Native y = NativeOf(b);
   unsigned short status;
@@ -82,7 +82,7 @@ SoftOutcome X87Multiply(SoftExtended a, SoftExtended b) {
   return {ImageOfNative(x), status & WatchedFaults};
 }
 
-SoftOutcome X87Divide(SoftExtended a, SoftExtended b) {
+SoftOutcome X87Divide(ExtendedImage a, ExtendedImage b) {
   Native x = NativeOf(a);
   const Native y = NativeOf(b);
   unsigned short status;
@@ -90,14 +90,14 @@ SoftOutcome X87Divide(SoftExtended a, SoftExtended b) {
   return {ImageOfNative(x), status & WatchedFaults};
 }
 
-SoftOutcome X87SquareRoot(SoftExtended a) {
+SoftOutcome X87SquareRoot(ExtendedImage a) {
   Native x = NativeOf(a);
   unsigned short status;
   asm volatile("fnclex\n\tfsqrt\n\tfnstsw %%ax" : "+t"(x), "=a"(status));
   return {ImageOfNative(x), status & WatchedFaults};
 }
 
-SoftOutcome X87RoundToInteger(SoftExtended a) {
+SoftOutcome X87RoundToInteger(ExtendedImage a) {
   Native x = NativeOf(a);
   unsigned short status;
   asm volatile("fnclex\n\tfrndint\n\tfnstsw %%ax" : "+t"(x), "=a"(status));
@@ -105,7 +105,7 @@ SoftOutcome X87RoundToInteger(SoftExtended a) {
 }
 
 // fcomip for the ordered comparisons, fucomip for == and != (as the compiler uses them).
-SoftComparison X87Compare(SoftExtended a, SoftExtended b, bool ordered) {
+SoftComparison X87Compare(ExtendedImage a, ExtendedImage b, bool ordered) {
   const Native x = NativeOf(a), y = NativeOf(b);
   unsigned short status;
   unsigned char below, equal, unordered;
@@ -126,7 +126,7 @@ SoftComparison X87Compare(SoftExtended a, SoftExtended b, bool ordered) {
   return {order, status & WatchedFaults};
 }
 
-SoftDouble X87ToDouble(SoftExtended a) {
+SoftDouble X87ToDouble(ExtendedImage a) {
   const Native x = NativeOf(a);
   double d;
   unsigned short status;
@@ -150,7 +150,7 @@ struct Truncated {
   unsigned Faults;
 };
 
-Truncated X87Truncate(SoftExtended a) {
+Truncated X87Truncate(ExtendedImage a) {
   const Native x = NativeOf(a);
   std::int64_t v;
   unsigned short status;
@@ -158,7 +158,7 @@ Truncated X87Truncate(SoftExtended a) {
   return {v, status & WatchedFaults};
 }
 
-SoftExtended X87OfInt64(std::int64_t v) {
+ExtendedImage X87OfInt64(std::int64_t v) {
   Native x;
   asm volatile("fildll %1" : "=t"(x) : "m"(v));
   return ImageOfNative(x);
@@ -166,7 +166,7 @@ SoftExtended X87OfInt64(std::int64_t v) {
 
 // The x87's answer to a 64-bit truncation, from the portable one: the integer
 // indefinite (-2^63) with an invalid operation when it does not fit.
-Truncated SoftTruncateToInt64(SoftExtended a) {
+Truncated SoftTruncateToInt64(ExtendedImage a) {
   const SoftInteger t = SoftTruncate(a);
   const std::uint64_t limit = std::uint64_t{1} << 63;
   const bool fits = t.Fits && (t.Negative ? t.Magnitude <= limit : t.Magnitude < limit);
@@ -180,12 +180,12 @@ Truncated SoftTruncateToInt64(SoftExtended a) {
 using Random = std::mt19937_64;
 
 std::uint16_t SignAndExponent(bool negative, int biased) {
-  return static_cast<std::uint16_t>((negative ? SoftSignBit : 0) | biased);
+  return static_cast<std::uint16_t>((negative ? ImageSignBit : 0) | biased);
 }
 
 // A normal value with a random significand and sign and the given unbiased exponent.
-SoftExtended NormalAt(Random& random, int exponent) {
-  return {random() | SoftLeadingBit, SignAndExponent(random() & 1, exponent + SoftExponentBias)};
+ExtendedImage NormalAt(Random& random, int exponent) {
+  return {random() | ImageLeadingBit, SignAndExponent(random() & 1, exponent + ImageExponentBias)};
 }
 
 int Uniform(Random& random, int low, int high) {
@@ -199,90 +199,90 @@ std::uint64_t RandomLowBits(Random& random, int count) {
 
 // Zeros, denormals at both ends, the smallest and largest normals, one and its
 // neighbours, infinities, quiet and signaling NaNs, an unsupported value.
-std::vector<SoftExtended> BoundaryValues() {
+std::vector<ExtendedImage> BoundaryValues() {
   const std::uint64_t allOnes = ~std::uint64_t{0};
   const std::vector<std::pair<std::uint64_t, int>> magnitudes = {
       {0, 0},
       {1, 0},
       {2, 0},
-      {SoftLeadingBit - 1, 0},
-      {SoftLeadingBit >> 1, 0},
-      {SoftLeadingBit, 1},
-      {SoftLeadingBit | 1, 1},
+      {ImageLeadingBit - 1, 0},
+      {ImageLeadingBit >> 1, 0},
+      {ImageLeadingBit, 1},
+      {ImageLeadingBit | 1, 1},
       {allOnes, 1},
-      {SoftLeadingBit, SoftExponentBias},
-      {SoftLeadingBit | 1, SoftExponentBias},
-      {allOnes, SoftExponentBias - 1},
-      {allOnes, SoftExponentBias},
-      {SoftLeadingBit | (SoftLeadingBit >> 1), SoftExponentBias},
-      {SoftLeadingBit, SoftExponentBias + 63},
-      {allOnes, SoftExponentBias + 62},
-      {SoftLeadingBit, SoftExponentBias - 1},
-      {SoftLeadingBit | (SoftLeadingBit >> 1), SoftExponentBias - 1},
-      {SoftLeadingBit, 0x7FFE},
+      {ImageLeadingBit, ImageExponentBias},
+      {ImageLeadingBit | 1, ImageExponentBias},
+      {allOnes, ImageExponentBias - 1},
+      {allOnes, ImageExponentBias},
+      {ImageLeadingBit | (ImageLeadingBit >> 1), ImageExponentBias},
+      {ImageLeadingBit, ImageExponentBias + 63},
+      {allOnes, ImageExponentBias + 62},
+      {ImageLeadingBit, ImageExponentBias - 1},
+      {ImageLeadingBit | (ImageLeadingBit >> 1), ImageExponentBias - 1},
+      {ImageLeadingBit, 0x7FFE},
       {allOnes, 0x7FFE},
-      {SoftLeadingBit, 0x7FFF},
-      {SoftLeadingBit | SoftQuietBit, 0x7FFF},
-      {SoftLeadingBit | SoftQuietBit | 0x1234, 0x7FFF},
-      {SoftLeadingBit | 0x5678, 0x7FFF},
-      {SoftLeadingBit | 1, 0x7FFF},
+      {ImageLeadingBit, 0x7FFF},
+      {ImageLeadingBit | ImageQuietBit, 0x7FFF},
+      {ImageLeadingBit | ImageQuietBit | 0x1234, 0x7FFF},
+      {ImageLeadingBit | 0x5678, 0x7FFF},
+      {ImageLeadingBit | 1, 0x7FFF},
       {0x4000000000000000, 0x4000},  // unsupported: no leading bit
-      {SoftLeadingBit, SoftExponentBias + 1023},
-      {0xFFFFFFFFFFFFF800, SoftExponentBias + 1023},
-      {SoftLeadingBit, SoftExponentBias - 1022},
-      {SoftLeadingBit, SoftExponentBias - 1074},
-      {SoftLeadingBit, SoftExponentBias - 1075},
-      {0xC000000000000000, SoftExponentBias - 1075},
+      {ImageLeadingBit, ImageExponentBias + 1023},
+      {0xFFFFFFFFFFFFF800, ImageExponentBias + 1023},
+      {ImageLeadingBit, ImageExponentBias - 1022},
+      {ImageLeadingBit, ImageExponentBias - 1074},
+      {ImageLeadingBit, ImageExponentBias - 1075},
+      {0xC000000000000000, ImageExponentBias - 1075},
   };
-  std::vector<SoftExtended> values;
+  std::vector<ExtendedImage> values;
   for (const auto& [significand, biased] : magnitudes)
     for (const bool negative : {false, true})
       values.push_back({significand, SignAndExponent(negative, biased)});
   return values;
 }
 
-SoftExtended AnyBoundary(Random& random) {
-  static const std::vector<SoftExtended> values = BoundaryValues();
+ExtendedImage AnyBoundary(Random& random) {
+  static const std::vector<ExtendedImage> values = BoundaryValues();
   return values[random() % values.size()];
 }
 
 // Every exponent, denormals and (now and then) the boundary values included.
-SoftExtended AnyValue(Random& random) {
+ExtendedImage AnyValue(Random& random) {
   if (random() % 32 == 0) return AnyBoundary(random);
   const int biased = Uniform(random, 0, 0x7FFE);
   if (biased == 0 || random() % 256 == 0)
     return {random() >> Uniform(random, 1, 63), SignAndExponent(random() & 1, 0)};
-  return NormalAt(random, biased - SoftExponentBias);
+  return NormalAt(random, biased - ImageExponentBias);
 }
 
 // What the program computes with: the six-byte reals' range and a little beyond.
-SoftExtended ProgramValue(Random& random) {
+ExtendedImage ProgramValue(Random& random) {
   if (random() % 4 == 0) {  // a loaded six-byte real: 40 significant bits
-    SoftExtended x = NormalAt(random, Uniform(random, -128, 126));
+    ExtendedImage x = NormalAt(random, Uniform(random, -128, 126));
     x.Significand &= ~std::uint64_t{0} << 24;
     return x;
   }
   return NormalAt(random, Uniform(random, -140, 140));
 }
 
-SoftExtended Denormalish(Random& random) {
+ExtendedImage Denormalish(Random& random) {
   const int biased = Uniform(random, 0, 70);
   if (biased == 0) return {random() >> Uniform(random, 1, 63), SignAndExponent(random() & 1, 0)};
-  return NormalAt(random, biased - SoftExponentBias);
+  return NormalAt(random, biased - ImageExponentBias);
 }
 
 // A significand whose lowest `count` bits are 1 followed by zeros: halfway after a shift
 // by `count`.
 std::uint64_t HalfwayBits(Random& random, int count) {
-  if (count == 0) return random() | SoftLeadingBit;
+  if (count == 0) return random() | ImageLeadingBit;
   const std::uint64_t low = std::uint64_t{1} << (count - 1);
   const std::uint64_t mask = count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
-  return ((random() & ~mask) | low) | SoftLeadingBit;
+  return ((random() & ~mask) | low) | ImageLeadingBit;
 }
 
 struct Pair {
-  SoftExtended A;
-  SoftExtended B;
+  ExtendedImage A;
+  ExtendedImage B;
 };
 
 enum class Family { Additive, Multiplicative, Divisive };
@@ -294,7 +294,7 @@ Pair WholeRangePair(Random& random, Family) { return {AnyValue(random), AnyValue
 Pair BoundaryPair(Random& random, Family) { return {AnyBoundary(random), AnyBoundary(random)}; }
 
 Pair NearOverflowPair(Random& random, Family family) {
-  const SoftExtended a = NormalAt(random, Uniform(random, 16383 - 3, 16383));
+  const ExtendedImage a = NormalAt(random, Uniform(random, 16383 - 3, 16383));
   if (family == Family::Additive) return {a, NormalAt(random, Uniform(random, 16383 - 70, 16383))};
   if (family == Family::Multiplicative) return {a, NormalAt(random, Uniform(random, -2, 3))};
   return {a, NormalAt(random, Uniform(random, -3, 1))};
@@ -303,7 +303,7 @@ Pair NearOverflowPair(Random& random, Family family) {
 // Results at and below the smallest normal: gradual underflow, and the rounding of a
 // denormal up into the normals.
 Pair SubnormalPair(Random& random, Family family) {
-  const SoftExtended a = Denormalish(random);
+  const ExtendedImage a = Denormalish(random);
   if (family == Family::Additive) return {a, Denormalish(random)};
   if (family == Family::Multiplicative) return {a, NormalAt(random, Uniform(random, -70, 3))};
   return {a, NormalAt(random, Uniform(random, -3, 70))};
@@ -313,19 +313,19 @@ Pair SubnormalPair(Random& random, Family family) {
 // quotients land near one.
 Pair CancellationPair(Random& random, Family family) {
   const int exponent = Uniform(random, -200, 200);
-  const SoftExtended a = NormalAt(random, exponent);
-  SoftExtended b = a;
+  const ExtendedImage a = NormalAt(random, exponent);
+  ExtendedImage b = a;
   const int flipped = Uniform(random, 1, 64);
   b.Significand ^= random() >> (64 - flipped);
-  b.Significand |= SoftLeadingBit;
+  b.Significand |= ImageLeadingBit;
   if (random() % 4 == 0) b = NormalAt(random, exponent + Uniform(random, -1, 1));
   if (family == Family::Additive) {
-    b.SignAndExponent ^= (a.SignAndExponent ^ b.SignAndExponent ^ SoftSignBit) & SoftSignBit;
-    if (random() % 2 == 0) b.SignAndExponent ^= SoftSignBit;
+    b.SignAndExponent ^= (a.SignAndExponent ^ b.SignAndExponent ^ ImageSignBit) & ImageSignBit;
+    if (random() % 2 == 0) b.SignAndExponent ^= ImageSignBit;
     return {a, b};
   }
   if (family == Family::Multiplicative) {
-    b.SignAndExponent = SignAndExponent(random() & 1, SoftExponentBias - exponent);
+    b.SignAndExponent = SignAndExponent(random() & 1, ImageExponentBias - exponent);
     return {a, b};
   }
   return {a, b};
@@ -338,11 +338,11 @@ Pair TiePair(Random& random, Family family) {
   const int exponent = Uniform(random, -300, 300);
   if (family == Family::Additive) {
     const int gap = Uniform(random, 0, 70);
-    const SoftExtended a = NormalAt(random, exponent);
-    SoftExtended b{HalfwayBits(random, gap > 64 ? 64 : gap),
-                   SignAndExponent(random() & 1, exponent - gap + SoftExponentBias)};
-    if (gap >= 64) b.Significand = SoftLeadingBit;  // exactly half, or less, of a's last place
-    if (random() % 4 == 0) b.Significand ^= 1;      // just off the tie
+    const ExtendedImage a = NormalAt(random, exponent);
+    ExtendedImage b{HalfwayBits(random, gap > 64 ? 64 : gap),
+                    SignAndExponent(random() & 1, exponent - gap + ImageExponentBias)};
+    if (gap >= 64) b.Significand = ImageLeadingBit;  // exactly half, or less, of a's last place
+    if (random() % 4 == 0) b.Significand ^= 1;       // just off the tie
     return {a, b};
   }
   if (family == Family::Multiplicative) {
@@ -352,34 +352,34 @@ Pair TiePair(Random& random, Family family) {
       const std::uint64_t top = std::uint64_t{1} << (bits - 1);
       return ((random() & (top - 1)) | top | 1) << (64 - bits);
     };
-    return {{odd(bitsA), SignAndExponent(random() & 1, exponent + SoftExponentBias)},
-            {odd(bitsB), SignAndExponent(random() & 1, -exponent + SoftExponentBias)}};
+    return {{odd(bitsA), SignAndExponent(random() & 1, exponent + ImageExponentBias)},
+            {odd(bitsB), SignAndExponent(random() & 1, -exponent + ImageExponentBias)}};
   }
   const int shift = Uniform(random, 1, 70);
-  const SoftExtended a{HalfwayBits(random, shift > 63 ? 63 : shift),
-                       SignAndExponent(random() & 1, Uniform(random, 1, 40))};
+  const ExtendedImage a{HalfwayBits(random, shift > 63 ? 63 : shift),
+                        SignAndExponent(random() & 1, Uniform(random, 1, 40))};
   return {a,
-          {SoftLeadingBit,
-           SignAndExponent(random() & 1, SoftExponentBias + shift + Uniform(random, 0, 40))}};
+          {ImageLeadingBit,
+           SignAndExponent(random() & 1, ImageExponentBias + shift + Uniform(random, 0, 40))}};
 }
 
 // Significands of all ones (or nearly): the rounding carries into the next binade.
 Pair CarryPair(Random& random, Family family) {
   const int exponent = Uniform(random, -16000, 16000);
-  SoftExtended a{~std::uint64_t{0} ^ RandomLowBits(random, Uniform(random, 0, 10)),
-                 SignAndExponent(random() & 1, exponent + SoftExponentBias)};
+  ExtendedImage a{~std::uint64_t{0} ^ RandomLowBits(random, Uniform(random, 0, 10)),
+                  SignAndExponent(random() & 1, exponent + ImageExponentBias)};
   if (family == Family::Additive) {
     const int gap = Uniform(random, 1, 70);
     return {a,
-            {random() | SoftLeadingBit,
-             SignAndExponent(a.SignAndExponent & SoftSignBit, exponent - gap + SoftExponentBias)}};
+            {random() | ImageLeadingBit, SignAndExponent(a.SignAndExponent & ImageSignBit,
+                                                         exponent - gap + ImageExponentBias)}};
   }
-  const std::uint64_t nearOne = SoftLeadingBit | RandomLowBits(random, Uniform(random, 0, 24));
+  const std::uint64_t nearOne = ImageLeadingBit | RandomLowBits(random, Uniform(random, 0, 24));
   const int other = family == Family::Multiplicative ? 0 : -1;
   return {
       a,
       {random() % 2 ? nearOne : ~std::uint64_t{0} ^ RandomLowBits(random, Uniform(random, 0, 10)),
-       SignAndExponent(random() & 1, other + SoftExponentBias)}};
+       SignAndExponent(random() & 1, other + ImageExponentBias)}};
 }
 
 struct NamedPairDomain {
@@ -400,14 +400,14 @@ const NamedPairDomain PairDomains[] = {
 
 // --- Comparing ---------------------------------------------------------------------------
 
-std::string Show(SoftExtended x) {
+std::string Show(ExtendedImage x) {
   char text[40];
   std::snprintf(text, sizeof text, "%04X:%016llX", x.SignAndExponent,
                 static_cast<unsigned long long>(x.Significand));
   return text;
 }
 
-bool Same(SoftExtended a, SoftExtended b) {
+bool Same(ExtendedImage a, ExtendedImage b) {
   return a.Significand == b.Significand && a.SignAndExponent == b.SignAndExponent;
 }
 
@@ -421,10 +421,10 @@ class Disagreements {
   int Count = 0;
 };
 
-std::string Describe(const char* operation, const std::vector<SoftExtended>& operands,
+std::string Describe(const char* operation, const std::vector<ExtendedImage>& operands,
                      const std::string& x87, const std::string& portable) {
   std::string text = operation;
-  for (const SoftExtended& x : operands) text += " " + Show(x);
+  for (const ExtendedImage& x : operands) text += " " + Show(x);
   return text + ": x87 " + x87 + ", portable " + portable;
 }
 
@@ -435,8 +435,8 @@ std::string Show(const SoftOutcome& outcome) {
 struct BinaryOperation {
   const char* Name;
   Family Kind;
-  SoftOutcome (*X87)(SoftExtended, SoftExtended);
-  SoftOutcome (*Portable)(SoftExtended, SoftExtended);
+  SoftOutcome (*X87)(ExtendedImage, ExtendedImage);
+  SoftOutcome (*Portable)(ExtendedImage, ExtendedImage);
 };
 
 const BinaryOperation BinaryOperations[] = {
@@ -495,10 +495,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BinaryAgainstX87, EveryPairOfBoundaryValues) {
   SetMaskedControlWord();
   Disagreements disagreements;
-  const std::vector<SoftExtended> values = BoundaryValues();
+  const std::vector<ExtendedImage> values = BoundaryValues();
   for (const BinaryOperation& operation : BinaryOperations)
-    for (const SoftExtended& a : values)
-      for (const SoftExtended& b : values) CompareBinary(operation, {a, b}, disagreements);
+    for (const ExtendedImage& a : values)
+      for (const ExtendedImage& b : values) CompareBinary(operation, {a, b}, disagreements);
   EXPECT_EQ(disagreements.Count, 0);
 }
 
@@ -521,57 +521,57 @@ TEST(BinaryAgainstX87, DomainsReachTheirFaults) {
 
 // --- One operand ------------------------------------------------------------------------
 
-using ValueDomain = SoftExtended (*)(Random&);
+using ValueDomain = ExtendedImage (*)(Random&);
 
 // Just off and exactly at n + 1/2, from the units to 2^63.
-SoftExtended NearHalfInteger(Random& random) {
+ExtendedImage NearHalfInteger(Random& random) {
   const int exponent = Uniform(random, -2, 64);
-  SoftExtended x = NormalAt(random, exponent);
+  ExtendedImage x = NormalAt(random, exponent);
   const int fractionBits = 63 - exponent;
   if (fractionBits >= 1 && fractionBits <= 63) {
     const std::uint64_t half = std::uint64_t{1} << (fractionBits - 1);
-    x.Significand = (x.Significand & ~((half << 1) - 1)) | half | SoftLeadingBit;
+    x.Significand = (x.Significand & ~((half << 1) - 1)) | half | ImageLeadingBit;
     if (random() % 4 == 0) x.Significand ^= 1;
   }
   return x;
 }
 
 // Halfway between two doubles, normal and denormal.
-SoftExtended DoubleTie(Random& random) {
+ExtendedImage DoubleTie(Random& random) {
   const int exponent = Uniform(random, -1140, 1030);
-  SoftExtended x = NormalAt(random, exponent);
+  ExtendedImage x = NormalAt(random, exponent);
   const int dropped = exponent >= -1022 ? 11 : 11 + (-1022 - exponent);
   if (dropped < 64) {
     const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
-    x.Significand = (x.Significand & ~((half << 1) - 1)) | half | SoftLeadingBit;
+    x.Significand = (x.Significand & ~((half << 1) - 1)) | half | ImageLeadingBit;
   }
   if (random() % 4 == 0) x.Significand ^= 1;
   return x;
 }
 
-SoftExtended NearDoubleLimits(Random& random) {
+ExtendedImage NearDoubleLimits(Random& random) {
   return random() % 2 ? NormalAt(random, Uniform(random, 1020, 1026))
                       : NormalAt(random, Uniform(random, -1080, -1018));
 }
 
-SoftExtended AllOnes(Random& random) {
-  SoftExtended x = NormalAt(random, Uniform(random, -1100, 1100));
+ExtendedImage AllOnes(Random& random) {
+  ExtendedImage x = NormalAt(random, Uniform(random, -1100, 1100));
   x.Significand |= ~std::uint64_t{0} >> Uniform(random, 1, 12);
   return x;
 }
 
 // Squares of integers and their neighbours: exact roots and roots just off them.
-SoftExtended NearSquare(Random& random) {
+ExtendedImage NearSquare(Random& random) {
   const std::uint64_t root = (random() >> 32) | (std::uint64_t{1} << 31);
-  SoftExtended x{root * root,
-                 SignAndExponent(false, SoftExponentBias + Uniform(random, -500, 500))};
-  if ((x.Significand & SoftLeadingBit) == 0) x.Significand <<= 1;
+  ExtendedImage x{root * root,
+                  SignAndExponent(false, ImageExponentBias + Uniform(random, -500, 500))};
+  if ((x.Significand & ImageLeadingBit) == 0) x.Significand <<= 1;
   x.Significand += static_cast<std::uint64_t>(Uniform(random, -1, 1));
-  x.Significand |= SoftLeadingBit;
+  x.Significand |= ImageLeadingBit;
   return x;
 }
 
-SoftExtended NearInt64Limits(Random& random) { return NormalAt(random, Uniform(random, 60, 64)); }
+ExtendedImage NearInt64Limits(Random& random) { return NormalAt(random, Uniform(random, 60, 64)); }
 
 struct NamedValueDomain {
   const char* Name;
@@ -582,18 +582,18 @@ struct UnaryOperation {
   const char* Name;
   std::vector<NamedValueDomain> Domains;
   // Compares the two forms on x; false when they disagree, with `what` said.
-  bool (*Agree)(SoftExtended x, std::string& what);
+  bool (*Agree)(ExtendedImage x, std::string& what);
 };
 
-template <SoftOutcome (*X87)(SoftExtended), SoftOutcome (*Portable)(SoftExtended)>
-bool AgreeOnValue(SoftExtended x, std::string& what) {
+template <SoftOutcome (*X87)(ExtendedImage), SoftOutcome (*Portable)(ExtendedImage)>
+bool AgreeOnValue(ExtendedImage x, std::string& what) {
   const SoftOutcome hardware = X87(x), portable = Portable(x);
   if (Same(hardware.Value, portable.Value) && hardware.Faults == portable.Faults) return true;
   what = Show(x) + ": x87 " + Show(hardware) + ", portable " + Show(portable);
   return false;
 }
 
-bool AgreeOnDouble(SoftExtended x, std::string& what) {
+bool AgreeOnDouble(ExtendedImage x, std::string& what) {
   const SoftDouble hardware = X87ToDouble(x), portable = SoftToDouble(x);
   if (hardware.Bits == portable.Bits && hardware.Faults == portable.Faults) return true;
   what = Show(x) + ": x87 " + std::to_string(hardware.Bits) + "/" +
@@ -602,7 +602,7 @@ bool AgreeOnDouble(SoftExtended x, std::string& what) {
   return false;
 }
 
-bool AgreeOnTruncation(SoftExtended x, std::string& what) {
+bool AgreeOnTruncation(ExtendedImage x, std::string& what) {
   const Truncated hardware = X87Truncate(x), portable = SoftTruncateToInt64(x);
   if (hardware.Value == portable.Value && hardware.Faults == portable.Faults) return true;
   what = Show(x) + ": x87 " + std::to_string(hardware.Value) + ", portable " +
@@ -611,7 +611,7 @@ bool AgreeOnTruncation(SoftExtended x, std::string& what) {
 }
 
 // The operand's bits read as a double, or (for the integers) as a 64-bit integer.
-bool AgreeOnDoubleLoad(SoftExtended x, std::string& what) {
+bool AgreeOnDoubleLoad(ExtendedImage x, std::string& what) {
   const std::uint64_t bits = x.Significand ^ (std::uint64_t{x.SignAndExponent} << 48);
   const SoftOutcome hardware = X87OfDouble(bits), portable = SoftOfDouble(bits);
   if (Same(hardware.Value, portable.Value) && hardware.Faults == portable.Faults) return true;
@@ -619,9 +619,9 @@ bool AgreeOnDoubleLoad(SoftExtended x, std::string& what) {
   return false;
 }
 
-bool AgreeOnIntegerLoad(SoftExtended x, std::string& what) {
+bool AgreeOnIntegerLoad(ExtendedImage x, std::string& what) {
   const auto v = static_cast<std::int64_t>(x.Significand >> (x.SignAndExponent % 64));
-  const std::int64_t signedValue = x.SignAndExponent & SoftSignBit ? -v : v;
+  const std::int64_t signedValue = x.SignAndExponent & ImageSignBit ? -v : v;
   if (Same(X87OfInt64(signedValue), SoftOfInt64(signedValue))) return true;
   what = std::to_string(signedValue);
   return false;
@@ -725,7 +725,7 @@ TEST(LiteralsAgainstStrtold, DecimalTexts) {
     text += "e" + std::to_string(exponent);
     const SoftOutcome portable = SoftOfLiteralText(text.c_str());
     const Native native = std::strtold(text.c_str(), nullptr);
-    const bool overflow = ImageOfNative(native).SignAndExponent == SoftExponentMask;
+    const bool overflow = ImageOfNative(native).SignAndExponent == ImageExponentMask;
     disagreements.Note(
         overflow ? portable.Faults == SoftOverflow
                  : Same(portable.Value, ImageOfNative(native)) && portable.Faults == 0,

@@ -1,7 +1,8 @@
-// Turns the key events of a Windows console (what ReadConsoleInputW gives) into console
-// keys as keys.h delivers them from a terminal: a character is one byte in code page
-// 852, a key without one is a 0 followed by its PC key code.  A pure function of the
-// event, so it is built and tested on every platform.
+// Turns key events, as the Windows console gives them (what ReadConsoleInputW gives) and
+// the web page hands them over in the same form, into console keys as keys.h delivers
+// them from a terminal: a character is one byte in code page 852, a key without one is
+// a 0 followed by its PC key code.  A pure function of the event, so it is built and
+// tested on every platform.
 //
 // The PC key codes are the keyboard's scan codes, which the console hands over as they
 // are: F1-F10 59-68, Home 71, Up 72, Page Up 73, Left 75, Right 77, End 79, Down 80,

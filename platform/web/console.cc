@@ -7,7 +7,7 @@
 // What the page shows: the model's 80 x 25 cells, each as its character (the code
 // point of its code page 852 character) and its colour with the blink bit, 2000 pairs
 // of 16-bit words handed over at each frame, and the cursor.  The page sends its key
-// presses as the fields of a Windows console's key event (windows_keys.h decodes
+// presses as the fields of a Windows console's key event (key_events.h decodes
 // them): the browser's key codes are the Windows virtual keys, and the page knows the
 // PC scan code of each key's place.
 //
@@ -18,7 +18,7 @@
 
 #include "platform/code_page.h"
 #include "platform/console_backend.h"
-#include "platform/windows_keys.h"
+#include "platform/key_events.h"
 
 #define KOMBINACE_PAGE_IMPORT(name) __attribute__((import_module("kombinace"), import_name(name)))
 

@@ -1,10 +1,11 @@
+#include "platform/standard_streams.h"
+
 #include <unistd.h>
 
 #include <string>
 
 #include "platform/code_page.h"
-#include "platform/standard_streams.h"
-#include "platform/terminal_charset.h"
+#include "platform/posix/terminal_charset.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
+#include "platform/code_place.h"
+
 #include <windows.h>
 
 #include <cstdint>
-
-#include "platform/code_place.h"
 
 // In the module that holds it (the program itself): `addr2line -e kombinace.exe` wants
 // the image base (0x140000000) added.

@@ -1,4 +1,4 @@
-#include "platform/terminal_frame.h"
+#include "platform/posix/terminal_frame.h"
 
 #include <gtest/gtest.h>
 

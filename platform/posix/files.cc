@@ -1,7 +1,9 @@
 // The system's part of the working files on the POSIX calls (machine_files.h), on Unix and
 // in the WebAssembly build; errno gives the error numbers.  The claim of
 // ReserveSystemFile, and what the system needs set up, are each system's own:
-// files_posix_claim.cc on Unix, files_web.cc in the web build.
+// posix/files_claim.cc on Unix, web/files_claim.cc in the web build.
+#include "platform/files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +11,6 @@
 #include <cerrno>
 
 #include "numbers/run_time_error.h"
-#include "platform/files.h"
 #include "platform/machine_files.h"
 
 namespace {

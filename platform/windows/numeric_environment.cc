@@ -4,13 +4,14 @@
 //
 // Both units are set up: the x87, where all Extended arithmetic is done, and SSE, in
 // which any float or double arithmetic (the library's included) is done on x86-64.
+#include "platform/numeric_environment.h"
+
 #include <windows.h>
 
 #include <cstdint>
 
 #include "numbers/run_time_error.h"
 #include "platform/code_place.h"
-#include "platform/numeric_environment.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // The POSIX files' own tests (Unix and the web build's WASI), on a real folder: what
 // may stand under a working file's name, a neighbour's swap, permissions, and the
 // system's own error numbers.
+#include "platform/files.h"
+
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -20,7 +22,6 @@
 #include <string>
 
 #include "numbers/run_time_error.h"
-#include "platform/files.h"
 #include "testing/files_fixture.h"
 #include "testing/record_positions.h"
 #include "testing/working_directory.h"

@@ -1,10 +1,10 @@
 // Standard output and error of the WebAssembly build: the page or node shows them as
 // UTF-8, so the text goes out as it is.
+#include "platform/standard_streams.h"
+
 #include <unistd.h>
 
 #include <string>
-
-#include "platform/standard_streams.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // own calls, so that a failure gives the system's own error number.  A handle here is a
 // C library descriptor made from the system's handle, which keeps files.h the same on
 // every system; the reads and writes go to the system's handle at the given position.
-#include "platform/files_windows.h"
+#include "platform/windows/files.h"
 
 #include <fcntl.h>
 #include <io.h>

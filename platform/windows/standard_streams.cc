@@ -1,8 +1,8 @@
+#include "platform/standard_streams.h"
+
 #include <windows.h>
 
 #include <string>
-
-#include "platform/standard_streams.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal_charset.h"
+#include "platform/posix/terminal_charset.h"
 
 #include <iconv.h>
 #include <langinfo.h>

@@ -1,6 +1,6 @@
 // The console's backend in a Windows console (also wine's console in a Unix terminal),
 // which OpenMachineConsole gives in a Windows build.  The console reports keys, not
-// bytes, so they come already decoded (windows_keys.h).
+// bytes, so they come already decoded (key_events.h).
 //
 // What the console shows: the model's 80 x 25 cells at the top left of the console's
 // window, each as a UTF-16 character and an attribute whose foreground is the cell's
@@ -15,7 +15,7 @@
 
 #include "platform/code_page.h"
 #include "platform/console_backend.h"
-#include "platform/windows_keys.h"
+#include "platform/key_events.h"
 
 // The console calls used, and for what:
 //   GetConsoleMode / SetConsoleMode        input: keys one by one, no echo, Ctrl-C to
@@ -26,7 +26,7 @@
 //   FillConsoleOutput{Character,Attribute}W  a cleared screen
 //   SetConsoleCursorPosition / CursorInfo  the cursor
 //   SetConsoleTextAttribute                the attributes found at start, at the end
-//   ReadConsoleInputW                      key events (windows_keys.h decodes them)
+//   ReadConsoleInputW                      key events (key_events.h decodes them)
 //   SetConsoleCtrlHandler                  Ctrl-C and Ctrl-Break
 //   Beep                                   tones
 

@@ -15,8 +15,8 @@
 
 #include <cstddef>
 
-#include "platform/console.h"
-#include "platform/terminal_charset.h"
+#include "platform/posix/terminal_charset.h"
+#include "platform/screen_model.h"
 
 // Room for any one frame: a whole redraw is at most 21 bytes a cell (a position, the
 // colour with blinking, a glyph of three bytes), 42000 bytes for 80 x 25.

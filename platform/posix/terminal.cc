@@ -57,8 +57,8 @@
 #include "platform/code_page.h"
 #include "platform/console_backend.h"
 #include "platform/keys.h"
-#include "platform/terminal_charset.h"
-#include "platform/terminal_frame.h"
+#include "platform/posix/terminal_charset.h"
+#include "platform/posix/terminal_frame.h"
 
 namespace {
 

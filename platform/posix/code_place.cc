@@ -1,8 +1,8 @@
+#include "platform/code_place.h"
+
 #include <dlfcn.h>
 
 #include <cstdint>
-
-#include "platform/code_place.h"
 
 ErrorPlace PlaceOfInstruction(const void* address) {
   Dl_info object{};

@@ -1,10 +1,7 @@
 // The x87's 80-bit extended arithmetic worked out in integers, for machines whose
 // long double is another format (and, on x86, to be held against the hardware).
 //
-// A SoftExtended is the x87's memory image: a 64-bit significand with its explicit
-// leading bit, 15 bits of exponent biased by 16383 and the sign bit.  Zero and the
-// denormals have exponent 0; exponent 0x7FFF with the significand 2^63 is infinity,
-// with more bits a NaN (quiet when bit 62 is set).
+// Its values are ExtendedImage's (extended_image.h), the x87's memory image.
 //
 // Every operation rounds its exact result once to 64 bits, to nearest with ties to
 // the even significand, and denormalizes results below 2^-16382 (gradual underflow),
@@ -20,21 +17,13 @@
 #include <bit>
 #include <cstdint>
 
+#include "numbers/extended_image.h"
+
 __extension__ typedef unsigned __int128 SoftWide;
 __extension__ typedef __int128 SoftSignedWide;
 
-struct SoftExtended {
-  std::uint64_t Significand;
-  std::uint16_t SignAndExponent;
-};
-
-inline constexpr int SoftExponentBias = 16383;
-inline constexpr std::uint16_t SoftSignBit = 0x8000;
-inline constexpr std::uint16_t SoftExponentMask = 0x7FFF;
-inline constexpr std::uint64_t SoftLeadingBit = std::uint64_t{1} << 63;
-inline constexpr std::uint64_t SoftQuietBit = std::uint64_t{1} << 62;
 // The exponent of the smallest normal value; denormals have this weight too.
-inline constexpr int SoftSmallestExponent = 1 - SoftExponentBias;
+inline constexpr int SoftSmallestExponent = 1 - ImageExponentBias;
 
 enum SoftFault : unsigned {
   SoftInvalidOperation = 0x01,
@@ -43,7 +32,7 @@ enum SoftFault : unsigned {
 };
 
 struct SoftOutcome {
-  SoftExtended Value;
+  ExtendedImage Value;
   unsigned Faults;
 };
 
@@ -75,12 +64,12 @@ constexpr int TopBit(SoftWide m) {
   return 63 - LeadingZeros(static_cast<std::uint64_t>(m));
 }
 
-constexpr Parts Unpack(SoftExtended x) {
-  const bool negative = (x.SignAndExponent & SoftSignBit) != 0;
-  const int field = x.SignAndExponent & SoftExponentMask;
+constexpr Parts Unpack(ExtendedImage x) {
+  const bool negative = (x.SignAndExponent & ImageSignBit) != 0;
+  const int field = x.SignAndExponent & ImageExponentMask;
   const std::uint64_t s = x.Significand;
-  if (field == SoftExponentMask) {
-    if ((s & SoftLeadingBit) == 0) return {Kind::Unsupported, negative, 0, s};
+  if (field == ImageExponentMask) {
+    if ((s & ImageLeadingBit) == 0) return {Kind::Unsupported, negative, 0, s};
     return {(s << 1) == 0 ? Kind::Infinite : Kind::NaN, negative, 0, s};
   }
   if (field == 0) {
@@ -88,39 +77,40 @@ constexpr Parts Unpack(SoftExtended x) {
     const int shift = LeadingZeros(s);
     return {Kind::Finite, negative, SoftSmallestExponent - shift, s << shift};
   }
-  if ((s & SoftLeadingBit) == 0) return {Kind::Unsupported, negative, 0, s};
-  return {Kind::Finite, negative, field - SoftExponentBias, s};
+  if ((s & ImageLeadingBit) == 0) return {Kind::Unsupported, negative, 0, s};
+  return {Kind::Finite, negative, field - ImageExponentBias, s};
 }
 
-constexpr std::uint16_t SignOf(bool negative) { return negative ? SoftSignBit : 0; }
-constexpr SoftExtended Zero(bool negative) { return {0, SignOf(negative)}; }
-constexpr SoftExtended Infinity(bool negative) {
-  return {SoftLeadingBit, static_cast<std::uint16_t>(SignOf(negative) | SoftExponentMask)};
+constexpr std::uint16_t SignOf(bool negative) { return negative ? ImageSignBit : 0; }
+constexpr ExtendedImage Zero(bool negative) { return {0, SignOf(negative)}; }
+constexpr ExtendedImage Infinity(bool negative) {
+  return {ImageLeadingBit, static_cast<std::uint16_t>(SignOf(negative) | ImageExponentMask)};
 }
 // The x87's "real indefinite", what an invalid operation gives.
 constexpr SoftOutcome Invalid() {
-  return {{SoftLeadingBit | SoftQuietBit, SoftSignBit | SoftExponentMask}, SoftInvalidOperation};
+  return {{ImageLeadingBit | ImageQuietBit, ImageSignBit | ImageExponentMask},
+          SoftInvalidOperation};
 }
 
 constexpr bool IsSignaling(const Parts& p) {
-  return p.Class == Kind::NaN && (p.Significand & SoftQuietBit) == 0;
+  return p.Class == Kind::NaN && (p.Significand & ImageQuietBit) == 0;
 }
 
 // One or two NaN operands: the NaN, quieted.  Of a quiet and a signaling one the quiet
 // one; of two alike the one with the larger significand.  A signaling NaN among them
 // is an invalid operation.
-constexpr SoftOutcome PropagateNaN(SoftExtended a, const Parts& pa, SoftExtended b,
+constexpr SoftOutcome PropagateNaN(ExtendedImage a, const Parts& pa, ExtendedImage b,
                                    const Parts& pb) {
   const unsigned faults = IsSignaling(pa) || IsSignaling(pb) ? SoftInvalidOperation : 0u;
-  SoftExtended chosen = pa.Class == Kind::NaN ? a : b;
+  ExtendedImage chosen = pa.Class == Kind::NaN ? a : b;
   if (pa.Class == Kind::NaN && pb.Class == Kind::NaN) {
     if (IsSignaling(pa) != IsSignaling(pb))
       chosen = IsSignaling(pa) ? b : a;
     else if (b.Significand > a.Significand ||
-             (b.Significand == a.Significand && (b.SignAndExponent & SoftSignBit) == 0))
+             (b.Significand == a.Significand && (b.SignAndExponent & ImageSignBit) == 0))
       chosen = b;
   }
-  chosen.Significand |= SoftQuietBit;
+  chosen.Significand |= ImageQuietBit;
   return {chosen, faults};
 }
 
@@ -156,9 +146,9 @@ constexpr SoftOutcome Pack(bool negative, SoftWide m, int q) {
     ++r.Lsb;
   }
   const auto s = static_cast<std::uint64_t>(r.Significand);
-  if ((s & SoftLeadingBit) == 0) return {{s, SignOf(negative)}, 0};  // denormal or zero
-  const int biased = r.Lsb + 63 + SoftExponentBias;
-  if (biased >= SoftExponentMask) return {Infinity(negative), SoftOverflow};
+  if ((s & ImageLeadingBit) == 0) return {{s, SignOf(negative)}, 0};  // denormal or zero
+  const int biased = r.Lsb + 63 + ImageExponentBias;
+  if (biased >= ImageExponentMask) return {Infinity(negative), SoftOverflow};
   return {{s, static_cast<std::uint16_t>(SignOf(negative) | biased)}, 0};
 }
 
@@ -169,16 +159,16 @@ constexpr SoftWide ShiftRightSticky(SoftWide m, int n) {
   return (m >> n) | ((m & ((SoftWide{1} << n) - 1)) != 0 ? 1 : 0);
 }
 
-constexpr SoftExtended WithSign(SoftExtended x, bool negative) {
+constexpr ExtendedImage WithSign(ExtendedImage x, bool negative) {
   return {x.Significand,
-          static_cast<std::uint16_t>((x.SignAndExponent & SoftExponentMask) | SignOf(negative))};
+          static_cast<std::uint16_t>((x.SignAndExponent & ImageExponentMask) | SignOf(negative))};
 }
 
 constexpr bool Special(const Parts& p) {
   return p.Class == Kind::NaN || p.Class == Kind::Unsupported;
 }
 
-constexpr SoftOutcome SpecialOperands(SoftExtended a, const Parts& pa, SoftExtended b,
+constexpr SoftOutcome SpecialOperands(ExtendedImage a, const Parts& pa, ExtendedImage b,
                                       const Parts& pb) {
   if (pa.Class == Kind::Unsupported || pb.Class == Kind::Unsupported) return Invalid();
   return PropagateNaN(a, pa, b, pb);
@@ -206,7 +196,7 @@ constexpr SoftOutcome FiniteSum(const Parts& pa, const Parts& pb, bool negativeB
 }
 
 // a + (-1)^flip * b.
-constexpr SoftOutcome Sum(SoftExtended a, SoftExtended b, bool flip) {
+constexpr SoftOutcome Sum(ExtendedImage a, ExtendedImage b, bool flip) {
   const Parts pa = Unpack(a), pb = Unpack(b);
   if (Special(pa) || Special(pb)) return SpecialOperands(a, pa, b, pb);
   const bool nb = pb.Negative != flip;
@@ -245,15 +235,15 @@ constexpr IntegerRoot RootOf(SoftWide m) {
 
 }  // namespace soft_detail
 
-constexpr SoftOutcome SoftAdd(SoftExtended a, SoftExtended b) {
+constexpr SoftOutcome SoftAdd(ExtendedImage a, ExtendedImage b) {
   return soft_detail::Sum(a, b, false);
 }
 
-constexpr SoftOutcome SoftSubtract(SoftExtended a, SoftExtended b) {
+constexpr SoftOutcome SoftSubtract(ExtendedImage a, ExtendedImage b) {
   return soft_detail::Sum(a, b, true);
 }
 
-constexpr SoftOutcome SoftMultiply(SoftExtended a, SoftExtended b) {
+constexpr SoftOutcome SoftMultiply(ExtendedImage a, ExtendedImage b) {
   using namespace soft_detail;
   const Parts pa = Unpack(a), pb = Unpack(b);
   if (Special(pa) || Special(pb)) return SpecialOperands(a, pa, b, pb);
@@ -266,7 +256,7 @@ constexpr SoftOutcome SoftMultiply(SoftExtended a, SoftExtended b) {
   return Pack(negative, SoftWide{pa.Significand} * pb.Significand, pa.Exponent + pb.Exponent - 126);
 }
 
-constexpr SoftOutcome SoftDivide(SoftExtended a, SoftExtended b) {
+constexpr SoftOutcome SoftDivide(ExtendedImage a, ExtendedImage b) {
   using namespace soft_detail;
   const Parts pa = Unpack(a), pb = Unpack(b);
   if (Special(pa) || Special(pb)) return SpecialOperands(a, pa, b, pb);
@@ -291,7 +281,7 @@ constexpr SoftOutcome SoftDivide(SoftExtended a, SoftExtended b) {
   return Pack(negative, (quotient << 1) | (inexact ? 1 : 0), pa.Exponent - pb.Exponent - 67);
 }
 
-constexpr SoftOutcome SoftSquareRoot(SoftExtended x) {
+constexpr SoftOutcome SoftSquareRoot(ExtendedImage x) {
   using namespace soft_detail;
   const Parts p = Unpack(x);
   if (Special(p)) return SpecialOperands(x, p, x, p);
@@ -309,7 +299,7 @@ constexpr SoftOutcome SoftSquareRoot(SoftExtended x) {
 }
 
 // The nearest integer, ties to even, as the x87's frndint; the sign stays (-0.4 gives -0).
-constexpr SoftOutcome SoftRoundToInteger(SoftExtended x) {
+constexpr SoftOutcome SoftRoundToInteger(ExtendedImage x) {
   using namespace soft_detail;
   const Parts p = Unpack(x);
   if (Special(p)) return SpecialOperands(x, p, x, p);
@@ -320,7 +310,7 @@ constexpr SoftOutcome SoftRoundToInteger(SoftExtended x) {
 
 // Quiet comparisons (== and !=) are unordered with a NaN and fault only for a
 // signaling one; ordered ones (<, <=, >, >=) fault for every NaN.
-constexpr SoftComparison SoftCompare(SoftExtended a, SoftExtended b, bool ordered) {
+constexpr SoftComparison SoftCompare(ExtendedImage a, ExtendedImage b, bool ordered) {
   using namespace soft_detail;
   const Parts pa = Unpack(a), pb = Unpack(b);
   if (Special(pa) || Special(pb)) {
@@ -330,8 +320,8 @@ constexpr SoftComparison SoftCompare(SoftExtended a, SoftExtended b, bool ordere
   }
   if (pa.Class == Kind::Zero && pb.Class == Kind::Zero) return {SoftOrder::Equal, 0};
   // Apart from the zeros, the memory image of the magnitude orders like the value.
-  const SoftWide ma = (SoftWide(a.SignAndExponent & SoftExponentMask) << 64) | a.Significand;
-  const SoftWide mb = (SoftWide(b.SignAndExponent & SoftExponentMask) << 64) | b.Significand;
+  const SoftWide ma = (SoftWide(a.SignAndExponent & ImageExponentMask) << 64) | a.Significand;
+  const SoftWide mb = (SoftWide(b.SignAndExponent & ImageExponentMask) << 64) | b.Significand;
   const bool na = pa.Negative && pa.Class != Kind::Zero;
   const bool nb = pb.Negative && pb.Class != Kind::Zero;
   if (na != nb) return {na ? SoftOrder::Less : SoftOrder::Greater, 0};
@@ -339,11 +329,11 @@ constexpr SoftComparison SoftCompare(SoftExtended a, SoftExtended b, bool ordere
   return {(ma < mb) != na ? SoftOrder::Less : SoftOrder::Greater, 0};
 }
 
-constexpr SoftExtended SoftOfInteger(bool negative, std::uint64_t magnitude) {
+constexpr ExtendedImage SoftOfInteger(bool negative, std::uint64_t magnitude) {
   return soft_detail::Pack(negative, magnitude, 0).Value;  // 64 bits always fit
 }
 
-constexpr SoftExtended SoftOfInt64(std::int64_t v) {
+constexpr ExtendedImage SoftOfInt64(std::int64_t v) {
   const bool negative = v < 0;
   const std::uint64_t magnitude =
       negative ? ~static_cast<std::uint64_t>(v) + 1 : static_cast<std::uint64_t>(v);
@@ -359,8 +349,8 @@ constexpr SoftOutcome SoftOfDouble(std::uint64_t bits) {
   if (field == 0x7FF) {
     if (fraction == 0) return {soft_detail::Infinity(negative), 0};
     const bool signaling = (fraction >> 51) == 0;
-    return {{SoftLeadingBit | SoftQuietBit | (fraction << 11),
-             static_cast<std::uint16_t>(soft_detail::SignOf(negative) | SoftExponentMask)},
+    return {{ImageLeadingBit | ImageQuietBit | (fraction << 11),
+             static_cast<std::uint16_t>(soft_detail::SignOf(negative) | ImageExponentMask)},
             signaling ? SoftInvalidOperation : 0u};
   }
   if (field == 0) return soft_detail::Pack(negative, fraction, -1074);
@@ -398,7 +388,7 @@ constexpr SoftDouble FiniteToDouble(const Parts& p) {
 
 // The nearest double's bits, denormals included; too large a magnitude is an overflow
 // (infinity), a NaN keeps the top 52 bits of its fraction.
-constexpr SoftDouble SoftToDouble(SoftExtended x) {
+constexpr SoftDouble SoftToDouble(ExtendedImage x) {
   using namespace soft_detail;
   constexpr std::uint64_t fractionMask = (std::uint64_t{1} << 52) - 1;
   const Parts p = Unpack(x);
@@ -427,7 +417,7 @@ struct SoftInteger {
   bool Fits;
 };
 
-constexpr SoftInteger SoftTruncate(SoftExtended x) {
+constexpr SoftInteger SoftTruncate(ExtendedImage x) {
   using namespace soft_detail;
   const Parts p = Unpack(x);
   if (p.Class == Kind::Zero) return {p.Negative, 0, true};
@@ -437,7 +427,7 @@ constexpr SoftInteger SoftTruncate(SoftExtended x) {
 }
 
 // x * 2^n with one rounding (denormals and overflow as for every result).
-constexpr SoftOutcome SoftScaleByPowerOfTwo(SoftExtended x, int n) {
+constexpr SoftOutcome SoftScaleByPowerOfTwo(ExtendedImage x, int n) {
   using namespace soft_detail;
   const Parts p = Unpack(x);
   if (Special(p)) return SpecialOperands(x, p, x, p);
@@ -448,4 +438,4 @@ constexpr SoftOutcome SoftScaleByPowerOfTwo(SoftExtended x, int n) {
 }
 
 // The exponent k of a finite nonzero x: 2^k <= |x| < 2^(k+1).
-constexpr int SoftBinaryExponent(SoftExtended x) { return soft_detail::Unpack(x).Exponent; }
+constexpr int SoftBinaryExponent(ExtendedImage x) { return soft_detail::Unpack(x).Exponent; }
