@@ -37,4 +37,3 @@ struct ScreenModel {
   int CursorRow;
   int TextColour;  // 0 to 31, as last set
 };
-

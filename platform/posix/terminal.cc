@@ -379,6 +379,20 @@ void InstallHandler(int signal, struct sigaction action) {
   sigaddset(&InstalledSignals, signal);
 }
 
+// A signal that ends the program gives the terminal back first, unless whoever started
+// the program ignores it (nohup's hang-up, say): then it ends nothing, and stays so.
+void InstallEndingHandler(int signal) {
+  struct sigaction found {};
+  sigaction(signal, nullptr, &found);
+  if ((found.sa_flags & SA_SIGINFO) == 0 && found.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_sigaction = EndOnSignal;
+  // On the stack of the handler before, if it has one of its own (a sanitizer's, for a
+  // stack overflow).
+  action.sa_flags = SA_SIGINFO | (found.sa_flags & SA_ONSTACK);
+  InstallHandler(signal, action);
+}
+
 // No SA_RESTART: a read blocked on the keyboard returns, and the Ctrl-C is noticed.
 void InstallHandlers() {
   MakeSignalSets();
@@ -395,18 +409,7 @@ void InstallHandlers() {
     action.sa_handler = noted.Handler;
     InstallHandler(noted.Signal, action);
   }
-  ForEachEndingSignal([](int signal) {
-    struct sigaction found {};
-    sigaction(signal, nullptr, &found);
-    // Ignored from the start (nohup's hang-up, say): it ends nothing, and stays so.
-    if ((found.sa_flags & SA_SIGINFO) == 0 && found.sa_handler == SIG_IGN) return;
-    struct sigaction action {};
-    action.sa_sigaction = EndOnSignal;
-    // On the stack of the handler before, if it has one of its own (a sanitizer's, for
-    // a stack overflow).
-    action.sa_flags = SA_SIGINFO | (found.sa_flags & SA_ONSTACK);
-    InstallHandler(signal, action);
-  });
+  ForEachEndingSignal(InstallEndingHandler);
 }
 
 void RestoreHandlers() {
