@@ -62,41 +62,54 @@
 
 namespace {
 
-// Everything below is used from signal handlers too, so it is plain memory with no
-// allocation, and the handlers only read it or set the flags.
-termios OriginalModes;
-volatile sig_atomic_t Opened = 0;
-// Stopped by SIGTSTP: the terminal is the shell's until the program is continued in the
-// foreground.
-volatile sig_atomic_t GivenBack = 0;
-volatile sig_atomic_t BreakNoted = 0;
-volatile sig_atomic_t ResizeNoted = 0;
-// Held back while a frame is drawn (a stop or an end in the middle of a frame would
-// give the terminal back inside a sequence) and while a handler runs (no handler runs
-// inside another, so the closing output is never interleaved).
-sigset_t HeldSignals;
-// What ends the program or asks for it (Ctrl-C, a resize) is let in while a frame
-// waits for a terminal that takes no output.
-sigset_t SignalsLetInWhileWaiting;
-
-TerminalBytes Frame;
-TerminalBytes Closing;
-ShownScreen Shown;
-const ScreenModel* LastModel = nullptr;
-
 enum ToneDevice { ToneNotTried, ToneSpeaker, ToneBell };
-ToneDevice Speaker = ToneNotTried;
-bool ToneSounding = false;
+
+// Everything the terminal's backend keeps while it has the terminal.  The signal
+// handlers use it too: it is plain memory with no allocation (but for the bytes
+// received, which no handler touches), and the handlers only read it or set the flags.
+struct TerminalState {
+  termios OriginalModes;
+  volatile sig_atomic_t Opened = 0;
+  // Stopped by SIGTSTP: the terminal is the shell's until the program is continued in
+  // the foreground.
+  volatile sig_atomic_t GivenBack = 0;
+  volatile sig_atomic_t BreakNoted = 0;
+  volatile sig_atomic_t ResizeNoted = 0;
+  // Held back while a frame is drawn (a stop or an end in the middle of a frame would
+  // give the terminal back inside a sequence) and while a handler runs (no handler runs
+  // inside another, so the closing output is never interleaved).
+  sigset_t HeldSignals;
+  // What ends the program or asks for it (Ctrl-C, a resize) is let in while a frame
+  // waits for a terminal that takes no output.
+  sigset_t SignalsLetInWhileWaiting;
+  // The handlers this backend installed, and what they replaced.
+  sigset_t InstalledSignals;
+  struct sigaction OriginalActions[NSIG];
+
+  TerminalBytes Frame;
+  TerminalBytes Closing;
+  ShownScreen Shown;
+  const ScreenModel* LastModel = nullptr;
+  // The terminal's character set, UTF-8 unless the locale names another that holds the
+  // Czech letters.
+  TerminalCharset Charset;
+  // The terminal's output goes through a description of its own that never blocks (see
+  // OpenOutput), so that the program can wait for a terminal that takes no output (its
+  // emulator stalled) and still end on a signal.  Where none can be opened, standard
+  // output is written as it is.
+  int Output = STDOUT_FILENO;
+  // Bytes received and not yet decoded: the start of a sequence, or keys typed ahead.
+  std::string ReceivedBytes;
+
+  ToneDevice Speaker = ToneNotTried;
+  bool ToneSounding = false;
+};
+TerminalState Terminal;
+
 // The speaker's clock, whose divisor KIOCSOUND takes.
 constexpr long SpeakerClockHertz = 1193180;
 
 // --- Output --------------------------------------------------------------------------
-
-// The terminal's output goes through a description of its own that never blocks (see
-// OpenOutput), so that the program can wait for a terminal that takes no output (its
-// emulator stalled) and still end on a signal.  Where none can be opened, standard
-// output is written as it is.
-int Output = STDOUT_FILENO;
 
 // What a frame waits for a terminal that takes no output, once a break is noted, and
 // what the output that gives the terminal back waits in all: the program is ending.
@@ -111,13 +124,13 @@ long MillisecondsNow() {
   return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
 }
 
-void HoldSignals(sigset_t& previous) { sigprocmask(SIG_BLOCK, &HeldSignals, &previous); }
+void HoldSignals(sigset_t& previous) { sigprocmask(SIG_BLOCK, &Terminal.HeldSignals, &previous); }
 
 // The mask for a wait that lets in what ends the program, from the mask held before.
 sigset_t LettingIn(const sigset_t& held) {
   sigset_t mask = held;
   for (int signal = 1; signal < NSIG; ++signal)
-    if (sigismember(&SignalsLetInWhileWaiting, signal) == 1) sigdelset(&mask, signal);
+    if (sigismember(&Terminal.SignalsLetInWhileWaiting, signal) == 1) sigdelset(&mask, signal);
   return mask;
 }
 
@@ -127,12 +140,12 @@ sigset_t LettingIn(const sigset_t& held) {
 // limited by the caller, once a break is noted: a Ctrl-C that came before the wait
 // began is never waited past.
 bool WaitForTerminal(int limitMilliseconds) {
-  pollfd terminal{Output, POLLOUT, 0};
+  pollfd terminal{Terminal.Output, POLLOUT, 0};
   if (limitMilliseconds >= 0) return poll(&terminal, 1, limitMilliseconds) != 0;
   sigset_t previous;
   HoldSignals(previous);
   const sigset_t lettingIn = LettingIn(previous);
-  const int ready = BreakNoted ? 1 : ppoll(&terminal, 1, nullptr, &lettingIn);
+  const int ready = Terminal.BreakNoted ? 1 : ppoll(&terminal, 1, nullptr, &lettingIn);
   sigprocmask(SIG_SETMASK, &previous, nullptr);
   return ready != 0;
 }
@@ -143,7 +156,7 @@ bool WaitForTerminal(int limitMilliseconds) {
 void WriteAll(const char* bytes, std::size_t length, int limitMilliseconds) {
   const long start = MillisecondsNow();
   while (length > 0) {
-    const ssize_t written = write(Output, bytes, length);
+    const ssize_t written = write(Terminal.Output, bytes, length);
     if (written > 0) {
       bytes += written;
       length -= static_cast<std::size_t>(written);
@@ -152,7 +165,7 @@ void WriteAll(const char* bytes, std::size_t length, int limitMilliseconds) {
     if (written < 0 && errno == EINTR) continue;
     if (written == 0 || errno != EAGAIN) return;
     int limit = limitMilliseconds;
-    if (BreakNoted && (limit < 0 || limit > BrokenFrameWaitMilliseconds))
+    if (Terminal.BreakNoted && (limit < 0 || limit > BrokenFrameWaitMilliseconds))
       limit = BrokenFrameWaitMilliseconds;
     const long left = limit < 0 ? -1 : limit - (MillisecondsNow() - start);
     if (limit >= 0 && left <= 0) return;
@@ -171,17 +184,13 @@ void OpenOutput() {
   const char* name = ttyname(STDOUT_FILENO);
   const int output =
       name == nullptr ? -1 : open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  Output = output >= 0 ? output : STDOUT_FILENO;
+  Terminal.Output = output >= 0 ? output : STDOUT_FILENO;
 }
 
 void CloseOutput() {
-  if (Output != STDOUT_FILENO) close(Output);
-  Output = STDOUT_FILENO;
+  if (Terminal.Output != STDOUT_FILENO) close(Terminal.Output);
+  Terminal.Output = STDOUT_FILENO;
 }
-
-// The terminal's character set, UTF-8 unless the locale names another that holds the
-// Czech letters.
-TerminalCharset Charset;
 
 TerminalCharset CharsetOfLocale() {
   char32_t glyphs[256];
@@ -238,13 +247,13 @@ void CloseTerminal();
 // Sends what gives the terminal back and puts back its modes; the cursor goes below
 // the program's text.  Used from the signal handlers, so it only writes from memory.
 void GiveTerminalBack() {
-  if (Speaker == ToneSpeaker) ioctl(STDOUT_FILENO, KIOCSOUND, 0);
-  Closing.Length = 0;
+  if (Terminal.Speaker == ToneSpeaker) ioctl(STDOUT_FILENO, KIOCSOUND, 0);
+  Terminal.Closing.Length = 0;
   // Resetting the scroll region moves the cursor home, so the position comes last.
-  AppendBytes(Closing, "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h");
-  AppendFinalPosition(LastModel, Shown, Closing);
-  Flush(Closing, ClosingWaitMilliseconds);
-  tcsetattr(STDIN_FILENO, TCSANOW, &OriginalModes);
+  AppendBytes(Terminal.Closing, "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h");
+  AppendFinalPosition(Terminal.LastModel, Terminal.Shown, Terminal.Closing);
+  Flush(Terminal.Closing, ClosingWaitMilliseconds);
+  tcsetattr(STDIN_FILENO, TCSANOW, &Terminal.OriginalModes);
 }
 
 // Continued: while the program was stopped the shell had the terminal in its own
@@ -252,27 +261,27 @@ void GiveTerminalBack() {
 // back at once, the scroll region and the whole screen with the next frame.  In the
 // background nothing is touched: being brought to the foreground continues it again.
 void TakeTerminalAgain() {
-  if (!Opened) return;
+  if (!Terminal.Opened) return;
   const pid_t foreground = tcgetpgrp(STDIN_FILENO);
   if (foreground != -1 && foreground != getpgrp()) return;
-  if (GivenBack) tcgetattr(STDIN_FILENO, &OriginalModes);
-  GivenBack = 0;
-  const termios modes = ProgramModes(OriginalModes);
+  if (Terminal.GivenBack) tcgetattr(STDIN_FILENO, &Terminal.OriginalModes);
+  Terminal.GivenBack = 0;
+  const termios modes = ProgramModes(Terminal.OriginalModes);
   // At once: a handler must not wait for output the terminal may never take.
   tcsetattr(STDIN_FILENO, TCSANOW, &modes);
-  ResizeNoted = 1;
+  Terminal.ResizeNoted = 1;
 }
 
-void NoteBreak(int) { BreakNoted = 1; }
-void NoteResize(int) { ResizeNoted = 1; }
+void NoteBreak(int) { Terminal.BreakNoted = 1; }
+void NoteResize(int) { Terminal.ResizeNoted = 1; }
 
 // Stops as the signal's own action would, with the terminal given back first, and
 // takes it again once continued.
 void StopOnSignal(int) {
   const int savedError = errno;
-  if (Opened && !GivenBack) {
+  if (Terminal.Opened && !Terminal.GivenBack) {
     GiveTerminalBack();
-    GivenBack = 1;
+    Terminal.GivenBack = 1;
   }
   struct sigaction stop {};
   struct sigaction ours {};
@@ -322,22 +331,19 @@ void ForEachEndingSignal(Step step) {
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) step(signal);
 }
 
-struct sigaction OriginalActions[NSIG];
-sigset_t InstalledSignals;
-
 void MakeSignalSets() {
-  sigemptyset(&HeldSignals);
-  sigemptyset(&SignalsLetInWhileWaiting);
+  sigemptyset(&Terminal.HeldSignals);
+  sigemptyset(&Terminal.SignalsLetInWhileWaiting);
   ForEachEndingSignal([](int signal) {
     if (IsFault(signal)) return;
-    sigaddset(&HeldSignals, signal);
-    sigaddset(&SignalsLetInWhileWaiting, signal);
+    sigaddset(&Terminal.HeldSignals, signal);
+    sigaddset(&Terminal.SignalsLetInWhileWaiting, signal);
   });
   for (int signal : {SIGINT, SIGWINCH}) {
-    sigaddset(&HeldSignals, signal);
-    sigaddset(&SignalsLetInWhileWaiting, signal);
+    sigaddset(&Terminal.HeldSignals, signal);
+    sigaddset(&Terminal.SignalsLetInWhileWaiting, signal);
   }
-  for (int signal : {SIGTSTP, SIGCONT}) sigaddset(&HeldSignals, signal);
+  for (int signal : {SIGTSTP, SIGCONT}) sigaddset(&Terminal.HeldSignals, signal);
 }
 
 // The status and the core of the signal's own action, not a status made to look so.
@@ -363,7 +369,7 @@ bool IsHandler(const struct sigaction& action) {
 // a fault of the program's own goes on to the handler that had it before, if any.
 void EndOnSignal(int signal, siginfo_t* info, void* context) {
   CloseTerminal();
-  const struct sigaction& before = OriginalActions[signal];
+  const struct sigaction& before = Terminal.OriginalActions[signal];
   if (!IsFault(signal) || info == nullptr || info->si_code <= 0 || !IsHandler(before))
     EndAsTheSignalWould(signal);
   if ((before.sa_flags & SA_SIGINFO) != 0) {
@@ -374,9 +380,9 @@ void EndOnSignal(int signal, siginfo_t* info, void* context) {
 }
 
 void InstallHandler(int signal, struct sigaction action) {
-  action.sa_mask = HeldSignals;
-  sigaction(signal, &action, &OriginalActions[signal]);
-  sigaddset(&InstalledSignals, signal);
+  action.sa_mask = Terminal.HeldSignals;
+  sigaction(signal, &action, &Terminal.OriginalActions[signal]);
+  sigaddset(&Terminal.InstalledSignals, signal);
 }
 
 // A signal that ends the program gives the terminal back first, unless whoever started
@@ -396,7 +402,7 @@ void InstallEndingHandler(int signal) {
 // No SA_RESTART: a read blocked on the keyboard returns, and the Ctrl-C is noticed.
 void InstallHandlers() {
   MakeSignalSets();
-  sigemptyset(&InstalledSignals);
+  sigemptyset(&Terminal.InstalledSignals);
   constexpr struct {
     int Signal;
     void (*Handler)(int);
@@ -414,8 +420,8 @@ void InstallHandlers() {
 
 void RestoreHandlers() {
   for (int signal = 1; signal < NSIG; ++signal)
-    if (sigismember(&InstalledSignals, signal) == 1)
-      sigaction(signal, &OriginalActions[signal], nullptr);
+    if (sigismember(&Terminal.InstalledSignals, signal) == 1)
+      sigaction(signal, &Terminal.OriginalActions[signal], nullptr);
 }
 
 // The terminal is gone (a hang-up without the signal, or a read error): end as the
@@ -430,29 +436,29 @@ void RestoreHandlers() {
 ConsoleOpening OpenTerminal() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return NotATerminal;
   if (!TerminalShowsScreens()) return TerminalCannotShowScreen;
-  if (tcgetattr(STDIN_FILENO, &OriginalModes) != 0) return NotATerminal;
-  const termios modes = ProgramModes(OriginalModes);
+  if (tcgetattr(STDIN_FILENO, &Terminal.OriginalModes) != 0) return NotATerminal;
+  const termios modes = ProgramModes(Terminal.OriginalModes);
   if (tcsetattr(STDIN_FILENO, TCSADRAIN, &modes) != 0) return NotATerminal;
-  BreakNoted = 0;
-  GivenBack = 0;
-  Charset = CharsetOfLocale();
+  Terminal.BreakNoted = 0;
+  Terminal.GivenBack = 0;
+  Terminal.Charset = CharsetOfLocale();
   OpenOutput();
-  Opened = 1;
+  Terminal.Opened = 1;
   InstallHandlers();
-  Frame.Length = 0;
-  ResizeNoted = 0;
-  AppendTerminalSize(MeasuredSize(), Shown, Frame);
-  Flush(Frame);
+  Terminal.Frame.Length = 0;
+  Terminal.ResizeNoted = 0;
+  AppendTerminalSize(MeasuredSize(), Terminal.Shown, Terminal.Frame);
+  Flush(Terminal.Frame);
   return ConsoleOpened;
 }
 
 void CloseTerminal() {
   sigset_t previous;
   HoldSignals(previous);
-  if (Opened) {
-    Opened = 0;
-    if (!GivenBack) GiveTerminalBack();
-    GivenBack = 0;
+  if (Terminal.Opened) {
+    Terminal.Opened = 0;
+    if (!Terminal.GivenBack) GiveTerminalBack();
+    Terminal.GivenBack = 0;
     RestoreHandlers();
     CloseOutput();
   }
@@ -460,19 +466,20 @@ void CloseTerminal() {
 }
 
 void ShowScreen(const ScreenModel& screen, int scrolledRows, bool cleared) {
-  LastModel = &screen;
-  if (!Opened || GivenBack) return;
+  Terminal.LastModel = &screen;
+  if (!Terminal.Opened || Terminal.GivenBack) return;
   // A stop in the middle of a frame would give the terminal back inside a sequence.
   sigset_t previous;
   HoldSignals(previous);
-  Frame.Length = 0;
+  Terminal.Frame.Length = 0;
   // A resize may have moved or reset the scroll region, and the terminal may have
   // rewrapped or dropped what it showed: the frame sets both up again and redraws.
-  const bool resized = ResizeNoted;
-  ResizeNoted = 0;
+  const bool resized = Terminal.ResizeNoted;
+  Terminal.ResizeNoted = 0;
   const TerminalSize size = resized ? MeasuredSize() : TerminalSize{};
-  AppendFrame(screen, scrolledRows, cleared, resized ? &size : nullptr, Charset, Shown, Frame);
-  Flush(Frame);
+  AppendFrame(screen, scrolledRows, cleared, resized ? &size : nullptr, Terminal.Charset,
+              Terminal.Shown, Terminal.Frame);
+  Flush(Terminal.Frame);
   sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
@@ -492,9 +499,10 @@ int ReadTerminalBytes(unsigned char* buffer, int size, int timeoutMilliseconds) 
   // here or ends the wait at once, and is never waited past.
   sigset_t previous;
   HoldSignals(previous);
-  if (ResizeNoted && LastModel != nullptr) ShowScreen(*LastModel, 0, false);
-  const int ready = BreakNoted ? -1 : WaitForKeys(timeoutMilliseconds, previous);
-  const bool interrupted = ready < 0 && (BreakNoted || errno == EINTR);
+  if (Terminal.ResizeNoted && Terminal.LastModel != nullptr)
+    ShowScreen(*Terminal.LastModel, 0, false);
+  const int ready = Terminal.BreakNoted ? -1 : WaitForKeys(timeoutMilliseconds, previous);
+  const bool interrupted = ready < 0 && (Terminal.BreakNoted || errno == EINTR);
   sigprocmask(SIG_SETMASK, &previous, nullptr);
   if (interrupted) return -1;
   if (ready == 0) return 0;
@@ -506,18 +514,16 @@ int ReadTerminalBytes(unsigned char* buffer, int size, int timeoutMilliseconds) 
   EndOnLostTerminal();
 }
 
-// Bytes received and not yet decoded: the start of a sequence, or keys typed ahead.
-std::string ReceivedBytes;
-
 // The key decoder takes UTF-8: a byte of another set is kept as the UTF-8 of its
 // character (escape sequences are ASCII in every set, and stay as they are).
 void KeepReceivedByte(unsigned char byte) {
-  if (Charset.Utf8 || byte < 0x80) {
-    ReceivedBytes += static_cast<char>(byte);
-  } else if (Charset.Utf8Length[byte] == 0) {
-    ReceivedBytes += static_cast<char>(0xFF);  // never valid UTF-8: an unknown character
+  if (Terminal.Charset.Utf8 || byte < 0x80) {
+    Terminal.ReceivedBytes += static_cast<char>(byte);
+  } else if (Terminal.Charset.Utf8Length[byte] == 0) {
+    Terminal.ReceivedBytes += static_cast<char>(0xFF);  // never valid UTF-8: an unknown character
   } else {
-    ReceivedBytes.append(Charset.Utf8OfByte[byte], Charset.Utf8Length[byte]);
+    Terminal.ReceivedBytes.append(Terminal.Charset.Utf8OfByte[byte],
+                                  Terminal.Charset.Utf8Length[byte]);
   }
 }
 
@@ -536,30 +542,30 @@ constexpr int SequenceWaitMilliseconds = 100;
 
 void ReadTerminalKeys(std::string& keys) {
   const std::size_t before = keys.size();
-  while (keys.size() == before && BreakNoted == 0) {
-    if (DecodePendingKey(ReceivedBytes, true, keys)) continue;
-    const bool partial = !ReceivedBytes.empty();
+  while (keys.size() == before && Terminal.BreakNoted == 0) {
+    if (DecodePendingKey(Terminal.ReceivedBytes, true, keys)) continue;
+    const bool partial = !Terminal.ReceivedBytes.empty();
     if (!ReceiveBytes(partial ? SequenceWaitMilliseconds : -1))
-      DecodePendingKey(ReceivedBytes, false, keys);
+      DecodePendingKey(Terminal.ReceivedBytes, false, keys);
   }
 }
 
-bool BreakRequested() { return BreakNoted != 0; }
+bool BreakRequested() { return Terminal.BreakNoted != 0; }
 
 void SoundTone(int hertz) {
-  if (Speaker == ToneNotTried)
-    Speaker = ioctl(STDOUT_FILENO, KIOCSOUND, 0) == 0 ? ToneSpeaker : ToneBell;
-  if (Speaker == ToneSpeaker) {
+  if (Terminal.Speaker == ToneNotTried)
+    Terminal.Speaker = ioctl(STDOUT_FILENO, KIOCSOUND, 0) == 0 ? ToneSpeaker : ToneBell;
+  if (Terminal.Speaker == ToneSpeaker) {
     ioctl(STDOUT_FILENO, KIOCSOUND, hertz > 0 ? SpeakerClockHertz / hertz : 0);
-  } else if (!ToneSounding) {
+  } else if (!Terminal.ToneSounding) {
     WriteAll("\a", 1, -1);
   }
-  ToneSounding = true;
+  Terminal.ToneSounding = true;
 }
 
 void SilenceTone() {
-  if (Speaker == ToneSpeaker) ioctl(STDOUT_FILENO, KIOCSOUND, 0);
-  ToneSounding = false;
+  if (Terminal.Speaker == ToneSpeaker) ioctl(STDOUT_FILENO, KIOCSOUND, 0);
+  Terminal.ToneSounding = false;
 }
 
 void PauseMilliseconds(int milliseconds) {
