@@ -25,7 +25,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/other" "$work/linux"
 if [ "$runner" = default ]; then
   prefix=${KOMBINACE_WINE_PREFIX:-$(dirname "$other")/../wine-prefix}
-  (cd "$work/other" && "$here/run-under-wine" "$prefix" "$other" "${more[@]}" >/dev/null)
+  (cd "$work/other" && "$here/../wine/run-under-wine" "$prefix" "$other" "${more[@]}" >/dev/null)
 else
   read -r -a command <<<"$runner"
   (cd "$work/other" && "${command[@]}" "$other" "${more[@]}" >/dev/null)
