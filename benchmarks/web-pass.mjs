@@ -1,6 +1,7 @@
 // Times whole passes of the site's program (kombinace.wasm of scripts/build-web, with
-// its asyncify pass) under node, on the page's own files (web/wasi.js) and a page of
-// keys typed in advance that draws nothing:
+// its asyncify pass) under node, on the page's own files and waits (web/wasi.js,
+// web/asyncify.js, as the site has them) and a page of keys typed in advance that draws
+// nothing:
 //
 //   node benchmarks/web-pass.mjs SITE [ENTRY...]
 //
@@ -15,12 +16,12 @@ import { pathToFileURL } from 'node:url';
 
 const [site, ...given] = process.argv.slice(2);
 const entries = given.length > 0 ? given : ['12 kOhm', '0.1000000000u'];
-const { MemoryFolder, ProgramExit, WasiImports } = await import(pathToFileURL(path.resolve(site, 'wasi.js')));
+const SiteModule = (name) => import(pathToFileURL(path.resolve(site, name)));
+const { MemoryFolder, ProgramExit, WasiImports } = await SiteModule('wasi.js');
+const { Asyncify } = await SiteModule('asyncify.js');
 
 const Columns = 80;
 const Rows = 25;
-const UnwindSavedOffset = 16;
-const UnwindBytes = 64 * 1024;
 const Prompt = 'stiskem K program ukončíte';
 
 // The keys of the whole run: any key at the start screen, each entry with its Enter
@@ -53,26 +54,9 @@ const ScreenShows = (text) => {
   return false;
 };
 
-let unwindArea = 0;
-let pending = null;
-let rewinding = false;
-let resumed = 0;
-const Waiting = (start) => (...args) => {
-  if (rewinding) {
-    rewinding = false;
-    instance.exports.asyncify_stop_rewind();
-    return resumed;
-  }
-  pending = start(...args);
-  const view = new DataView(instance.exports.memory.buffer);
-  view.setUint32(unwindArea, unwindArea + UnwindSavedOffset, true);
-  view.setUint32(unwindArea + 4, unwindArea + UnwindSavedOffset + UnwindBytes, true);
-  instance.exports.asyncify_start_unwind(unwindArea);
-  return 0;
-};
-
+const program = new Asyncify();
 const page = {
-  console_present: (area) => { unwindArea = area; return 1; },
+  console_present: (area) => { program.KeepUnwindArea(area); return 1; },
   show_screen(cells) {
     frame = new Uint16Array(instance.exports.memory.buffer, cells, 2 * Rows * Columns);
     if (enteredAt !== null && ScreenShows(Prompt)) {
@@ -80,7 +64,7 @@ const page = {
       enteredAt = null;
     }
   },
-  next_key: Waiting((eventPointer) => new Promise((resolve) => {
+  next_key: program.Waiting((eventPointer) => new Promise((resolve) => {
     const key = keys.shift();
     if (key === undefined) throw new Error('web-pass: the program wants more keys');
     if (key[0] === 13) {
@@ -92,7 +76,7 @@ const page = {
   })),
   break_requested: () => 0,
   start_tone: () => {},
-  wait: Waiting((milliseconds) => {
+  wait: program.Waiting((milliseconds) => {
     waited += milliseconds;
     return new Promise((resolve) => setTimeout(() => resolve(0), milliseconds));
   }),
@@ -105,20 +89,11 @@ const wasi = WasiImports({ args: ['kombinace'], folder: new MemoryFolder(), outp
 const module = await WebAssembly.compile(fs.readFileSync(path.join(site, 'kombinace.wasm')));
 instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: wasi, kombinace: page });
 let code = 0;
-for (;;) {
-  try {
-    instance.exports._start();
-  } catch (error) {
-    if (!(error instanceof ProgramExit)) throw error;
-    code = error.Code;
-    break;
-  }
-  if (pending === null) break;
-  instance.exports.asyncify_stop_unwind();
-  resumed = await pending;
-  pending = null;
-  rewinding = true;
-  instance.exports.asyncify_start_rewind(unwindArea);
+try {
+  await program.Run(instance);
+} catch (error) {
+  if (!(error instanceof ProgramExit)) throw error;
+  code = error.Code;
 }
 entries.forEach((entry, i) => {
   const [total, tones] = times[i] || [NaN, NaN];

@@ -2,26 +2,23 @@
 // PC colours, its cursor, the keys of the keyboard (and of the buttons for a phone),
 // tones through Web Audio, and Ctrl-C as the break.  The program (kombinace.wasm) calls
 // the functions of module "kombinace" below; its key wait and its waits return to the
-// page's event loop and come back later (binaryen's asyncify pass, run by
-// scripts/build-web: the program's stack is put aside while the page goes on, and
-// rebuilt when the key or the time has come).  The working files live in the page's
-// memory (wasi.js); after each pass (at the key wait after the page was written whole)
-// the page offers that hodnoty.html to open and to save, with its picture.
+// page's event loop and come back later (asyncify.js: the program's stack is put aside
+// while the page goes on, and rebuilt when the key or the time has come).  The working
+// files live in the page's memory (wasi.js); after each pass (at the key wait after the
+// page was written whole) the page offers that hodnoty.html to open and to save, with
+// its picture.
 //
 // The program starts by the start button (or any key), since a browser lets a page
 // sound only after the user did something in it: so the start screen's signal is heard.
 // Keys the program does not read (the browser's reload, zoom, address bar, Tab, ...)
 // stay the browser's; a paste is typed into the program key by key.
+import { Asyncify } from './asyncify.js';
 import { MemoryFolder, ProgramExit, WasiImports } from './wasi.js';
 
 const Columns = 80;
 const Rows = 25;
 const BlinkBit = 16;
 const PageName = 'hodnoty.html';
-// The program's UnwindArea (platform/web/console.cc): two words, where the saved part
-// starts and ends, then the saved part, 16 bytes in and 64 KiB long.
-const UnwindSavedOffset = 16;
-const UnwindBytes = 64 * 1024;
 
 // The PC scan code of each key's place, by KeyboardEvent.code.
 const ScanCodes = {
@@ -437,30 +434,10 @@ async function RunProgram() {
   if (programModule === null)
     programModule = await WebAssembly.compileStreaming(fetch('kombinace.wasm'));
   let instance = null;
-  let unwindArea = 0;
-  let pending = null;    // the promise the program waits for, while it is unwound
-  let rewinding = false;
-  let resumed = 0;       // what the waiting call returns once the program is rewound
-
-  // An import that waits: the first call unwinds the program and leaves its promise;
-  // the call again during the rewinding gives the promise's value.
-  const Waiting = (start) => (...args) => {
-    if (rewinding) {
-      rewinding = false;
-      instance.exports.asyncify_stop_rewind();
-      return resumed;
-    }
-    pending = start(...args);
-    const view = new DataView(instance.exports.memory.buffer);
-    view.setUint32(unwindArea, unwindArea + UnwindSavedOffset, true);
-    view.setUint32(unwindArea + 4, unwindArea + UnwindSavedOffset + UnwindBytes, true);
-    instance.exports.asyncify_start_unwind(unwindArea);
-    return 0;
-  };
-
+  const program = new Asyncify();
   const page = {
     console_present: (area) => {
-      unwindArea = area;
+      program.KeepUnwindArea(area);
       return 1;
     },
     show_screen(cellsPointer, column, row) {
@@ -468,7 +445,7 @@ async function RunProgram() {
       cursor = { Column: column, Row: row };
       ScheduleDraw();
     },
-    next_key: Waiting((eventPointer) => new Promise((resolve) => {
+    next_key: program.Waiting((eventPointer) => new Promise((resolve) => {
       OfferWrittenPage();
       const Take = () => {
         if (breakRequested) { resolve(0); return; }
@@ -480,7 +457,7 @@ async function RunProgram() {
     })),
     break_requested: () => (breakRequested ? 1 : 0),
     start_tone: StartTone,
-    wait: Waiting((milliseconds) => {
+    wait: program.Waiting((milliseconds) => {
       waitedMilliseconds += milliseconds;
       return new Promise((resolve) => setTimeout(() => resolve(0), milliseconds));
     }),
@@ -496,21 +473,13 @@ async function RunProgram() {
   });
   instance = await WebAssembly.instantiate(programModule, { wasi_snapshot_preview1: wasi, kombinace: page });
 
-  for (;;) {
-    try {
-      instance.exports._start();
-    } catch (error) {
-      if (error instanceof ProgramExit) return error.Code;
-      throw error;
-    }
-    if (pending === null) return 0;
-    instance.exports.asyncify_stop_unwind();
-    ScheduleDraw();
-    resumed = await pending;
-    pending = null;
-    rewinding = true;
-    instance.exports.asyncify_start_rewind(unwindArea);
+  try {
+    await program.Run(instance, ScheduleDraw);
+  } catch (error) {
+    if (error instanceof ProgramExit) return error.Code;
+    throw error;
   }
+  return 0;
 }
 
 async function Start() {

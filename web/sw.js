@@ -4,9 +4,9 @@
 // the new store is filled, the old one removed.
 const Version = 'VERZE_WEBU';
 const Store = `kombinace-${Version}`;
-const Files = ['./', 'index.html', 'console.js', 'wasi.js', 'styl.css', 'kombinace.wasm',
-  'zapojeni.bmp', 'zapojeni.png', 'manifest.webmanifest', 'ikona.svg', 'ikona-192.png',
-  'ikona-512.png'];
+const Files = ['./', 'index.html', 'console.js', 'asyncify.js', 'wasi.js', 'styl.css',
+  'kombinace.wasm', 'zapojeni.bmp', 'zapojeni.png', 'manifest.webmanifest', 'ikona.svg',
+  'ikona-192.png', 'ikona-512.png'];
 
 // From the server itself, past the browser's cache, which may hold the old files.
 self.addEventListener('install', (event) => {

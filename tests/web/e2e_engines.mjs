@@ -11,15 +11,16 @@
 // pass (the largest), K, a new start and Ctrl-C; then 42 entries drawn from a fixed seed,
 // whose screens and pages must be the x86-64 build's.  It prints each pass's time from
 // Enter to the closing prompt as the page measures it.  Everything the browser and the
-// comparison write stays in WORK: the browser's profile, its home, caches and runtime
-// folders, and its downloads.  Exit code 77 (skipped) when the engine's browser is not
-// installed.
-import { execFileSync, spawn } from 'node:child_process';
+// comparison write stays in WORK: the browser's profile, its home, caches, runtime and
+// temporary folders, and its downloads (browser_folders.mjs, removed at the end).  Exit
+// code 77 (skipped) when the engine's browser is not installed.
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import net from 'node:net';
 import path from 'node:path';
 import process from 'node:process';
+import { BrowserFolders } from './browser_folders.mjs';
+import { FindOnPath, MaskBackground, NativePasses, Serve } from './e2e_common.mjs';
 
 const [engine, site, nativePassFiles, work] = process.argv.slice(2).map((a, i) => (i === 0 ? a : path.resolve(a)));
 const Timeout = 60000;
@@ -39,15 +40,6 @@ function Skip(why) {
   process.exit(77);
 }
 
-function FindOnPath(names) {
-  for (const folder of (process.env.PATH || '').split(':'))
-    for (const name of names) {
-      const candidate = path.join(folder, name);
-      if (fs.existsSync(candidate)) return candidate;
-    }
-  return null;
-}
-
 const Pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
 // Waits until condition() gives something other than false, null or undefined.
@@ -61,29 +53,6 @@ async function WaitUntil(condition, what) {
   }
 }
 
-// A home of the browser's own in WORK: HOME, the XDG folders and TMPDIR, so that it
-// leaves nothing in the user's home or /tmp.
-function BrowserEnvironment(name) {
-  const home = path.join(work, `${name}-home`);
-  fs.rmSync(home, { recursive: true, force: true });
-  const folders = { HOME: home, XDG_CONFIG_HOME: 'config', XDG_CACHE_HOME: 'cache', XDG_DATA_HOME: 'data',
-    XDG_STATE_HOME: 'state', XDG_RUNTIME_DIR: 'run', TMPDIR: 'tmp', Downloads: 'Downloads', Profile: 'profile' };
-  const environment = { ...process.env };
-  for (const [variable, folder] of Object.entries(folders)) {
-    const full = variable === 'HOME' ? home : path.join(home, folder);
-    fs.mkdirSync(full, { recursive: true, mode: 0o700 });
-    environment[variable] = full;
-  }
-  // GLib asks here where downloads go.
-  fs.writeFileSync(path.join(environment.XDG_CONFIG_HOME, 'user-dirs.dirs'),
-    'XDG_DOWNLOAD_DIR="$HOME/Downloads"\n');
-  const downloads = environment.Downloads;
-  const profile = environment.Profile;
-  delete environment.Downloads;
-  delete environment.Profile;
-  return { Environment: environment, Downloads: downloads, Profile: profile };
-}
-
 // --- The engines: the same few operations on each ------------------------------------
 //
 // Open(address), Run(function, ...arguments) in the page, Type(text), Press(key) with
@@ -93,14 +62,8 @@ function BrowserEnvironment(name) {
 
 function PuppeteerOptions(which, executablePath, home) {
   const args = [`--window-size=${Viewport.width},${Viewport.height}`];
-  if (which === 'chrome') {
-    // Its sandbox refuses to run as root.
-    if (process.getuid?.() === 0) args.push('--no-sandbox');
-    // It makes a socket in TMPDIR, whose path must be short: a relative one, from its
-    // home, which it starts in.
-    home.Environment.TMPDIR = 'tmp';
-    process.chdir(home.Environment.HOME);
-  }
+  // Its sandbox refuses to run as root.
+  if (which === 'chrome' && process.getuid?.() === 0) args.push('--no-sandbox');
   return {
     browser: which, executablePath, headless: true, userDataDir: home.Profile, env: home.Environment,
     args, defaultViewport: Viewport,
@@ -117,7 +80,7 @@ async function PuppeteerEngine(which) {
   const names = which === 'chrome' ? ['chromium', 'chromium-browser'] : ['firefox-esr', 'firefox'];
   const executablePath = FindOnPath(names);
   if (executablePath === null) Skip(`no ${names[0]} on the PATH`);
-  const home = BrowserEnvironment(which);
+  const home = BrowserFolders(which, work);
   const browser = await puppeteer.launch(PuppeteerOptions(which, executablePath, home));
   let page = null;
   const errors = [];
@@ -189,7 +152,7 @@ async function WebKitEngine() {
   if (FindOnPath(['WebKitWebDriver']) === null || miniBrowser === undefined) Skip('no WebKitWebDriver or MiniBrowser');
   if (FindOnPath(['xvfb-run']) === null) Skip('no xvfb-run');
   const { Builder, By, Key } = await import('selenium-webdriver');
-  const home = BrowserEnvironment('webkit');
+  const home = BrowserFolders('webkit', work);
   const { Port: port, Stop } = await StartWebKitDriver(home);
   let driver;
   try {
@@ -227,25 +190,6 @@ async function WebKitEngine() {
 }
 
 // --- The page ------------------------------------------------------------------------
-
-const Types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.png': 'image/png', '.bmp': 'image/bmp' };
-
-// Any static server would do: this one sends the files and their types, nothing more.
-function Serve(folder) {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-    const file = path.join(folder, path.normalize(name));
-    if (!file.startsWith(path.resolve(folder)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': Types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 const Rows = (browser) => browser.Run(() => window.kombinace.ScreenRows().map((r) => r.trimEnd()));
 
@@ -348,8 +292,6 @@ const PageText = (browser) => browser.Run(() => {
   return text;
 });
 
-const MaskBackground = (text) => text.replace(/bgcolor="#?[0-9A-Fa-f]{6}"/g, 'bgcolor="??????"');
-
 // The download of hodnoty.html, once it is whole (no partial file beside it) and as
 // long as the page.
 async function Download(browser, length) {
@@ -367,18 +309,11 @@ async function Download(browser, length) {
 // --- The x86-64 build's passes -------------------------------------------------------
 
 // Its table and SeededEntries more from Seed: typed entry -> { Screen rows, Page }.
-function NativePasses() {
+function NativeTableAndSeeded() {
   const folder = path.join(work, 'native');
   fs.rmSync(folder, { recursive: true, force: true });
   fs.mkdirSync(folder, { recursive: true });
-  execFileSync(nativePassFiles, [String(SeededEntries), String(Seed)], { cwd: folder, stdio: 'ignore' });
-  const passes = [];
-  for (let number = 1; fs.existsSync(path.join(folder, `${number}.screen`)); ++number) {
-    const screen = fs.readFileSync(path.join(folder, `${number}.screen`), 'utf8').split('\n');
-    passes.push({ Typed: screen[0].replace(/^Hodnota a jednotka: {10}/, ''), Screen: screen,
-      Page: fs.readFileSync(path.join(folder, `${number}.html`)).toString('latin1') });
-  }
-  return passes;
+  return NativePasses(nativePassFiles, folder, [String(SeededEntries), String(Seed)]);
 }
 
 // --- The scenario --------------------------------------------------------------------
@@ -468,7 +403,7 @@ if (!(engine in Engines)) {
   process.exit(2);
 }
 fs.mkdirSync(work, { recursive: true });
-const passes = NativePasses();
+const passes = NativeTableAndSeeded();
 const server = await Serve(site);
 const address = `http://127.0.0.1:${server.address().port}/index.html`;
 const browser = await Engines[engine]();

@@ -22,14 +22,13 @@
 // place of the old one.  With SCREENSHOTS (a
 // folder) it saves the console, the opened page and the phone there.  Chromium is the
 // one on the PATH, with folders of its own (browser_folders.mjs), removed at the end.
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import process from 'node:process';
 import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
-import { BrowserEnvironment } from './browser_folders.mjs';
+import { BrowserFolders } from './browser_folders.mjs';
+import { FindOnPath, MaskBackground, NativePasses, Serve } from './e2e_common.mjs';
 
 const [site, nativePassFiles, screenshots] = process.argv.slice(2).map((a) => path.resolve(a));
 const Timeout = Number(process.env.E2E_TIMEOUT || 60000);
@@ -41,53 +40,17 @@ function Check(condition, what) {
   console.error(`e2e_page: ${what}`);
 }
 
-function FindOnPath(names) {
-  for (const folder of (process.env.PATH || '').split(':'))
-    for (const name of names) {
-      const candidate = path.join(folder, name);
-      if (fs.existsSync(candidate)) return candidate;
-    }
-  return null;
-}
-
 // Everything the browser keeps goes to folders of its own (browser_folders.mjs), not to
-// the home folder; the test's own files, its profile and downloads beside them.
-const browserEnvironment = BrowserEnvironment('chromium');
+// the home folder, with its profile and downloads; the test's own files beside them.
+const browserFolders = BrowserFolders('chromium');
 const work = fs.mkdtempSync(path.join(process.env.TMPDIR, 'e2e_page-'));
 
 // The x86-64 build's page of "12 kOhm", from its table of passes.
 function NativePage() {
-  const folder = fs.mkdtempSync(path.join(work, 'native-'));
-  execFileSync(nativePassFiles, [], { cwd: folder, stdio: 'ignore' });
-  for (const name of fs.readdirSync(folder).filter((n) => n.endsWith('.screen'))) {
-    const firstRow = fs.readFileSync(path.join(folder, name), 'utf8').split('\n')[0];
-    if (firstRow.trimEnd() === 'Hodnota a jednotka:          12 kOhm')
-      return fs.readFileSync(path.join(folder, name.replace('.screen', '.html')));
-  }
-  throw new Error('the table of passes has no "12 kOhm"');
-}
-
-const MaskBackground = (bytes) =>
-  Buffer.from(bytes).toString('latin1').replace(/bgcolor="#?[0-9A-Fa-f]{6}"/g, 'bgcolor="??????"');
-
-const Types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.png': 'image/png', '.bmp': 'image/bmp', '.svg': 'image/svg+xml',
-  '.webmanifest': 'application/manifest+json' };
-
-// Any static server would do: this one sends the files and their types, nothing more.
-function Serve(folder) {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-    const file = path.join(folder, path.normalize(name));
-    if (!file.startsWith(path.resolve(folder)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': Types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+  const twelve = NativePasses(nativePassFiles, fs.mkdtempSync(path.join(work, 'native-')))
+    .find((pass) => pass.Typed.trimEnd() === '12 kOhm');
+  if (twelve === undefined) throw new Error('the table of passes has no "12 kOhm"');
+  return twelve.Page;
 }
 
 const Rows = (page) => page.evaluate(() => window.kombinace.ScreenRows().map((r) => r.trimEnd()));
@@ -308,7 +271,7 @@ async function Laptop(browser, address, nativePage) {
   const downloaded = fs.readFileSync(path.join(saved, 'hodnoty.html'));
   const pageA = await PageFile(page);
   Check(downloaded.equals(pageA), 'the download differs from the file the program wrote');
-  Check(MaskBackground(downloaded) === MaskBackground(nativePage),
+  Check(MaskBackground(downloaded.toString('latin1')) === MaskBackground(nativePage),
     'the downloaded page differs from the x86-64 build\'s');
   Check(fs.readFileSync(path.join(saved, 'zapojeni.bmp')).equals(fs.readFileSync(path.join(site, 'zapojeni.bmp'))),
     'the picture\'s download differs from the site\'s');
@@ -441,7 +404,7 @@ async function Offline(browserOptions) {
   fs.cpSync(site, copy, { recursive: true });
   const server = await Serve(copy);
   const address = `http://127.0.0.1:${server.address().port}/index.html`;
-  const context = await chromium.launchPersistentContext(path.join(work, 'profile'),
+  const context = await chromium.launchPersistentContext(browserFolders.Profile,
     { ...browserOptions, viewport: { width: 1280, height: 720 } });
   const page = context.pages()[0] || await context.newPage();
   page.on('pageerror', (error) => Check(false, `error in the offline page: ${error.message}`));
@@ -502,8 +465,7 @@ const nativePage = NativePage();
 const server = await Serve(site);
 const address = `http://127.0.0.1:${server.address().port}/index.html`;
 const browserOptions = {
-  executablePath, downloadsPath: path.join(work, 'downloads'),
-  env: browserEnvironment,
+  executablePath, downloadsPath: browserFolders.Downloads, env: browserFolders.Environment,
 };
 const browser = await chromium.launch(browserOptions);
 try {
