@@ -43,12 +43,16 @@ function Skip(why) {
 const Pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
 // Waits until condition() gives something other than false, null or undefined.
+// The screen as the page shows it, for a failure's report; what there is of it.
+let ShowScreen = async () => '(no page yet)';
+const ScreenForReport = () => ShowScreen().catch((error) => `(unreadable: ${error.message})`);
+
 async function WaitUntil(condition, what) {
   const end = Date.now() + Timeout;
   for (;;) {
     const value = await condition();
     if (value !== false && value !== null && value !== undefined) return value;
-    if (Date.now() > end) throw new Error(`e2e_engines (${engine}): waited in vain for ${what}`);
+    if (Date.now() > end) throw new Error(`e2e_engines (${engine}): waited in vain for ${what}; the screen:\n${await ScreenForReport()}`);
     await Pause(20);
   }
 }
@@ -275,10 +279,11 @@ function InstallPassProbe() {
         probe.Prompt = performance.now();
         probe.Waited = window.kombinace.WaitedMilliseconds() - probe.Waited;
       } else {
-        requestAnimationFrame(Look);
+        // Not a frame of the page's: an engine may hold its frames back under load.
+        setTimeout(Look, 5);
       }
     };
-    requestAnimationFrame(Look);
+    setTimeout(Look, 5);
   };
   document.addEventListener('keydown', OnKey, true);
 }
@@ -303,6 +308,10 @@ async function Download(browser, length) {
     return names.includes('hodnoty.html') && !names.some((n) => /\.(part|crdownload|download)$/.test(n)) &&
       fs.statSync(file).size === length;
   }, 'the download of hodnoty.html');
+  // The page gives the focus back to the console after the click; until then a key goes
+  // to the link, as a focused link's keys do.
+  await WaitUntil(() => browser.Run(() => document.activeElement === document.getElementById('obrazovka')),
+    'the focus back on the console');
   return fs.readFileSync(file);
 }
 
@@ -407,6 +416,7 @@ const passes = NativeTableAndSeeded();
 const server = await Serve(site);
 const address = `http://127.0.0.1:${server.address().port}/index.html`;
 const browser = await Engines[engine]();
+ShowScreen = async () => (await Rows(browser)).join('\n');
 try {
   const times = await Scenario(browser, address, passes);
   for (const [typed, time] of times)
