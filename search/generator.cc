@@ -1,7 +1,9 @@
 #include "search/generator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "entry/value_entry.h"
 #include "platform/files.h"
@@ -100,17 +102,41 @@ struct RecordBatch {
 
 // The pass's part values by value, ascending, as table indexes: every three-part total
 // grows with its slot-3 value, so the parts that can give a total inside the band stand
-// together in this order.
+// together in this order.  Value holds the values in that order; FirstOfExponent[e]
+// is the first position whose value's biased binary exponent is e or more, so that the
+// place of any value is found with a step or two.
+constexpr int DoubleExponents = 2048;
+
 struct ValueOrder {
   int TableIndex[MostPartValues];
+  double Value[MostPartValues];
+  std::int16_t FirstOfExponent[DoubleExponents];
   int Count;
 };
+
+int BiasedExponent(double value) {
+  return static_cast<int>((std::bit_cast<std::uint64_t>(value) >> 52) & (DoubleExponents - 1));
+}
 
 void OrderByValue(const PartValueTable& parts, ValueOrder& order) {
   order.Count = parts.Count;
   for (int n = 0; n < parts.Count; ++n) order.TableIndex[n] = n;
   std::sort(order.TableIndex, order.TableIndex + parts.Count,
             [&parts](int a, int b) { return parts.Parts[a].Value < parts.Parts[b].Value; });
+  for (int n = 0; n < parts.Count; ++n) order.Value[n] = parts.Parts[order.TableIndex[n]].Value;
+  int position = 0;
+  for (int exponent = 0; exponent < DoubleExponents; ++exponent) {
+    while (position < parts.Count && BiasedExponent(order.Value[position]) < exponent) ++position;
+    order.FirstOfExponent[exponent] = static_cast<std::int16_t>(position);
+  }
+}
+
+// The first position whose value is `value` or more (beyond 0 or a NaN: the first).
+int PositionOfValue(const ValueOrder& order, double value) {
+  if (!(value > 0)) return 0;
+  int position = order.FirstOfExponent[BiasedExponent(value)];
+  while (position < order.Count && order.Value[position] < value) ++position;
+  return position;
 }
 
 // What one search works with: the band and the entered value of the pass, its table
@@ -203,39 +229,76 @@ void TryTwoPartTopology(std::uint8_t topology, PartPair& pair, SearchPass& pass)
     TryStoredTotal(total, topology, pair, pass.TwoPartThird, pass);
 }
 
-// The first position in the value order, from `begin` on, whose rough total passes
-// `reached`, the count when there is none: a position where the test turns from failed
-// to passed, which would be the only one if the rough totals were in order.
-template <int Topology, typename Test>
-int FirstPositionWhere(const RoughPairTerms& rough, const SearchPass& pass, int begin,
-                       Test reached) {
-  int end = pass.Order.Count;
-  while (begin < end) {
-    const int middle = begin + (end - begin) / 2;
-    const PartValue& third = pass.Parts.Parts[pass.Order.TableIndex[middle]];
-    if (reached(RoughThreePartTotal<Topology>(rough, third)))
-      end = middle;
-    else
-      begin = middle + 1;
+// The slot-3 value whose exact total, from the rough pair terms, would be `total`:
+// only a guess where to look, since the exact totals of the parts are not formed.
+template <int Topology>
+double ThirdValueForTotal(const RoughPairTerms& rough, double total) {
+  if constexpr (Topology == 2) {
+    return total - rough.Sum;
+  } else if constexpr (Topology == 3) {
+    return total - rough.Parallel;
+  } else if constexpr (Topology == 4) {
+    return rough.Sum > total ? rough.Sum * total / (rough.Sum - total) : HUGE_VAL;
+  } else {
+    return rough.Reciprocals * total < 1.0 ? total / (1.0 - rough.Reciprocals * total) : HUGE_VAL;
   }
-  return begin;
+}
+
+template <int Topology>
+double RoughTotalAt(const RoughPairTerms& rough, const SearchPass& pass, int position) {
+  return RoughThreePartTotal<Topology>(rough, pass.Parts.Parts[pass.Order.TableIndex[position]]);
+}
+
+// Positions [Begin, End) of the value order outside which no rough total of the pair
+// lies inside the widened band: the total before Begin lies below the rough band's lower
+// end, the one at End above its upper end.  The exact total grows with the slot-3 value
+// and each rough total lies within 2^-50 of it, so every total before the first and after
+// the second lies below and above the widened band, even where roundings put the rough
+// totals of near neighbours out of order.  Where to look is guessed from the formula
+// solved for slot 3; the guess only saves time, the tests on the rough totals decide.
+struct PositionRange {
+  int Begin;
+  int End;
+};
+
+template <int Topology>
+PositionRange PositionsReachingBand(const RoughPairTerms& rough, const SearchPass& pass) {
+  const Band& band = pass.Limits;
+  const int count = pass.Order.Count;
+  int begin = PositionOfValue(pass.Order, ThirdValueForTotal<Topology>(rough, band.RoughLower));
+  while (begin > 0 && RoughTotalAt<Topology>(rough, pass, begin - 1) >= band.RoughLower) --begin;
+  int end = PositionOfValue(pass.Order, ThirdValueForTotal<Topology>(rough, band.RoughUpper));
+  if (end < begin) end = begin;
+  while (end < count && RoughTotalAt<Topology>(rough, pass, end) <= band.RoughUpper) ++end;
+  return {begin, end};
+}
+
+// Whatever slot 3 holds, a series total exceeds the pair's term and a parallel one stays
+// below it (below the reciprocal of the pair's reciprocals for three in parallel): where
+// the band lies beyond that on the rough band, no rough total reaches the widened band.
+template <int Topology>
+bool BandOutOfReach(const RoughPairTerms& rough, const Band& band) {
+  if constexpr (Topology == 2) {
+    return rough.Sum > band.RoughUpper;
+  } else if constexpr (Topology == 3) {
+    return rough.Parallel > band.RoughUpper;
+  } else if constexpr (Topology == 4) {
+    return rough.Sum < band.RoughLower;
+  } else {
+    return rough.Reciprocals * band.RoughLower > 1.0;
+  }
 }
 
 // The slot-3 parts whose rough totals lie inside the widened band, as table indexes in
-// loop order.  The exact total grows with the slot-3 value and each rough total lies
-// within 2^-50 of it; so outside the positions found against the rough band (the
-// widened band widened again by 2^-45) no rough total lies inside the widened band, even
-// where roundings put the rough totals of near neighbours out of order.
+// loop order: the same parts, in the same order, as a test of every part would give.
 template <int Topology>
 int CandidatesForThirdSlot(const PartPair& pair, const SearchPass& pass,
                            int (&candidates)[MostPartValues]) {
   const Band& band = pass.Limits;
-  const int begin = FirstPositionWhere<Topology>(
-      pair.Rough, pass, 0, [&band](double t) { return t >= band.RoughLower; });
-  const int end = FirstPositionWhere<Topology>(pair.Rough, pass, begin,
-                                               [&band](double t) { return t > band.RoughUpper; });
+  if (BandOutOfReach<Topology>(pair.Rough, band)) return 0;
+  const PositionRange range = PositionsReachingBand<Topology>(pair.Rough, pass);
   int count = 0;
-  for (int position = begin; position < end; ++position) {
+  for (int position = range.Begin; position < range.End; ++position) {
     const int third = pass.Order.TableIndex[position];
     candidates[count] = third;
     count += LiesWithin(RoughThreePartTotal<Topology>(pair.Rough, pass.Parts.Parts[third]),
