@@ -4,6 +4,8 @@
 // tests' folder in memory.
 #include "platform/files.h"
 
+#include <cstring>
+
 #include "numbers/run_time_error.h"
 #include "platform/file_system.h"
 
@@ -168,7 +170,8 @@ void ReadRecord(RecordFile& file, unsigned char* record, std::source_location wh
     FillReadAhead(file, where);
     if (file.ReadAheadEnd < file.RecordSize) RunTimeErrorReport(DiskReadError, where);
   }
-  for (int i = 0; i < file.RecordSize; ++i) record[i] = file.ReadAhead[file.ReadAheadStart + i];
+  std::memcpy(record, file.ReadAhead + file.ReadAheadStart,
+              static_cast<std::size_t>(file.RecordSize));
   file.ReadAheadStart += file.RecordSize;
   file.Position += file.RecordSize;
 }

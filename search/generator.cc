@@ -1,6 +1,9 @@
 #include "search/generator.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "entry/value_entry.h"
 #include "platform/files.h"
@@ -10,43 +13,55 @@
 
 namespace {
 
-// The band twice over: its stored bounds, on which every decision is made, and the
-// same bounds widened for the quick first test of a total.
+// The band three times over: its stored bounds, on which every decision is made, the
+// same bounds widened for the quick first test of a total, and widened once more for
+// finding where in the value order that first test can pass.
 //
 // StoreReal6 keeps 40 significant bits and moves a total by at most half a unit in
 // the last place, at most 2^-40 of the total, so a total t whose stored value lies
 // in [Lower, Upper] satisfies Lower / (1 + 2^-40) <= t <= Upper / (1 - 2^-40).  Every
 // total is a positive normal number (each part lies between 10^-7 and 10^8), never
-// stored as zero or out of range.  The first test of a three-part total works out the
-// same formula in double (RoughThreePartTotal): from the same part values, held
-// exactly, and with positive terms only, each of its at most five roundings moves it
-// by no more than 2^-53 of itself, so it lies within 2^-50 of the extended total.
-// Widening each bound by 2^-38 of its magnitude covers the quotients above, the
-// difference of the double total and the roundings of the widening itself (2^-64 in
-// extended, then 2^-54 to the double), so the first test never rejects a total that
-// the stored test would accept.
+// stored as zero or out of range.  The first test of a total works out the same
+// formula in double (RoughThreePartTotal, and the pair's own terms for two parts):
+// from the same part values, held exactly, and with positive terms only, each of its
+// at most five roundings moves it by no more than 2^-53 of itself, so it lies within
+// 2^-50 of the extended total.  Widening each bound by 2^-38 of its magnitude covers
+// the quotients above, the difference of the double total and the roundings of the
+// widening itself (2^-64 in extended, then 2^-54 to the double), so the first test
+// never rejects a total that the stored test would accept.  The rough bounds lie a
+// further 2^-45 out, beyond any double total whose extended total passes the wide
+// bounds, and beyond what the last roundings of a three-part total can move it.
 struct Band {
   Extended Lower;
   Extended Upper;
   double WideLower;
   double WideUpper;
+  double RoughLower;
+  double RoughUpper;
 };
 
 constexpr Extended RoundingMargin = 0x1p-38_x;
+constexpr double RoughMargin = 0x1p-45;
 
 Band BandOfEntry(const Entry& entry) {
   const Extended lower = LoadReal6(entry.LowerBound);
   const Extended upper = LoadReal6(entry.UpperBound);
-  return {lower, upper, static_cast<double>(lower - Magnitude(lower) * RoundingMargin),
-          static_cast<double>(upper + Magnitude(upper) * RoundingMargin)};
+  const auto wideLower = static_cast<double>(lower - Magnitude(lower) * RoundingMargin);
+  const auto wideUpper = static_cast<double>(upper + Magnitude(upper) * RoundingMargin);
+  return {lower,
+          upper,
+          wideLower,
+          wideUpper,
+          wideLower - std::fabs(wideLower) * RoughMargin,
+          wideUpper + std::fabs(wideUpper) * RoughMargin};
 }
 
 bool MightLieInBand(Extended total, const Band& band) {
   return total >= band.WideLower && total <= band.WideUpper;
 }
 
-bool MightLieInBand(double total, const Band& band) {
-  return total >= band.WideLower && total <= band.WideUpper;
+bool LiesWithin(double total, double lower, double upper) {
+  return total >= lower && total <= upper;
 }
 
 // The pair's terms and the three-part totals as ThreePartTotal forms them, in double.
@@ -85,25 +100,85 @@ struct RecordBatch {
   int Count;
 };
 
+// The pass's part values by value, ascending, as table indexes: every three-part total
+// grows with its slot-3 value, so the parts that can give a total inside the band stand
+// together in this order.  Value holds the values in that order; FirstOfExponent[e]
+// is the first position whose value's biased binary exponent is e or more, so that the
+// place of any value is found with a step or two.
+constexpr int DoubleExponents = 2048;
+
+struct ValueOrder {
+  int TableIndex[MostPartValues];
+  double Value[MostPartValues];
+  std::int16_t FirstOfExponent[DoubleExponents];
+  int Count;
+};
+
+int BiasedExponent(double value) {
+  return static_cast<int>((std::bit_cast<std::uint64_t>(value) >> 52) & (DoubleExponents - 1));
+}
+
+void OrderByValue(const PartValueTable& parts, ValueOrder& order) {
+  order.Count = parts.Count;
+  for (int n = 0; n < parts.Count; ++n) order.TableIndex[n] = n;
+  std::sort(order.TableIndex, order.TableIndex + parts.Count,
+            [&parts](int a, int b) { return parts.Parts[a].Value < parts.Parts[b].Value; });
+  for (int n = 0; n < parts.Count; ++n) order.Value[n] = parts.Parts[order.TableIndex[n]].Value;
+  int position = 0;
+  for (int exponent = 0; exponent < DoubleExponents; ++exponent) {
+    while (position < parts.Count && BiasedExponent(order.Value[position]) < exponent) ++position;
+    order.FirstOfExponent[exponent] = static_cast<std::int16_t>(position);
+  }
+}
+
+// The first position whose value is `value` or more (beyond 0 or a NaN: the first).
+int PositionOfValue(const ValueOrder& order, double value) {
+  if (!(value > 0)) return 0;
+  int position = order.FirstOfExponent[BiasedExponent(value)];
+  while (position < order.Count && order.Value[position] < value) ++position;
+  return position;
+}
+
 // What one search works with: the band and the entered value of the pass, its table
-// of part values, the slot 3 its two-part records carry, the file it writes and the
-// records not yet written.
+// of part values and their order by value, the slot 3 its two-part records carry, the
+// file it writes and the records not yet written.
 struct SearchPass {
   Band Limits;
   Extended Entered;
   const PartValueTable& Parts;
+  const ValueOrder& Order;
   PartValue TwoPartThird;
   RecordFile& Scratch;
   RecordBatch& Batch;
 };
 
-// The parts of slots 1 and 2 under test, with their terms in both precisions.
+// The parts of slots 1 and 2 under test, with their terms in both precisions; of the
+// extended terms only those marked in Formed have been worked out.
 struct PartPair {
   const PartValue& X1;
   const PartValue& X2;
-  PairTerms Terms;
   RoughPairTerms Rough;
+  PairTerms Terms;
+  unsigned Formed;
 };
+
+enum PairTerm : unsigned { SumTerm = 1, ParallelTerm = 2, ReciprocalsTerm = 4 };
+
+// The term of the pair that each topology's total is formed from.
+constexpr PairTerm TermOfTopology[TopologyCount] = {SumTerm,      ParallelTerm, SumTerm,
+                                                    ParallelTerm, SumTerm,      ReciprocalsTerm};
+
+void FormTermOfTopology(int topology, PartPair& pair) {
+  const PairTerm term = TermOfTopology[topology];
+  if ((pair.Formed & term) != 0) return;
+  pair.Formed |= term;
+  if (term == SumTerm)
+    pair.Terms.Sum = PairSum(pair.X1, pair.X2);
+  else if (term == ParallelTerm)
+    pair.Terms.Parallel = PairParallel(pair.X1, pair.X2);
+  else
+    pair.Terms.Reciprocals = PairReciprocals(pair.X1, pair.X2);
+}
 
 // A two-part topology is evaluated once per pair, with slot 3 left at index 1 and the
 // lowest decade; its record carries that value with the highest decade, where the
@@ -142,35 +217,110 @@ void TryStoredTotal(Extended total, std::uint8_t topology, const PartPair& pair,
     WriteAcceptedCombination(topology, pair, x3, storedTotal, pass);
 }
 
-void TryTwoPartTopology(std::uint8_t topology, const PartPair& pair, SearchPass& pass) {
+// The pair's extended terms are worked out only where a total needs them: where the
+// pair's rough term lies inside the rough band, or where slot 3 has candidates.  Each is
+// the same expression whenever it is formed, so the bits do not depend on which.
+void TryTwoPartTopology(std::uint8_t topology, PartPair& pair, SearchPass& pass) {
+  const double rough = topology == 0 ? pair.Rough.Sum : pair.Rough.Parallel;
+  if (!LiesWithin(rough, pass.Limits.RoughLower, pass.Limits.RoughUpper)) return;
+  FormTermOfTopology(topology, pair);
   const Extended total = TwoPartTotal(topology, pair.Terms);
   if (MightLieInBand(total, pass.Limits))
     TryStoredTotal(total, topology, pair, pass.TwoPartThird, pass);
 }
 
-// The first test runs over every slot-3 part in double with no call in the loop, so the
-// pair's terms and the band stay in registers; the few parts it lets through are then
-// tried in loop order, each total formed in extended as written.
+// The slot-3 value whose exact total, from the rough pair terms, would be `total`:
+// only a guess where to look, since the exact totals of the parts are not formed.
 template <int Topology>
-void SearchThirdSlot(const PartPair& pair, SearchPass& pass) {
-  int candidates[MostPartValues];
-  int candidateCount = 0;
-  const RoughPairTerms rough = pair.Rough;
-  const Band band = pass.Limits;
-  const PartValue* const parts = pass.Parts.Parts;
-  const int count = pass.Parts.Count;
-  for (int third = 0; third < count; ++third) {
-    candidates[candidateCount] = third;
-    candidateCount += MightLieInBand(RoughThreePartTotal<Topology>(rough, parts[third]), band);
+double ThirdValueForTotal(const RoughPairTerms& rough, double total) {
+  if constexpr (Topology == 2) {
+    return total - rough.Sum;
+  } else if constexpr (Topology == 3) {
+    return total - rough.Parallel;
+  } else if constexpr (Topology == 4) {
+    return rough.Sum > total ? rough.Sum * total / (rough.Sum - total) : HUGE_VAL;
+  } else {
+    return rough.Reciprocals * total < 1.0 ? total / (1.0 - rough.Reciprocals * total) : HUGE_VAL;
   }
-  for (int n = 0; n < candidateCount; ++n) {
-    const PartValue& x3 = parts[candidates[n]];
+}
+
+template <int Topology>
+double RoughTotalAt(const RoughPairTerms& rough, const SearchPass& pass, int position) {
+  return RoughThreePartTotal<Topology>(rough, pass.Parts.Parts[pass.Order.TableIndex[position]]);
+}
+
+// Positions [Begin, End) of the value order outside which no rough total of the pair
+// lies inside the widened band: the total before Begin lies below the rough band's lower
+// end, the one at End above its upper end.  The exact total grows with the slot-3 value
+// and each rough total lies within 2^-50 of it, so every total before the first and after
+// the second lies below and above the widened band, even where roundings put the rough
+// totals of near neighbours out of order.  Where to look is guessed from the formula
+// solved for slot 3; the guess only saves time, the tests on the rough totals decide.
+struct PositionRange {
+  int Begin;
+  int End;
+};
+
+template <int Topology>
+PositionRange PositionsReachingBand(const RoughPairTerms& rough, const SearchPass& pass) {
+  const Band& band = pass.Limits;
+  const int count = pass.Order.Count;
+  int begin = PositionOfValue(pass.Order, ThirdValueForTotal<Topology>(rough, band.RoughLower));
+  while (begin > 0 && RoughTotalAt<Topology>(rough, pass, begin - 1) >= band.RoughLower) --begin;
+  int end = PositionOfValue(pass.Order, ThirdValueForTotal<Topology>(rough, band.RoughUpper));
+  if (end < begin) end = begin;
+  while (end < count && RoughTotalAt<Topology>(rough, pass, end) <= band.RoughUpper) ++end;
+  return {begin, end};
+}
+
+// Whatever slot 3 holds, a series total exceeds the pair's term and a parallel one stays
+// below it (below the reciprocal of the pair's reciprocals for three in parallel): where
+// the band lies beyond that on the rough band, no rough total reaches the widened band.
+template <int Topology>
+bool BandOutOfReach(const RoughPairTerms& rough, const Band& band) {
+  if constexpr (Topology == 2) {
+    return rough.Sum > band.RoughUpper;
+  } else if constexpr (Topology == 3) {
+    return rough.Parallel > band.RoughUpper;
+  } else if constexpr (Topology == 4) {
+    return rough.Sum < band.RoughLower;
+  } else {
+    return rough.Reciprocals * band.RoughLower > 1.0;
+  }
+}
+
+// The slot-3 parts whose rough totals lie inside the widened band, as table indexes in
+// loop order: the same parts, in the same order, as a test of every part would give.
+template <int Topology>
+int CandidatesForThirdSlot(const PartPair& pair, const SearchPass& pass,
+                           int (&candidates)[MostPartValues]) {
+  const Band& band = pass.Limits;
+  if (BandOutOfReach<Topology>(pair.Rough, band)) return 0;
+  const PositionRange range = PositionsReachingBand<Topology>(pair.Rough, pass);
+  int count = 0;
+  for (int position = range.Begin; position < range.End; ++position) {
+    const int third = pass.Order.TableIndex[position];
+    candidates[count] = third;
+    count += LiesWithin(RoughThreePartTotal<Topology>(pair.Rough, pass.Parts.Parts[third]),
+                        band.WideLower, band.WideUpper);
+  }
+  std::sort(candidates, candidates + count);
+  return count;
+}
+
+template <int Topology>
+void SearchThirdSlot(PartPair& pair, SearchPass& pass) {
+  int candidates[MostPartValues];
+  const int count = CandidatesForThirdSlot<Topology>(pair, pass, candidates);
+  if (count > 0) FormTermOfTopology(Topology, pair);
+  for (int n = 0; n < count; ++n) {
+    const PartValue& x3 = pass.Parts.Parts[candidates[n]];
     TryStoredTotal(ThreePartTotal<Topology>(pair.Terms, x3), Topology, pair, x3, pass);
   }
 }
 
 void SearchTopologies(const PartValue& x1, const PartValue& x2, SearchPass& pass) {
-  const PartPair pair{x1, x2, TermsOfPair(x1, x2), RoughTermsOfPair(x1, x2)};
+  PartPair pair{x1, x2, RoughTermsOfPair(x1, x2), {}, 0};
   TryTwoPartTopology(0, pair, pass);
   TryTwoPartTopology(1, pair, pass);
   SearchThirdSlot<2>(pair, pass);
@@ -202,9 +352,12 @@ void GenerateCombinations(const Entry& entry, RecordFile& scratch) {
   if (parts.Count > 0) {
     RecordBatch batch;
     batch.Count = 0;
+    ValueOrder order;
+    OrderByValue(parts, order);
     SearchPass pass{BandOfEntry(entry),
                     LoadReal6(entry.EnteredValue),
                     parts,
+                    order,
                     TwoPartThirdOf(parts),
                     scratch,
                     batch};

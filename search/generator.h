@@ -46,11 +46,26 @@ struct PairTerms {
   Extended Reciprocals;  // 1.0 / X1 + 1.0 / X2
 };
 
-// The part values are widened first: every operation is an extended one.
-inline PairTerms TermsOfPair(const PartValue& x1, const PartValue& x2) {
+// The part values are widened first: every operation is an extended one.  Each term
+// may be formed on its own, with the same bits.
+inline Extended PairSum(const PartValue& x1, const PartValue& x2) {
   const Extended v1 = x1.Value;
   const Extended v2 = x2.Value;
-  return {v1 + v2, (v1 * v2) / (v1 + v2), x1.Reciprocal + x2.Reciprocal};
+  return v1 + v2;
+}
+
+inline Extended PairParallel(const PartValue& x1, const PartValue& x2) {
+  const Extended v1 = x1.Value;
+  const Extended v2 = x2.Value;
+  return (v1 * v2) / (v1 + v2);
+}
+
+inline Extended PairReciprocals(const PartValue& x1, const PartValue& x2) {
+  return x1.Reciprocal + x2.Reciprocal;
+}
+
+inline PairTerms TermsOfPair(const PartValue& x1, const PartValue& x2) {
+  return {PairSum(x1, x2), PairParallel(x1, x2), PairReciprocals(x1, x2)};
 }
 
 inline Extended TwoPartTotal(int topology, const PairTerms& pair) {

@@ -9,12 +9,14 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -263,6 +265,38 @@ const SearchCase BandsOnTotals[] = {
 
 INSTANTIATE_TEST_SUITE_P(TypedEntries, SearchAgainstLiteral, testing::ValuesIn(TypedEntries));
 INSTANTIATE_TEST_SUITE_P(BandsOnTotals, SearchAgainstLiteral, testing::ValuesIn(BandsOnTotals));
+
+// Bands of every width, from a few units in the last place to most of a decade, about
+// values anywhere in the table's decades: the parts that can meet a band are looked for
+// by value, and here the band's ends fall between, on and beside parts' totals alike.
+TEST_F(SearchAgainstLiteral, SameFilesForDrawnBands) {
+  std::mt19937_64 draw(20261225);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::uniform_int_distribution<int> lowest(-7, 5);
+  std::uniform_int_distribution<int> extra(0, 2);
+  int passesWithRecords = 0;
+  for (int n = 0; n < 24; ++n) {
+    std::optional<Entry> entry = AcceptInputLine("1");
+    ASSERT_TRUE(entry);
+    entry->LowestDecade = static_cast<std::int16_t>(lowest(draw));
+    entry->HighestDecade =
+        static_cast<std::int16_t>(std::min(entry->LowestDecade + extra(draw), HighestTableDecade));
+    // From a third of the smallest part to three of the largest, 10^-7 to half of it wide.
+    const double span = entry->HighestDecade - entry->LowestDecade + 1.9;
+    const double centre = std::pow(10.0, entry->LowestDecade - 0.5 + span * unit(draw));
+    const double width = centre * std::pow(10.0, -7.0 + 6.7 * unit(draw));
+    entry->EnteredValue = StoreReal6(centre);
+    entry->LowerBound = StoreReal6(centre - width);
+    entry->UpperBound = StoreReal6(centre + width);
+    SCOPED_TRACE(testing::Message() << "centre " << centre << ", width " << width << ", decades "
+                                    << entry->LowestDecade << " to " << entry->HighestDecade);
+    const PassOutcome literal = RunPass(GenerateCombinationsLiterally, *entry);
+    ExpectSameOutcome(RunPass(GenerateCombinations, *entry), literal);
+    passesWithRecords += !literal.Scratch.empty();
+  }
+  // Most bands meet some combination, or the comparison would show little.
+  EXPECT_GE(passesWithRecords, 12);
+}
 
 #if !defined(_WIN32) && !defined(__wasi__)  // the stopped pass runs in a child of its own
 // --- A full disk ----------------------------------------------------------------------

@@ -61,6 +61,9 @@ struct UnwindArea {
 UnwindArea Unwinding;
 
 std::uint16_t Frame[ScreenRows * ScreenColumns * 2];
+bool FrameShown = false;
+int ShownCursorColumn = 0;
+int ShownCursorRow = 0;
 bool Opened = false;
 
 // The program never puts a control character into a cell (the line editor drops them).
@@ -69,14 +72,27 @@ std::uint16_t GlyphOf(unsigned char character) {
   return static_cast<std::uint16_t>(CodePointOfCp852(character));
 }
 
+// The page paints only when the program gives the browser its turn, at a key wait or
+// a tone's wait, so a frame like the one handed over before is not handed over again
+// (the search rewrites its progress in place for every first part).
 void ShowScreen(const ScreenModel& screen, int, bool) {
   if (!Opened) return;
+  bool changed =
+      !FrameShown || screen.CursorColumn != ShownCursorColumn || screen.CursorRow != ShownCursorRow;
   std::uint16_t* cell = Frame;
   for (const auto& row : screen.Cells)
     for (const ScreenCell& shown : row) {
-      *cell++ = GlyphOf(shown.Character);
-      *cell++ = static_cast<std::uint16_t>((shown.Colour & 15) | (shown.Blink ? BlinkBit : 0));
+      const std::uint16_t glyph = GlyphOf(shown.Character);
+      const auto colour =
+          static_cast<std::uint16_t>((shown.Colour & 15) | (shown.Blink ? BlinkBit : 0));
+      changed = changed || cell[0] != glyph || cell[1] != colour;
+      *cell++ = glyph;
+      *cell++ = colour;
     }
+  if (!changed) return;
+  FrameShown = true;
+  ShownCursorColumn = screen.CursorColumn;
+  ShownCursorRow = screen.CursorRow;
   PageShowScreen(Frame, screen.CursorColumn, screen.CursorRow);
 }
 
@@ -119,5 +135,6 @@ constexpr ConsoleBackend PageConsoleBackend = {
 MachineConsole OpenMachineConsole() {
   if (PageConsolePresent(&Unwinding) == 0) return {NotATerminal, nullptr};
   Opened = true;
+  FrameShown = false;
   return {ConsoleOpened, &PageConsoleBackend};
 }
