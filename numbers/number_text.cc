@@ -189,7 +189,7 @@ WideInteger ShiftRoundingToEven(WideInteger v, int shift) {
 }
 
 // NearestInteger(m * 2^s) after m is rounded to 64 significant bits, as the extended
-// product m * 2^s and the rounding to an integer give it; 0 when it is out of reach.
+// product m * 2^s and the rounding to an integer give it; the result lies below 2^61.
 std::uint64_t NearestIntegerOfProduct(WideInteger m, int s) {
   const int excess = BitLength(m) - 64;
   if (excess > 0) {
