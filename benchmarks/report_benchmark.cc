@@ -158,9 +158,26 @@ void BM_ResultRows(benchmark::State& state) {
   state.counters["row_bytes"] = static_cast<double>(std::filesystem::file_size(ReportFileName));
 }
 
+// The same rows' texts alone, no file: what making them costs.
+void BM_ResultRowTexts(benchmark::State& state) {
+  SearchOnce(LargestSearch);
+  const Entry entry = EnterWorkingDirectory(LargestSearch);
+  const std::vector<CombinationRecord> rows = RowsOfThePage();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (const CombinationRecord& row : rows)
+      bytes += ResultRowText(row, entry.ComponentKind, false).size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["rows"] = static_cast<double>(rows.size());
+  state.counters["row_bytes"] = static_cast<double>(bytes);
+}
+
 BENCHMARK(BM_Search)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReportStage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResultRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResultRowTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexedDuplicateTest)->Unit(benchmark::kMillisecond);
 // Quadratic: one run is enough to show the difference.
 BENCHMARK(BM_RereadingDuplicateTest)->Unit(benchmark::kMillisecond)->Iterations(1);
