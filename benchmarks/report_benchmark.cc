@@ -12,12 +12,14 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "entry/value_entry.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "report/duplicates.h"
 #include "report/report_page.h"
+#include "report/result_rows.h"
 #include "search/combination_record.h"
 #include "search/generator.h"
 #include "testing/rereading_duplicates.h"
@@ -118,8 +120,64 @@ void BM_RereadingDuplicateTest(benchmark::State& state) {
   BM_DuplicateTest<TestForDuplicateByRereading>(state);
 }
 
+// The records that get a row on the page, in the order the sections write them: each
+// section's records that the duplicate test lets through.
+std::vector<CombinationRecord> RowsOfThePage() {
+  std::vector<CombinationRecord> rows;
+  DuplicateTestState duplicates;
+  CombinationRecord currentRecord;
+  OpenRecordFile(ScratchFile);
+  IndexDeviations(duplicates, ScratchFile);
+  for (std::uint8_t topologyIndex = 0; topologyIndex < TopologyCount; ++topologyIndex) {
+    duplicates.CandidatePosition = 0;
+    while (!AtEndOfFile(ScratchFile)) {
+      ++duplicates.CandidatePosition;
+      ReadCombinationRecord(ScratchFile, currentRecord);
+      if (currentRecord.Topology != topologyIndex) continue;
+      TestForDuplicateByIndex(duplicates, ScratchFile, currentRecord, topologyIndex);
+      if (!duplicates.DuplicateFound) rows.push_back(currentRecord);
+    }
+    OpenRecordFile(ScratchFile);
+  }
+  CloseRecordFile(ScratchFile);
+  return rows;
+}
+
+// The result rows of the largest pass written to the page, nothing else of it.
+void BM_ResultRows(benchmark::State& state) {
+  SearchOnce(LargestSearch);
+  const Entry entry = EnterWorkingDirectory(LargestSearch);
+  const std::vector<CombinationRecord> rows = RowsOfThePage();
+  for (auto _ : state) {
+    CreateTextFile(ReportFile);
+    for (const CombinationRecord& row : rows)
+      WriteResultRow(ReportFile, row, entry.ComponentKind, false);
+    CloseTextFile(ReportFile);
+  }
+  state.counters["rows"] = static_cast<double>(rows.size());
+  state.counters["row_bytes"] = static_cast<double>(std::filesystem::file_size(ReportFileName));
+}
+
+// The same rows' texts alone, no file: what making them costs.
+void BM_ResultRowTexts(benchmark::State& state) {
+  SearchOnce(LargestSearch);
+  const Entry entry = EnterWorkingDirectory(LargestSearch);
+  const std::vector<CombinationRecord> rows = RowsOfThePage();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (const CombinationRecord& row : rows)
+      bytes += ResultRowText(row, entry.ComponentKind, false).size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["rows"] = static_cast<double>(rows.size());
+  state.counters["row_bytes"] = static_cast<double>(bytes);
+}
+
 BENCHMARK(BM_Search)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReportStage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResultRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResultRowTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexedDuplicateTest)->Unit(benchmark::kMillisecond);
 // Quadratic: one run is enough to show the difference.
 BENCHMARK(BM_RereadingDuplicateTest)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,5 +1,8 @@
 #include "numbers/number_text.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
@@ -72,42 +75,39 @@ void CutToShownDigits(DigitString& string, int n) {
   ++string.Exponent;
 }
 
-struct DigitReader {
-  const DigitString& String;
-  int Next = 0;
-  char Take() { return Next < String.Length ? String.Digits[Next++] : '0'; }
-};
+__extension__ typedef unsigned __int128 WideInteger;
+
+// The text's length before the blanks: the sign, the whole digits (a single 0 below
+// one), and with decimals the point and the decimals.
+int TextLength(const DigitString& string, bool negative, int decimals) {
+  const int whole = string.Exponent < 0 ? 1 : string.Exponent + 1;
+  return (negative ? 1 : 0) + whole + (decimals > 0 ? decimals + 1 : 0);
+}
+
+// Writes the text of a cut digit string; whenever the digits run out, further digits are 0.
+void ComposeText(char* out, const DigitString& string, bool negative, int decimals) {
+  int next = 0;
+  const auto take = [&] { return next < string.Length ? string.Digits[next++] : '0'; };
+  if (negative) *out++ = '-';
+  if (string.Exponent < 0) {
+    *out++ = '0';
+  } else {
+    for (int i = 0; i <= string.Exponent; ++i) *out++ = take();
+  }
+  if (decimals == 0) return;
+  *out++ = '.';
+  const int leadingZeros = std::min(string.Exponent < -1 ? -string.Exponent - 1 : 0, decimals);
+  out = std::fill_n(out, leadingZeros, '0');
+  for (int i = leadingZeros; i < decimals; ++i) *out++ = take();
+}
+
+int ClampedDecimals(int decimals) { return std::clamp(decimals, 0, MostDecimals); }
 
 }  // namespace
 
 Extended ScaleByPowerOfTen(Extended x, int k) {
   if (k >= 0) return x * PowerOfTenFactor(k);
   return x / PowerOfTenFactor(-k);
-}
-
-std::string FormatReal(Extended x, int width, int decimals) {
-  if (decimals > MostDecimals) decimals = MostDecimals;
-  if (decimals < 0) decimals = 0;
-  DigitString string = SignificantDigitsOf(Magnitude(x));
-  CutToShownDigits(string, decimals + string.Exponent + 1);
-  std::string text;
-  if (IsNegative(x) && x != 0) text += '-';
-  DigitReader reader{string};
-  if (string.Exponent < 0) {
-    text += '0';
-  } else {
-    for (int i = 0; i <= string.Exponent; ++i) text += reader.Take();
-  }
-  if (decimals > 0) {
-    text += '.';
-    int leadingZeros = string.Exponent < -1 ? -string.Exponent - 1 : 0;
-    if (leadingZeros > decimals) leadingZeros = decimals;
-    text.append(static_cast<std::size_t>(leadingZeros), '0');
-    for (int i = leadingZeros; i < decimals; ++i) text += reader.Take();
-  }
-  if (static_cast<int>(text.size()) < width)
-    text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
-  return text;
 }
 
 std::string FormatInteger(std::int32_t value, int width) {
@@ -154,4 +154,133 @@ std::int32_t RoundToInteger(Extended x) {
   if (!(nearest >= -2147483648LL && nearest <= 2147483647))
     RunTimeErrorReport(InvalidFloatingPointOperation);
   return static_cast<std::int32_t>(nearest);
+}
+
+namespace {
+
+// 5^k for k = 0 to 27.  With 2^k it makes 10^k, which PowerOfTenFactor builds exactly up to
+// 10^27, so that there the scaled value is one rounding of an exact product.
+constexpr int ExactFactorReach = 27;
+constexpr auto PowersOfFive = [] {
+  std::array<std::uint64_t, ExactFactorReach + 1> powers{};
+  powers[0] = 1;
+  for (std::size_t k = 1; k < powers.size(); ++k) powers[k] = powers[k - 1] * 5;
+  return powers;
+}();
+
+// A positive finite value as Significand * 2^(Exponent - 63), the leading bit at bit 63.
+struct BinaryValue {
+  std::uint64_t Significand;
+  int Exponent;
+};
+
+int BitLength(WideInteger v) {
+  const auto high = static_cast<std::uint64_t>(v >> 64);
+  if (high != 0) return 128 - std::countl_zero(high);
+  return 64 - std::countl_zero(static_cast<std::uint64_t>(v));
+}
+
+// v / 2^shift rounded to the nearest integer, ties to even; 0 < shift < 128.
+WideInteger ShiftRoundingToEven(WideInteger v, int shift) {
+  const WideInteger kept = v >> shift;
+  const WideInteger rest = v - (kept << shift);
+  const WideInteger half = WideInteger{1} << (shift - 1);
+  return rest > half || (rest == half && (kept & 1) != 0) ? kept + 1 : kept;
+}
+
+// NearestInteger(m * 2^s) after m is rounded to 64 significant bits, as the extended
+// product m * 2^s and the rounding to an integer give it; the result lies below 2^61.
+std::uint64_t NearestIntegerOfProduct(WideInteger m, int s) {
+  const int excess = BitLength(m) - 64;
+  if (excess > 0) {
+    m = ShiftRoundingToEven(m, excess);
+    s += excess;
+  }
+  if (s >= 0) return static_cast<std::uint64_t>(m << s);
+  return static_cast<std::uint64_t>(ShiftRoundingToEven(m, -s));
+}
+
+// NearestInteger(n / 10) in extended, for n below 2^61 as here: the quotient keeps at
+// least four fraction bits, so its rounding to extended never reaches a half, and only
+// an exact half is a tie.
+std::uint64_t NearestTenth(std::uint64_t n) {
+  const std::uint64_t quotient = n / 10;
+  const std::uint64_t remainder = n % 10;
+  return remainder > 5 || (remainder == 5 && (quotient & 1) != 0) ? quotient + 1 : quotient;
+}
+
+void WriteDigits(std::uint64_t n, DigitString& string) {
+  constexpr std::uint64_t Billion = 1000000000;
+  // Only the low 18 digits count; the 19th of 10^18 itself is dropped.
+  auto low = static_cast<std::uint32_t>(n % Billion);
+  auto high = static_cast<std::uint32_t>(n / Billion % Billion);
+  for (int i = SignificantDigits - 1; i >= SignificantDigits / 2; --i, low /= 10)
+    string.Digits[i] = static_cast<char>('0' + low % 10);
+  for (int i = SignificantDigits / 2 - 1; i >= 0; --i, high /= 10)
+    string.Digits[i] = static_cast<char>('0' + high % 10);
+  string.Length = SignificantDigits;
+}
+
+// SignificantDigitsOf worked out in integers where the factor 10^(17 - E) is exact:
+// the same two roundings, to extended and to an integer, on the exact product.
+bool ExactDigitString(BinaryValue x, DigitString& string) {
+  string.Exponent = (x.Exponent * Log10Of2Times65536) >> 16;
+  const int k = 17 - string.Exponent;
+  if (k < 0 || k > ExactFactorReach) return false;
+  const WideInteger product = WideInteger{x.Significand} * PowersOfFive[k];
+  std::uint64_t scaled = NearestIntegerOfProduct(product, x.Exponent - 63 + k);
+  if (scaled >= 1000000000000000000) {
+    scaled = NearestTenth(scaled);
+    ++string.Exponent;
+  }
+  WriteDigits(scaled, string);
+  return true;
+}
+
+DigitString DigitStringOf(Extended x) {
+  const ExtendedImage image = ImageOf(x);
+  const int biased = image.SignAndExponent & ImageExponentMask;
+  DigitString string{{}, 0, 0};
+  if (biased == 0 && image.Significand == 0) return string;
+  const bool normal =
+      biased != 0 && biased != ImageExponentMask && (image.Significand & ImageLeadingBit) != 0;
+  if (normal && ExactDigitString({image.Significand, biased - ImageExponentBias}, string))
+    return string;
+  return SignificantDigitsOf(Magnitude(x));
+}
+
+DigitString DigitStringOf(Real6 value) {
+  DigitString string{{}, 0, 0};
+  const int exponent = value.Bytes[0];
+  if (exponent == 0) return string;
+  std::uint64_t fraction = value.Bytes[5] & ~Real6SignMask;
+  for (int i = 4; i >= 1; --i) fraction = (fraction << 8) | value.Bytes[i];
+  const std::uint64_t significand = (fraction | std::uint64_t{1} << 39) << 24;
+  if (ExactDigitString({significand, exponent - Real6ExponentBias}, string)) return string;
+  return SignificantDigitsOf(Magnitude(LoadReal6(value)));
+}
+
+}  // namespace
+
+std::string FormatReal(Extended x, int width, int decimals) {
+  decimals = ClampedDecimals(decimals);
+  DigitString string = DigitStringOf(x);
+  CutToShownDigits(string, decimals + string.Exponent + 1);
+  const bool negative = IsNegative(x) && x != 0;
+  const int length = TextLength(string, negative, decimals);
+  std::string text(static_cast<std::size_t>(std::max(length, width)), ' ');
+  ComposeText(text.data() + text.size() - length, string, negative, decimals);
+  return text;
+}
+
+char* FormatReal6(char* out, Real6 value, int width, int decimals) {
+  decimals = ClampedDecimals(decimals);
+  DigitString string = DigitStringOf(value);
+  CutToShownDigits(string, decimals + string.Exponent + 1);
+  const bool negative = value.Bytes[0] != 0 && (value.Bytes[5] & Real6SignMask) != 0;
+  const int length = TextLength(string, negative, decimals);
+  const int blanks = std::max(width - length, 0);
+  out = std::fill_n(out, blanks, ' ');
+  ComposeText(out, string, negative, decimals);
+  return out + length;
 }

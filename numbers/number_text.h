@@ -8,6 +8,9 @@
 //   FormatReal(stored 0.995, 1, 2) -> "0.99"   (the stored value lies below 0.995)
 //   FormatReal(2.5, 1, 0) -> "3"       FormatReal(-0.004, 1, 2) -> "-0.00"
 //   FormatReal(-1.5, 6, 2) -> " -1.50" FormatReal(0, 2, 0) -> " 0"
+// FormatReal6(out, value, width, decimals): FormatReal(LoadReal6(value), width, decimals)
+//   written at `out` without the heap; returns the end of the text.  The text of a
+//   six-byte real is at most LongestReal6Text characters before the blanks.
 // FormatInteger(v, width): decimal digits, "-" for a negative v, blanks up to width.
 // ParseReal(text): digits, optionally "." and digits, either side may be empty ("."
 //   alone reads as 0); anything else fails with value 0 and the 1-based position of the
@@ -30,8 +33,12 @@
 
 inline constexpr int MostDecimals = 18;
 inline constexpr int SignificantDigits = 18;
+// "-", 39 digits below 2^127, ".", 18 decimals.
+inline constexpr int LongestReal6Text = 59;
 
 std::string FormatReal(Extended x, int width, int decimals);
+// REQUIRES room at `out` for max(width, LongestReal6Text) characters.
+char* FormatReal6(char* out, Real6 value, int width, int decimals);
 std::string FormatInteger(std::int32_t value, int width);
 struct ParsedReal {
   Extended Value;

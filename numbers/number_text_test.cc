@@ -5,9 +5,11 @@
 
 #include <cmath>
 #include <cstddef>
+#include <random>
 #include <string>
 
 #include "testing/number_support.h"
+#include "testing/reference_number_text.h"
 
 namespace {
 
@@ -73,6 +75,118 @@ TEST(FormatReal, ProgramFigures) {
       {Stored(1e38_x), 1, 0, "99999999999991818600000000000000000000"},
   };
   ExpectFormatted(cases);
+}
+
+// --- The fast forms against the plain one ----------------------------------------------
+
+// FormatReal and FormatReal6 against the plain form for one value: every decimals from
+// 0 to 18 and the clamped ones beyond, with and without a width.
+void ExpectSameAsReference(Real6 stored, const char* what) {
+  const Extended x = LoadReal6(stored);
+  for (int decimals = -1; decimals <= MostDecimals + 2; ++decimals) {
+    for (int width : {0, 5, 40}) {
+      const std::string expected = ReferenceFormatReal(x, width, decimals);
+      char text[LongestReal6Text + 40];
+      const char* end = FormatReal6(text, stored, width, decimals);
+      ASSERT_EQ(std::string(text, static_cast<std::size_t>(end - text)), expected)
+          << what << " " << Hex(stored) << " width " << width << " decimals " << decimals;
+      ASSERT_EQ(FormatReal(x, width, decimals), expected)
+          << what << " " << Hex(stored) << " width " << width << " decimals " << decimals;
+    }
+  }
+}
+
+void ExpectSameAsReference(Extended x, const char* what) {
+  for (int decimals = 0; decimals <= MostDecimals; ++decimals)
+    ASSERT_EQ(FormatReal(x, 1, decimals), ReferenceFormatReal(x, 1, decimals))
+        << what << " " << ImageText(x) << " decimals " << decimals;
+}
+
+Real6 Negated(Real6 value) {
+  value.Bytes[5] ^= Real6SignMask;
+  return value;
+}
+
+// Every E12 value of every decade a pass can search, and far beyond, both signs.
+TEST(FormatRealForms, SameAsThePlainFormForEveryPartValue) {
+  for (int decade = -38; decade <= 37; ++decade) {
+    for (int i = 1; i <= 12; ++i) {
+      const Real6 mantissa = StoreReal6(MantissaTenths[i] / 10.0_x);
+      const Real6 part =
+          StoreReal6(LoadReal6(mantissa) * PowerOfTen(static_cast<std::int16_t>(decade)));
+      ExpectSameAsReference(part, "part value");
+      ExpectSameAsReference(Negated(part), "negated part value");
+    }
+  }
+}
+
+// Zero in every spelling the bytes allow, the header's examples, and the edges of a
+// six-byte real.
+TEST(FormatRealForms, SameAsThePlainFormForCraftedValues) {
+  const char* const bytes[] = {
+      "00 00 00 00 00 00", "00 00 00 00 00 80", "00 FF FF FF FF FF",  // zeros
+      "81 9A 99 99 99 19", "80 CD CC CC CC 0C", "7E 9A 99 99 99 19",  // 1.2, 0.55, 0.15
+      "01 00 00 00 00 00", "FF FF FF FF FF 7F", "FF FF FF FF FF FF",  // 2^-128, the largest
+      "81 00 00 00 00 00", "84 00 00 00 00 20", "7D CD CC CC CC 4C",  // 1, 10, 0.1
+      "8E 00 00 00 80 3B", "80 00 00 00 00 00", "81 00 00 00 00 80",  // 12000, 0.5, -1
+  };
+  for (const char* b : bytes) ExpectSameAsReference(FromHex(b), "crafted");
+  for (Extended x : {1.2_x, 0.995_x, 0.25_x, 0.5_x, 2.5_x, -0.004_x, 0.0_x, -0.0_x, 100.0_x, -1.5_x,
+                     0.0000012_x, 9.99999_x, 0.0096_x, 1e38_x, 1e-12_x})
+    ExpectSameAsReference(StoreReal6(x), "example");
+}
+
+// Six-byte reals of every exponent with random fractions and signs.
+TEST(FormatRealForms, SameAsThePlainFormForRandomSixByteReals) {
+  std::mt19937_64 random(20261225);
+  for (int n = 0; n < 10000; ++n) {
+    Real6 value;
+    std::uint64_t bits = random();
+    for (auto& byte : value.Bytes) {
+      byte = static_cast<std::uint8_t>(bits);
+      bits >>= 8;
+    }
+    // Small deviations, as the rows write them, half of the time.
+    if (n % 2 == 0) value.Bytes[0] = static_cast<std::uint8_t>(100 + random() % 40);
+    ExpectSameAsReference(value, "random");
+  }
+}
+
+// Extended values with all 64 significand bits: ties at the rounding to an integer and
+// at the division by ten, carries into 10^18, the exponents around the exact factors and
+// beyond.
+TEST(FormatRealForms, SameAsThePlainFormForRandomExtendedValues) {
+  std::mt19937_64 random(1225);
+  for (int n = 0; n < 30000; ++n) {
+    std::uint64_t significand = random() | ImageLeadingBit;
+    if (n % 3 == 0) significand &= ~std::uint64_t{0} << (random() % 64);       // short ones
+    if (n % 7 == 0) significand |= (std::uint64_t{1} << (random() % 64)) - 1;  // runs of ones
+    const int exponent = static_cast<int>(random() % 280) - 140;
+    const auto sign = static_cast<std::uint16_t>(n % 5 == 0 ? ImageSignBit : 0);
+    const Extended x = ExtendedOfImage(
+        {significand, static_cast<std::uint16_t>(sign | (ImageExponentBias + exponent))});
+    ExpectSameAsReference(x, "random extended");
+  }
+  // Far beyond the six-byte range, where the factor is built of many powers; near the
+  // bottom of the extended range (and for denormals) the factor 10^(17 - E) overflows.
+  for (int exponent : {-4000, 1000, 4000})
+    ExpectSameAsReference(
+        ExtendedOfImage(
+            {ImageLeadingBit | 12345, static_cast<std::uint16_t>(ImageExponentBias + exponent)}),
+        "far");
+}
+
+// The integers and halves around 10^17 and 10^18, where the first rounding decides
+// and the quotient by ten is a tie.
+TEST(FormatRealForms, SameAsThePlainFormAroundTheDigitLimits) {
+  const Extended limits[] = {1e17_x, 1e18_x, 1e19_x, 2e18_x};
+  for (Extended limit : limits) {
+    for (int offset = -40; offset <= 40; ++offset) {
+      ExpectSameAsReference(limit + offset, "integer");
+      ExpectSameAsReference(limit / 4 + offset + 0.5_x, "half");
+      ExpectSameAsReference((limit + offset) / 1e10_x, "scaled");
+    }
+  }
 }
 
 TEST(FormatInteger, SignAndWidth) {

@@ -1,6 +1,8 @@
 #include "report/result_rows.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "numbers/checked_integer.h"
@@ -15,9 +17,10 @@ constexpr int DeviationDecimals = 8;
 constexpr int PartValueWidth = 5;
 // A deviation is "identical" when it rounds to zero at the fifth decimal of a per cent.
 constexpr Extended RedScale = 100000.0_x;
-// Room for a red three-part row with long part values, so that a row is built without
-// growing its string.
-constexpr std::size_t LongestRow = 256;
+constexpr std::uint64_t RedScaleInteger = 100000;
+// Room for the longest row any record gives: the red start, "(11)", the separators,
+// three part values and the deviation of the largest six-byte reals, "%" and CR LF.
+constexpr std::size_t RowRoom = 512;
 
 // One layout: the separator that opens the connection, the two between the parts (the
 // second unused by two-part rows) and whether X3 is shown.
@@ -46,28 +49,25 @@ constexpr RowLayout RowLayouts[RowKindCount] = {
     {BlankSeparator, SeriesSeparator, SeriesSeparator, true},             // X1 + X2 + X3
 };
 
+// Below 2 in magnitude (exponent byte up to 129) the deviation's 40-bit significand S
+// times 100000 has at most 57 bits, so the extended product S * 100000 * 2^(e - 168)
+// is exact and far inside the 32-bit range; it rounds to 0 (ties to even) when it is
+// at most one half.  Larger ones take the extended road, with its range check.
 bool DeviationShowsAsZero(const CombinationRecord& record) {
-  return RoundToInteger(LoadReal6(record.Deviation) * RedScale) == 0;
+  const Real6 deviation = record.Deviation;
+  const int exponent = deviation.Bytes[0];
+  if (exponent == 0) return true;
+  if (exponent > Real6ExponentBias) return RoundToInteger(LoadReal6(deviation) * RedScale) == 0;
+  std::uint64_t significand = (deviation.Bytes[5] & ~Real6SignMask) | 0x80;
+  for (int i = 4; i >= 1; --i) significand = (significand << 8) | deviation.Bytes[i];
+  const int halfShift = 167 - exponent;
+  return halfShift >= 64 || significand * RedScaleInteger <= std::uint64_t{1} << halfShift;
 }
 
-void AppendPartValue(std::string& row, Real6 value, std::int16_t decade) {
-  row += FormatReal(LoadReal6(value), PartValueWidth, DecimalsForDecade(decade));
-}
-
-void AppendConnection(std::string& row, const CombinationRecord& record, const RowLayout& layout) {
-  row += CellSeparator(layout.Opening);
-  AppendPartValue(row, record.X1, record.Decade1);
-  row += CellSeparator(layout.BetweenFirstAndSecond);
-  AppendPartValue(row, record.X2, record.Decade2);
-  if (layout.ThreeParts) {
-    row += CellSeparator(layout.BetweenSecondAndThird);
-    AppendPartValue(row, record.X3, record.Decade3);
-  } else {
-    // Cell 6 blank and cell 7 empty: two blank gaps with nothing between them.
-    row += CellSeparator(BlankSeparator);
-  }
-  row += CellSeparator(BlankSeparator);
-}
+// The row's text in `row`, its length returned; 0 for a key outside the layouts.  With
+// the part values' texts, below.
+std::size_t RowText(const CombinationRecord& record, ComponentKind componentKind, bool noRowsYet,
+                    char (&row)[RowRoom]);
 
 }  // namespace
 
@@ -101,23 +101,101 @@ std::int16_t DecimalsForDecade(std::int16_t decade) {
   return SubtractInt16(1, decade);
 }
 
+namespace {
+
+char* Append(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+}  // namespace
+
 std::string ResultRowText(const CombinationRecord& record, ComponentKind componentKind,
                           bool noRowsYet) {
-  const int rowKey = static_cast<int>(componentKind) * 6 + record.Topology;
-  if (rowKey < 0 || rowKey >= RowKindCount) return {};
-  std::string row;
-  row.reserve(LongestRow);
-  row += RowStart(record, noRowsYet);
-  row += "(";
-  row += FormatInteger(record.Topology, 0);
-  row += ")";
-  AppendConnection(row, record, RowLayouts[rowKey]);
-  row += FormatReal(LoadReal6(record.Deviation), 1, DeviationDecimals);
-  row += "%\r\n";
-  return row;
+  char row[RowRoom];
+  return std::string(row, RowText(record, componentKind, noRowsYet, row));
 }
 
 void WriteResultRow(TextFile& page, const CombinationRecord& record, ComponentKind componentKind,
                     bool noRowsYet) {
-  WriteFileText(page, ResultRowText(record, componentKind, noRowsYet));
+  char row[RowRoom];
+  const std::size_t length = RowText(record, componentKind, noRowsYet, row);
+  WriteFileText(page, std::string_view(row, length));
 }
+
+namespace {
+
+// The texts of the part values written so far, by their six bytes and decimals: a pass
+// has at most 180 of them, so nearly every part value is a copy.  Any bytes a scratch
+// file holds may come; the table never grows: a key looks at its home slot and the
+// seven after it, and when all eight are taken it replaces the home slot's text.
+struct CachedPartText {
+  std::uint64_t Key;  // 0 for an empty slot
+  std::uint8_t Length;
+  char Text[23];
+};
+constexpr std::size_t PartTextSlots = 512;
+constexpr std::size_t PartTextReach = 8;
+CachedPartText PartTexts[PartTextSlots];
+
+// The bytes, the decimals (at most MostDecimals) and a 1 that no empty slot holds.
+std::uint64_t PartTextKey(Real6 value, int decimals) {
+  std::uint64_t key = std::uint64_t{1} << 8 | static_cast<std::uint64_t>(decimals);
+  for (int i = 5; i >= 0; --i) key = (key << 8) | value.Bytes[i];
+  return key;
+}
+
+char* FormatAndKeep(char* out, Real6 value, int decimals, CachedPartText& slot, std::uint64_t key) {
+  char* end = FormatReal6(out, value, PartValueWidth, decimals);
+  const auto length = static_cast<std::size_t>(end - out);
+  if (length > sizeof slot.Text) return end;
+  slot.Key = key;
+  slot.Length = static_cast<std::uint8_t>(length);
+  std::memcpy(slot.Text, out, length);
+  return end;
+}
+
+// FormatReal(value, 5, DecimalsForDecade(decade)) at `out`.
+char* AppendPartValue(char* out, Real6 value, std::int16_t decade) {
+  const int decimals = std::min<int>(DecimalsForDecade(decade), MostDecimals);
+  const std::uint64_t key = PartTextKey(value, decimals);
+  const std::size_t home = (key * 0x9E3779B97F4A7C15) >> 55;  // 9 bits: 512 slots
+  for (std::size_t probe = 0; probe < PartTextReach; ++probe) {
+    CachedPartText& slot = PartTexts[(home + probe) % PartTextSlots];
+    if (slot.Key == key) return Append(out, {slot.Text, slot.Length});
+    if (slot.Key == 0) return FormatAndKeep(out, value, decimals, slot, key);
+  }
+  return FormatAndKeep(out, value, decimals, PartTexts[home], key);
+}
+
+char* AppendConnection(char* out, const CombinationRecord& record, const RowLayout& layout) {
+  out = Append(out, CellSeparator(layout.Opening));
+  out = AppendPartValue(out, record.X1, record.Decade1);
+  out = Append(out, CellSeparator(layout.BetweenFirstAndSecond));
+  out = AppendPartValue(out, record.X2, record.Decade2);
+  if (layout.ThreeParts) {
+    out = Append(out, CellSeparator(layout.BetweenSecondAndThird));
+    out = AppendPartValue(out, record.X3, record.Decade3);
+  } else {
+    // Cell 6 blank and cell 7 empty: two blank gaps with nothing between them.
+    out = Append(out, CellSeparator(BlankSeparator));
+  }
+  return Append(out, CellSeparator(BlankSeparator));
+}
+
+// A valid key has a topology of 0 to 11.
+std::size_t RowText(const CombinationRecord& record, ComponentKind componentKind, bool noRowsYet,
+                    char (&row)[RowRoom]) {
+  const int rowKey = static_cast<int>(componentKind) * 6 + record.Topology;
+  if (rowKey < 0 || rowKey >= RowKindCount) return 0;
+  char* out = Append(row, RowStart(record, noRowsYet));
+  *out++ = '(';
+  if (record.Topology >= 10) *out++ = '1';
+  *out++ = static_cast<char>('0' + record.Topology % 10);
+  *out++ = ')';
+  out = AppendConnection(out, record, RowLayouts[rowKey]);
+  out = FormatReal6(out, record.Deviation, 1, DeviationDecimals);
+  out = Append(out, "%\r\n");
+  return static_cast<std::size_t>(out - row);
+}
+
+}  // namespace

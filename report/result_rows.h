@@ -5,6 +5,10 @@
 // A row begins with the row start, which also closes the cell and the row of the line
 // before it, and ends with its ninth cell still open; the next row start (or whatever
 // the page writes next) closes it.  Every row ends in CR LF.
+//
+// A row is made in a buffer of its own and written at once.  The part values' texts
+// are remembered by their bytes and decimals in a table of fixed size for the whole
+// run: a pass's few part values are formatted once, any others as they come.
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,15 @@
 #include "report/result_rows.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "search/e12_series.h"
+#include "testing/reference_result_rows.h"
 #include "testing/report_test_fixture.h"
 
 namespace {
@@ -153,6 +159,156 @@ TEST(ResultRowTest, WritesNothingForARowKeyOutsideTheLayouts) {
   for (const auto& c : cases) {
     const CombinationRecord record = Row(c.Topology, {12.0_x, 1}, {82.0_x, 1}, {47.0_x, 1}, 0.0_x);
     EXPECT_EQ(RowFor(c.Kind, record), "") << static_cast<int>(c.Kind) << " " << c.Topology;
+  }
+}
+
+// --- The row text against its plain form -------------------------------------------
+
+constexpr ComponentKind Kinds[] = {ComponentKind::Resistor, ComponentKind::Capacitor,
+                                   static_cast<ComponentKind>(2), static_cast<ComponentKind>(255)};
+
+// The row of `record` for every kind, red allowed or not, as the plain form writes it;
+// counts the red rows among them.
+void ExpectSameAsReference(const CombinationRecord& record, const char* what, int& redRows) {
+  for (ComponentKind kind : Kinds) {
+    for (bool noRowsYet : {false, true}) {
+      const std::string expected = ReferenceResultRowText(record, kind, noRowsYet);
+      ASSERT_EQ(ResultRowText(record, kind, noRowsYet), expected)
+          << what << ": kind " << static_cast<int>(kind) << " topology " << record.Topology
+          << " X1 " << Hex(record.X1) << " X2 " << Hex(record.X2) << " X3 " << Hex(record.X3)
+          << " deviation " << Hex(record.Deviation) << " decades " << record.Decade1 << " "
+          << record.Decade2 << " " << record.Decade3;
+      redRows += expected.starts_with(RedRow);
+    }
+  }
+}
+
+Real6 RandomReal6(std::mt19937_64& random) {
+  Real6 value;
+  std::uint64_t bits = random();
+  for (auto& byte : value.Bytes) {
+    byte = static_cast<std::uint8_t>(bits);
+    bits >>= 8;
+  }
+  return value;
+}
+
+// Deviations the rows meet: zero, around the red limit of 0.000005 per cent, the band's
+// widths, and any bytes below 16384 per cent (beyond it the red test's rounding to a
+// 32-bit integer is out of range).
+Real6 RandomDeviation(std::mt19937_64& random) {
+  Real6 deviation = RandomReal6(random);
+  switch (random() % 4) {
+    case 0:
+      return StoreReal6((static_cast<int>(random() % 2001) - 1000) * 1e-8_x);
+    case 1:
+      deviation.Bytes[0] = static_cast<std::uint8_t>(105 + random() % 10);  // 1e-7 to 1e-4
+      return deviation;
+    case 2:
+      deviation.Bytes[0] = static_cast<std::uint8_t>(random() % 143);
+      return deviation;
+    default:
+      return StoreReal6((static_cast<int>(random() % 60001) - 30000) * 1e-6_x);
+  }
+}
+
+// Part values as the search forms them, half of them, and any bytes and decades.
+void RandomPart(std::mt19937_64& random, Real6& value, std::int16_t& decade) {
+  decade = static_cast<std::int16_t>(static_cast<int>(random() % 41) - 20);
+  if (random() % 2 == 0) {
+    decade = static_cast<std::int16_t>(LowestTableDecade + random() % 15);
+    value = FormPartValue(E12Series[1 + random() % 12], decade);
+  } else {
+    value = RandomReal6(random);
+  }
+}
+
+TEST(ResultRowAgreementTest, OnRandomRecords) {
+  std::mt19937_64 random(20261225);
+  int redRows = 0;
+  for (int n = 0; n < 20000; ++n) {
+    CombinationRecord record{};
+    record.Topology = static_cast<std::uint16_t>(n % 50 == 0 ? random() : random() % 14);
+    RandomPart(random, record.X1, record.Decade1);
+    RandomPart(random, record.X2, record.Decade2);
+    RandomPart(random, record.X3, record.Decade3);
+    record.Deviation = RandomDeviation(random);
+    ExpectSameAsReference(record, "random", redRows);
+  }
+  // Both row starts came up.
+  EXPECT_GT(redRows, 1000);
+  EXPECT_LT(redRows, 20000 * 4);
+}
+
+// Every part value of every decade in each place, and the deviations at the red limit.
+TEST(ResultRowAgreementTest, OnCraftedRecords) {
+  int redRows = 0;
+  for (int decade = LowestTableDecade; decade <= HighestTableDecade; ++decade) {
+    for (int i = 1; i <= 12; ++i) {
+      const auto d = static_cast<std::int16_t>(decade);
+      const auto opposite = static_cast<std::int16_t>(-decade);
+      const Real6 part = FormPartValue(E12Series[i], d);
+      const Real6 other = FormPartValue(E12Series[13 - i], opposite);
+      for (std::uint16_t topology = 0; topology < 12; ++topology) {
+        CombinationRecord record{topology, part, other, part, StoreReal6(0.01_x), d, opposite, d};
+        ExpectSameAsReference(record, "part values", redRows);
+      }
+    }
+  }
+  const Extended deviations[] = {0.0_x,          0.000005_x, -0.000005_x,   0.0000050001_x,
+                                 0.0000049999_x, 0.00001_x,  -0.00012345_x, -1e-12_x,
+                                 1.99999_x,      2.0_x,      -2.0_x,        16383.0_x,
+                                 -16383.0_x,     0.0707_x,   3e-38_x};
+  for (Extended deviation : deviations) {
+    const CombinationRecord record = Row(2, {12.0_x, 1}, {82.0_x, 1}, {4.7_x, 0}, deviation);
+    ExpectSameAsReference(record, "deviation", redRows);
+  }
+  CombinationRecord zero{};
+  zero.Deviation = FromHex("00 12 34 56 78 9A");  // byte 0 zero: the value is zero
+  ExpectSameAsReference(zero, "zero bytes", redRows);
+  EXPECT_GT(redRows, 0);
+}
+
+// The rows of the searches' own files.
+class ResultRowSearchTest : public ReportTest {};
+
+TEST_F(ResultRowSearchTest, SameAsThePlainFormOnTheSearchesOwnFiles) {
+  int redRows = 0;
+  for (const char* typed : {"94", "12 kOhm", "0.55", "1.0100n"}) {
+    const std::optional<Entry> entry = AcceptInputLine(typed);
+    ASSERT_TRUE(entry) << typed;
+    GenerateCombinations(*entry, ScratchFile);
+    OpenRecordFile(ScratchFile);
+    const std::int32_t count = RecordCount(ScratchFile);
+    ASSERT_GT(count, 0) << typed;
+    CombinationRecord record;
+    for (std::int32_t i = 0; i < count; ++i) {
+      ReadCombinationRecord(ScratchFile, record);
+      ExpectSameAsReference(record, typed, redRows);
+    }
+    CloseRecordFile(ScratchFile);
+  }
+  EXPECT_GT(redRows, 0);
+}
+
+// The red test's rounding and a decade's decimals keep their checks: a deviation beyond
+// the 32-bit range after scaling is an invalid operation, a decade of -32768 an overflow.
+TEST(ResultRowDeathTest, KeepsTheChecksOfTheRedTestAndTheDecimals) {
+  const struct {
+    CombinationRecord Record;
+    int Code;
+  } cases[] = {
+      {Row(0, {12.0_x, 1}, {82.0_x, 1}, {1.0_x, 5}, 21475.0_x), 207},
+      {Row(0, {12.0_x, 1}, {82.0_x, 1}, {1.0_x, 5}, -1e30_x), 207},
+      {Row(0, {12.0_x, -32768}, {82.0_x, 1}, {1.0_x, 5}, 0.01_x), 215},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EXIT(
+        {
+          dup2(STDERR_FILENO, STDOUT_FILENO);
+          ResultRowText(c.Record, ComponentKind::Resistor, false);
+        },
+        testing::ExitedWithCode(c.Code), "Runtime error");
   }
 }
 
