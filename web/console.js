@@ -57,33 +57,42 @@ const pasteField = document.getElementById('vkladani');
 // --- The screen ---------------------------------------------------------------------
 
 const cells = [];
+const glyphs = [];  // each cell's text: a change of its characters, not a new node
 for (let row = 0; row < Rows; ++row) {
   const line = document.createElement('div');
   line.className = 'radek';
   for (let column = 0; column < Columns; ++column) {
     const cell = document.createElement('span');
     cell.className = 'c7';
-    cell.textContent = ' ';
+    const glyph = document.createTextNode(' ');
+    cell.appendChild(glyph);
     line.appendChild(cell);
     cells.push(cell);
+    glyphs.push(glyph);
   }
   grid.appendChild(line);
 }
 const shownCharacters = new Uint16Array(Rows * Columns).fill(32);
 const shownColours = new Uint16Array(Rows * Columns).fill(7);
-let frame = null;  // the last frame the program gave: [character, colour] per cell
+// The last frame the program gave, [character, colour] per cell: where it lies in the
+// program's memory, read when it is drawn.  The program writes that place only just
+// before it hands it over, so it holds the last frame given until the next is.
+let frameSource = null;  // { Memory, Pointer }
+const Frame = () => (frameSource === null ? null
+  : new Uint16Array(frameSource.Memory.buffer, frameSource.Pointer, 2 * Rows * Columns));
 let cursor = { Column: 1, Row: 1 };
 let cursorCell = null;
 let drawPending = false;
 
 function Draw() {
   drawPending = false;
+  const frame = Frame();
   if (frame === null) return;
   for (let i = 0; i < Rows * Columns; ++i) {
     const character = frame[2 * i];
     const colour = frame[2 * i + 1];
     if (character !== shownCharacters[i]) {
-      cells[i].textContent = character === 32 ? ' ' : String.fromCharCode(character);
+      glyphs[i].data = String.fromCharCode(character);
       shownCharacters[i] = character;
     }
     if (colour !== shownColours[i]) {
@@ -91,8 +100,9 @@ function Draw() {
       shownColours[i] = colour;
     }
   }
-  if (cursorCell !== null) cursorCell.classList.remove('kurzor');
-  cursorCell = cells[(cursor.Row - 1) * Columns + (cursor.Column - 1)];
+  const cursorAt = cells[(cursor.Row - 1) * Columns + (cursor.Column - 1)];
+  if (cursorCell !== null && cursorCell !== cursorAt) cursorCell.classList.remove('kurzor');
+  cursorCell = cursorAt;
   cursorCell.classList.add('kurzor');
 }
 
@@ -349,14 +359,50 @@ function PageSubject(bytes) {
 
 // At a key wait the report stage is not running, so a page written since the last one
 // is whole; the start only empties the file, which leaves the page offered as it is.
-function OfferWrittenPage() {
+// Its bytes are copied at once, since the next key may start a pass that empties the
+// file; the rest waits until the frame with the closing prompt is painted, so that the
+// user sees the prompt first.
+function TakeWrittenPage() {
   if (!pageWritten) return;
   pageWritten = false;
   const bytes = folder.Bytes(PageName);
   if (bytes === undefined || bytes.length === 0) return;
+  const copy = bytes.slice();
+  AfterNextPaint(() => OfferPage(copy));
+}
+
+// A task once the next frame is painted (a task posted from the frame's animation
+// callbacks runs after its paint), or after a while where the engine paints no frame,
+// as in a page out of sight.  Such tasks run in the order they were asked for.
+const UnpaintedMilliseconds = 250;
+const afterPaint = [];
+function AfterNextPaint(task) {
+  afterPaint.push(task);
+  if (afterPaint.length > 1) return;
+  const channel = new MessageChannel();
+  let posted = false;
+  const Post = () => {
+    if (posted) return;
+    posted = true;
+    clearTimeout(timer);
+    channel.port2.postMessage(0);
+  };
+  const timer = setTimeout(Post, UnpaintedMilliseconds);
+  channel.port1.onmessage = () => {
+    channel.port1.close();
+    for (const waiting of afterPaint.splice(0)) waiting();
+  };
+  requestAnimationFrame(Post);
+}
+
+// The pages still waiting for a frame, offered now (the program has ended).
+function OfferWaitingPages() {
+  for (const waiting of afterPaint.splice(0)) waiting();
+}
+
+function OfferPage(copy) {
   passes += 1;
   if (offered !== null) URL.revokeObjectURL(offered.Url);
-  const copy = bytes.slice();
   offered = { Bytes: copy, Url: URL.createObjectURL(new Blob([copy], { type: 'text/html' })) };
   saveLink.href = offered.Url;
   saveLink.download = PageName;
@@ -364,11 +410,12 @@ function OfferWrittenPage() {
     'výsledky do souboru hodnoty.html.';
   pagePanel.hidden = false;
   pagePanel.dataset.pruchody = String(passes);
-  pagePanel.classList.remove('nova');
-  void pagePanel.offsetWidth;  // so that the highlight runs again
-  pagePanel.classList.add('nova');
+  // A highlight of another name runs again from its start, with no layout forced here.
+  if (pagePanel.classList.contains('nova')) pagePanel.classList.toggle('znovu');
+  else pagePanel.classList.add('nova');
   statusLine.textContent = 'Program běží. Stránka s výsledky je připravena.';
-  ShowNoticeIfUnseen();
+  // Read where the next frame lays the panel out anyway.
+  requestAnimationFrame(ShowNoticeIfUnseen);
 }
 
 // Where the panel is not in the window, a notice at its bottom edge leads to it.
@@ -420,6 +467,31 @@ for (const link of [saveLink, document.getElementById('obrazek')])
 
 let running = false;
 let waitedMilliseconds = 0;  // how long the program has asked to wait, in all
+let sleptMilliseconds = 0;   // and how long its waits took
+
+// A timer fires late, by what the engine adds to it and by its load: the timer ends a
+// few milliseconds early, and the rest is waited out by messages, each a task of its
+// own, so that the page goes on meanwhile.
+const TimerSlackMilliseconds = 4;
+function Sleep(milliseconds) {
+  const end = performance.now() + milliseconds;
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    const Look = () => {
+      const left = end - performance.now();
+      if (left <= 0) {
+        channel.port1.close();
+        resolve();
+      } else if (left > TimerSlackMilliseconds) {
+        setTimeout(Look, left - TimerSlackMilliseconds);
+      } else {
+        channel.port2.postMessage(0);
+      }
+    };
+    channel.port1.onmessage = Look;
+    Look();
+  });
+}
 let exitCode = null;
 let programModule = null;
 
@@ -441,12 +513,12 @@ async function RunProgram() {
       return 1;
     },
     show_screen(cellsPointer, column, row) {
-      frame = new Uint16Array(instance.exports.memory.buffer, cellsPointer, 2 * Rows * Columns).slice();
+      frameSource = { Memory: instance.exports.memory, Pointer: cellsPointer };
       cursor = { Column: column, Row: row };
       ScheduleDraw();
     },
     next_key: program.Waiting((eventPointer) => new Promise((resolve) => {
-      OfferWrittenPage();
+      TakeWrittenPage();
       const Take = () => {
         if (breakRequested) { resolve(0); return; }
         if (keyQueue.length === 0) { keyWaiter = Take; return; }
@@ -459,7 +531,11 @@ async function RunProgram() {
     start_tone: StartTone,
     wait: program.Waiting((milliseconds) => {
       waitedMilliseconds += milliseconds;
-      return new Promise((resolve) => setTimeout(() => resolve(0), milliseconds));
+      const start = performance.now();
+      return Sleep(milliseconds).then(() => {
+        sleptMilliseconds += performance.now() - start;
+        return 0;
+      });
     }),
     stop_tone: StopTone,
     close_console: () => {},
@@ -508,6 +584,7 @@ async function Start() {
   running = false;
   StopTone();
   Draw();
+  OfferWaitingPages();
   statusLine.textContent = message;
   endingText.textContent = message;
   ShowUnfinishedPage();
@@ -561,6 +638,7 @@ const Latin1 = (bytes) => new TextDecoder('latin1').decode(bytes);
 // For the tests and anyone curious: the screen as text, and how the run stands.
 window.kombinace = {
   ScreenRows: () => {
+    const frame = Frame();
     const rows = [];
     for (let row = 0; row < Rows; ++row) {
       let text = '';
@@ -580,6 +658,7 @@ window.kombinace = {
   PageLatin1: () => Latin1(folder.Bytes(PageName) || new Uint8Array(0)),
   OfferedLatin1: () => (offered === null ? null : Latin1(offered.Bytes)),
   WaitedMilliseconds: () => waitedMilliseconds,
+  SleptMilliseconds: () => sleptMilliseconds,
   Output: () => programOutput,
   Files: () => [...folder.Files.keys()],
 };

@@ -230,8 +230,10 @@ const FrameMilliseconds = 2000;
 
 // The page's own measure of a pass (InstallPassProbe), in the page's clock: Total from
 // the keydown of Enter to the frame that shows the closing prompt, Model to the first
-// look that found the prompt in the screen model, Painted whether a frame was seen at
-// all (else Total is Model), Tones how long of it the program asked to wait.
+// look that found the prompt in the screen model, Drawn to the animation callbacks of
+// the frame that drew the prompt's cells, Painted whether a frame was seen at
+// all (else Total is Model), Tones how long of it the program asked to wait, Slept how
+// long those waits took (NaN where the page does not say).
 export async function WholePass(browser, typed) {
   await browser.Type(typed);
   await WaitForRow(browser, 1, `Hodnota a jednotka:          ${typed}`);
@@ -241,8 +243,10 @@ export async function WholePass(browser, typed) {
     (window.kombinaceProbe.Model === null ? null : window.kombinaceProbe)), `the closing prompt of "${typed}"`);
   const painted = await WaitUntil(() => browser.Run(() => (window.kombinaceProbe.Painted === null ? null
     : window.kombinaceProbe.Painted)), `a frame with the closing prompt of "${typed}"`, FrameMilliseconds).catch(() => null);
+  const drawn = await browser.Run(() => window.kombinaceProbe.Drawn);
   return { Total: Math.round((painted ?? probe.Model) - probe.Enter), Model: Math.round(probe.Model - probe.Enter),
-    Painted: painted !== null, Tones: probe.Waited };
+    Drawn: Math.round((drawn ?? NaN) - probe.Enter),
+    Painted: painted !== null, Tones: probe.Waited, Slept: Math.round(probe.Slept ?? NaN) };
 }
 
 // In the page: at the next Enter, the time; then the first moment the screen model
@@ -254,13 +258,16 @@ export async function WholePass(browser, typed) {
 // (Engines that hand the paint to another thread or process show it a little later
 // still; no script sees that moment.)
 function InstallPassProbe(prompt) {
-  const probe = { Enter: null, Model: null, Painted: null, Waited: window.kombinace.WaitedMilliseconds() };
+  // How long the waits took, where the page says so.
+  const Slept = () => (window.kombinace.SleptMilliseconds ? window.kombinace.SleptMilliseconds() : NaN);
+  const probe = { Enter: null, Model: null, Drawn: null, Painted: null, Waited: window.kombinace.WaitedMilliseconds(), Slept: Slept() };
   window.kombinaceProbe = probe;
   const rows = [...document.querySelectorAll('#obrazovka .radek')];
   const shown = (text) => text.trimEnd() === prompt;
   const observer = new MutationObserver(() => {
     if (!rows.some((row) => shown(row.textContent))) return;
     observer.disconnect();
+    probe.Drawn = performance.now();
     const channel = new MessageChannel();
     channel.port1.onmessage = () => {
       probe.Painted = performance.now();
@@ -272,6 +279,7 @@ function InstallPassProbe(prompt) {
     if (window.kombinace.ScreenRows().some(shown)) {
       probe.Model = performance.now();
       probe.Waited = window.kombinace.WaitedMilliseconds() - probe.Waited;
+      probe.Slept = Slept() - probe.Slept;
     } else {
       setTimeout(Look, 5);
     }
