@@ -619,6 +619,42 @@ function StartFirst() {
 }
 startButton.addEventListener('click', StartFirst);
 
+// The engines run the program's code first as they compiled it quickly, and compile a
+// function again, better, once it has run a while; a function that is running keeps
+// its code, so the first pass's search would run its long loops in the quick code.
+// One small pass unseen (any key, "12 kOhm", K) on folders of its own, with no screen,
+// tones or waits, before the program is offered, leaves the better code for the user's
+// first pass.  It is only for speed: whatever goes wrong in it is let be.
+const RehearsalKeys = [[0, 57, 32], ...[...'12 kOhm'].map((c) => [0, 0, c.charCodeAt(0)]), [13, 28, 13]];
+const EndKey = [75, 37, 'k'.charCodeAt(0)];
+async function Rehearse(module) {
+  let instance = null;
+  const program = new Asyncify();
+  const keys = RehearsalKeys.slice();
+  const page = {
+    console_present: (area) => {
+      program.KeepUnwindArea(area);
+      return 1;
+    },
+    show_screen: () => {},
+    next_key: program.Waiting((eventPointer) => {
+      new Int32Array(instance.exports.memory.buffer, eventPointer, 5).set([...(keys.shift() || EndKey), 0, 0]);
+      return Promise.resolve(1);
+    }),
+    break_requested: () => 0,
+    start_tone: () => {},
+    wait: program.Waiting(() => Promise.resolve(0)),
+    stop_tone: () => {},
+    close_console: () => {},
+  };
+  const wasi = WasiImports({ args: ['kombinace'], folder: new MemoryFolder(), output: () => {}, written: () => {},
+    memory: () => instance.exports.memory });
+  try {
+    instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: wasi, kombinace: page });
+    await program.Run(instance);
+  } catch {}
+}
+
 async function Prepare() {
   try {
     programModule = await WebAssembly.compileStreaming(fetch('kombinace.wasm'));
@@ -627,6 +663,7 @@ async function Prepare() {
     console.error(error);
     return;
   }
+  await Rehearse(programModule);
   document.body.dataset.stav = 'pripraveno';
   startButton.disabled = false;
   startButton.focus();
