@@ -468,6 +468,8 @@ for (const link of [saveLink, document.getElementById('obrazek')])
 let running = false;
 let waitedMilliseconds = 0;  // how long the program has asked to wait, in all
 let sleptMilliseconds = 0;   // and how long its waits took
+let exitCode = null;
+let programModule = null;
 
 // A timer fires late, by what the engine adds to it and by its load: the timer ends a
 // few milliseconds early, and the rest is waited out by messages, each a task of its
@@ -492,8 +494,6 @@ function Sleep(milliseconds) {
     Look();
   });
 }
-let exitCode = null;
-let programModule = null;
 
 // What the program writes to its standard output and error (a run-time error's line,
 // say), shown when it has ended, as a terminal shows it below the screen.
@@ -627,18 +627,16 @@ startButton.addEventListener('click', StartFirst);
 // first pass.  It is only for speed: whatever goes wrong in it is let be.
 const RehearsalKeys = [[0, 57, 32], ...[...'12 kOhm'].map((c) => [0, 0, c.charCodeAt(0)]), [13, 28, 13]];
 const EndKey = [75, 37, 'k'.charCodeAt(0)];
-async function Rehearse(module) {
-  let instance = null;
-  const program = new Asyncify();
+function RehearsalImports(program, instance) {
   const keys = RehearsalKeys.slice();
-  const page = {
+  return {
     console_present: (area) => {
       program.KeepUnwindArea(area);
       return 1;
     },
     show_screen: () => {},
     next_key: program.Waiting((eventPointer) => {
-      new Int32Array(instance.exports.memory.buffer, eventPointer, 5).set([...(keys.shift() || EndKey), 0, 0]);
+      new Int32Array(instance().exports.memory.buffer, eventPointer, 5).set([...(keys.shift() || EndKey), 0, 0]);
       return Promise.resolve(1);
     }),
     break_requested: () => 0,
@@ -647,10 +645,16 @@ async function Rehearse(module) {
     stop_tone: () => {},
     close_console: () => {},
   };
+}
+
+async function Rehearse(module) {
+  let instance = null;
+  const program = new Asyncify();
   const wasi = WasiImports({ args: ['kombinace'], folder: new MemoryFolder(), output: () => {}, written: () => {},
     memory: () => instance.exports.memory });
   try {
-    instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: wasi, kombinace: page });
+    instance = await WebAssembly.instantiate(module,
+      { wasi_snapshot_preview1: wasi, kombinace: RehearsalImports(program, () => instance) });
     await program.Run(instance);
   } catch {}
 }
