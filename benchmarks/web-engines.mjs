@@ -13,8 +13,10 @@
 // callbacks drew the prompt's cells: what the user sees, but for the compositing that an
 // engine does on another thread), the time to the first look (every 5 ms) that found
 // the prompt in the program's screen model, and how much of the pass the program's
-// waits (its tones) asked for and, where the page says so, how long they took; then the
-// median per entry.  With PROFILE=FILE (Chromium only)
+// waits (its tones) asked for and, where the page says so, how long they took and how
+// long the program ran (its WebAssembly with the page's calls it makes, the screen and
+// the files; the rest of a pass is the page's and the browser's); then the median per
+// entry.  With PROFILE=FILE (Chromium only)
 // it also writes the DevTools CPU profile of the passes, sampled every 200 us, to FILE.
 // The browser's folders go under a temporary folder of its own, removed at the end.
 import fs from 'node:fs';
@@ -76,7 +78,8 @@ try {
       times[typed].push(time);
       console.log(`web-engines (${browser.Name}): round ${round}, "${typed}": ${time.Total} ms from Enter to ` +
         `the frame with the closing prompt${time.Painted ? '' : ' (no frame seen: the model\'s time)'}, ` +
-        `${time.Model} ms to the screen model, ${time.Drawn} ms to the drawing of the frame, ${time.Tones} ms of it the tones (their waits took ${time.Slept} ms)`);
+        `${time.Model} ms to the screen model, ${time.Drawn} ms to the drawing of the frame, ${time.Tones} ms of it the tones (their waits took ${time.Slept} ms), ` +
+        `the program ran ${time.Program} ms`);
       await browser.Press('Enter');
     }
   if (session !== null) {
@@ -87,7 +90,8 @@ try {
     const passes = times[typed];
     console.log(`web-engines (${browser.Name}): "${typed}" median of ${passes.length}: ` +
       `${Median(passes.map((t) => t.Total))} ms to the frame, ${Median(passes.map((t) => t.Model))} ms to the model, ` +
-      `${Median(passes.map((t) => t.Tones))} ms the tones, whose waits took ${Median(passes.map((t) => t.Slept))} ms`);
+      `${Median(passes.map((t) => t.Tones))} ms the tones, whose waits took ${Median(passes.map((t) => t.Slept))} ms, ` +
+      `the program ran ${Median(passes.map((t) => t.Program))} ms`);
   }
 } finally {
   await browser.Close();

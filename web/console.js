@@ -468,6 +468,20 @@ for (const link of [saveLink, document.getElementById('obrazek')])
 let running = false;
 let waitedMilliseconds = 0;  // how long the program has asked to wait, in all
 let sleptMilliseconds = 0;   // and how long its waits took
+
+// How long the program has run, its calls of the page within it: from its start, or
+// from the end of a wait, to its next wait.
+let programMilliseconds = 0;
+let runningSince = 0;
+function WhileThePageWaits(start) {
+  return (...values) => {
+    programMilliseconds += performance.now() - runningSince;
+    return start(...values).then((value) => {
+      runningSince = performance.now();
+      return value;
+    });
+  };
+}
 let exitCode = null;
 let programModule = null;
 
@@ -517,7 +531,7 @@ async function RunProgram() {
       cursor = { Column: column, Row: row };
       ScheduleDraw();
     },
-    next_key: program.Waiting((eventPointer) => new Promise((resolve) => {
+    next_key: program.Waiting(WhileThePageWaits((eventPointer) => new Promise((resolve) => {
       TakeWrittenPage();
       const Take = () => {
         if (breakRequested) { resolve(0); return; }
@@ -526,17 +540,17 @@ async function RunProgram() {
         resolve(1);
       };
       Take();
-    })),
+    }))),
     break_requested: () => (breakRequested ? 1 : 0),
     start_tone: StartTone,
-    wait: program.Waiting((milliseconds) => {
+    wait: program.Waiting(WhileThePageWaits((milliseconds) => {
       waitedMilliseconds += milliseconds;
       const start = performance.now();
       return Sleep(milliseconds).then(() => {
         sleptMilliseconds += performance.now() - start;
         return 0;
       });
-    }),
+    })),
     stop_tone: StopTone,
     close_console: () => {},
   };
@@ -549,11 +563,14 @@ async function RunProgram() {
   });
   instance = await WebAssembly.instantiate(programModule, { wasi_snapshot_preview1: wasi, kombinace: page });
 
+  runningSince = performance.now();
   try {
     await program.Run(instance, ScheduleDraw);
   } catch (error) {
     if (error instanceof ProgramExit) return error.Code;
     throw error;
+  } finally {
+    programMilliseconds += performance.now() - runningSince;
   }
   return 0;
 }
@@ -700,6 +717,7 @@ window.kombinace = {
   OfferedLatin1: () => (offered === null ? null : Latin1(offered.Bytes)),
   WaitedMilliseconds: () => waitedMilliseconds,
   SleptMilliseconds: () => sleptMilliseconds,
+  ProgramMilliseconds: () => programMilliseconds,
   Output: () => programOutput,
   Files: () => [...folder.Files.keys()],
 };

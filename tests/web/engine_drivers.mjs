@@ -233,7 +233,8 @@ const FrameMilliseconds = 2000;
 // look that found the prompt in the screen model, Drawn to the animation callbacks of
 // the frame that drew the prompt's cells, Painted whether a frame was seen at
 // all (else Total is Model), Tones how long of it the program asked to wait, Slept how
-// long those waits took (NaN where the page does not say).
+// long those waits took and Program how long the program ran, its calls of the page
+// within it (each NaN where the page does not say).
 export async function WholePass(browser, typed) {
   await browser.Type(typed);
   await WaitForRow(browser, 1, `Hodnota a jednotka:          ${typed}`);
@@ -246,7 +247,8 @@ export async function WholePass(browser, typed) {
   const drawn = await browser.Run(() => window.kombinaceProbe.Drawn);
   return { Total: Math.round((painted ?? probe.Model) - probe.Enter), Model: Math.round(probe.Model - probe.Enter),
     Drawn: Math.round((drawn ?? NaN) - probe.Enter),
-    Painted: painted !== null, Tones: probe.Waited, Slept: Math.round(probe.Slept ?? NaN) };
+    Painted: painted !== null, Tones: probe.Waited, Slept: Math.round(probe.Slept ?? NaN),
+    Program: Math.round(probe.Ran ?? NaN) };
 }
 
 // In the page: at the next Enter, the time; then the first moment the screen model
@@ -258,9 +260,11 @@ export async function WholePass(browser, typed) {
 // (Engines that hand the paint to another thread or process show it a little later
 // still; no script sees that moment.)
 function InstallPassProbe(prompt) {
-  // How long the waits took, where the page says so.
+  // How long the waits took and the program ran, where the page says so.
   const Slept = () => (window.kombinace.SleptMilliseconds ? window.kombinace.SleptMilliseconds() : NaN);
-  const probe = { Enter: null, Model: null, Drawn: null, Painted: null, Waited: window.kombinace.WaitedMilliseconds(), Slept: Slept() };
+  const Ran = () => (window.kombinace.ProgramMilliseconds ? window.kombinace.ProgramMilliseconds() : NaN);
+  const probe = { Enter: null, Model: null, Drawn: null, Painted: null, Waited: window.kombinace.WaitedMilliseconds(),
+    Slept: Slept(), Ran: Ran() };
   window.kombinaceProbe = probe;
   const rows = [...document.querySelectorAll('#obrazovka .radek')];
   const shown = (text) => text.trimEnd() === prompt;
@@ -280,6 +284,7 @@ function InstallPassProbe(prompt) {
       probe.Model = performance.now();
       probe.Waited = window.kombinace.WaitedMilliseconds() - probe.Waited;
       probe.Slept = Slept() - probe.Slept;
+      probe.Ran = Ran() - probe.Ran;
     } else {
       setTimeout(Look, 5);
     }
