@@ -9,8 +9,9 @@
 // "12 kOhm" to its closing prompt, hodnoty.html downloaded with the x86-64 build's bytes
 // (NATIVE_PASS_FILES makes them; the background colour is random and masked), a second
 // pass (the largest), K, a new start and Ctrl-C; then 42 entries drawn from a fixed seed,
-// whose screens and pages must be the x86-64 build's.  It prints each pass's time from
-// Enter to the frame that shows the closing prompt as the page measures it.  Everything the browser and the
+// whose screens and pages must be the x86-64 build's.  The frame with a pass's closing
+// prompt is drawn before the page offers that pass's page.  It prints each pass's time
+// from Enter to the frame that shows the closing prompt as the page measures it.  Everything the browser and the
 // comparison write stays in WORK: the browser's profile, its home, caches, runtime and
 // temporary folders, and its downloads (browser_folders.mjs, removed at the end).  Exit
 // code 77 (skipped) when the engine's browser is not installed.
@@ -109,6 +110,14 @@ function NativeTableAndSeeded() {
 
 // The start screen, the grid, a refused entry, and the pass for "12 kOhm" to its
 // closing prompt, whose page is downloaded.
+// The user sees the closing prompt before the page offers the pass's page, which has
+// work to do (where the engine painted a frame at all).
+async function TimedPass(browser, typed) {
+  const time = await WholePass(browser, typed);
+  Check(time.PromptFirst !== false, `the page of "${typed}" was offered before the frame with the closing prompt`);
+  return time;
+}
+
 async function FirstPass(browser, address, twelve) {
   await browser.Open(address);
   await StartProgram(browser);
@@ -121,7 +130,7 @@ async function FirstPass(browser, address, twelve) {
   await browser.Press('Enter');
   await WaitForRow(browser, 5, 'Chybně zadaná hodnota, opakujte zadání');
   await WaitForRow(browser, 1, 'Hodnota a jednotka:');
-  const time = await WholePass(browser, '12 kOhm');
+  const time = await TimedPass(browser, '12 kOhm');
   await ExpectRow(browser, 7, 'Generování dokončeno, vygenerováno 48 kombinací');
   await WaitUntil(() => browser.Run(() => window.kombinace.Passes() === 1), 'the page of the pass');
   await WaitForKeyWait(browser);
@@ -137,7 +146,7 @@ async function Scenario(browser, address, passes) {
   // A second pass, the largest, then K.
   await browser.Press('Enter');
   await WaitForRow(browser, 1, 'Hodnota a jednotka:');
-  times.push(['0.1000000000u', await WholePass(browser, '0.1000000000u')]);
+  times.push(['0.1000000000u', await TimedPass(browser, '0.1000000000u')]);
   await WaitUntil(() => browser.Run(() => window.kombinace.Passes() === 2), 'the page of the second pass');
   await WaitForKeyWait(browser);
   const largest = passes.find((p) => p.Typed === '0.1000000000u');

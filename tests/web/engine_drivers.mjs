@@ -234,7 +234,8 @@ const FrameMilliseconds = 2000;
 // the frame that drew the prompt's cells, Painted whether a frame was seen at
 // all (else Total is Model), Tones how long of it the program asked to wait, Slept how
 // long those waits took and Program how long the program ran, its calls of the page
-// within it (each NaN where the page does not say).
+// within it (each NaN where the page does not say); PromptFirst whether the frame
+// was drawn before the page offered the pass's page (null where no frame was seen).
 export async function WholePass(browser, typed) {
   await browser.Type(typed);
   await WaitForRow(browser, 1, `Hodnota a jednotka:          ${typed}`);
@@ -248,7 +249,8 @@ export async function WholePass(browser, typed) {
   return { Total: Math.round((painted ?? probe.Model) - probe.Enter), Model: Math.round(probe.Model - probe.Enter),
     Drawn: Math.round((drawn ?? NaN) - probe.Enter),
     Painted: painted !== null, Tones: probe.Waited, Slept: Math.round(probe.Slept ?? NaN),
-    Program: Math.round(probe.Ran ?? NaN) };
+    Program: Math.round(probe.Ran ?? NaN),
+    PromptFirst: painted === null ? null : probe.OfferedAtFrame === probe.Offered };
 }
 
 // In the page: at the next Enter, the time; then the first moment the screen model
@@ -264,7 +266,7 @@ function InstallPassProbe(prompt) {
   const Slept = () => (window.kombinace.SleptMilliseconds ? window.kombinace.SleptMilliseconds() : NaN);
   const Ran = () => (window.kombinace.ProgramMilliseconds ? window.kombinace.ProgramMilliseconds() : NaN);
   const probe = { Enter: null, Model: null, Drawn: null, Painted: null, Waited: window.kombinace.WaitedMilliseconds(),
-    Slept: Slept(), Ran: Ran() };
+    Slept: Slept(), Ran: Ran(), Offered: window.kombinace.Passes(), OfferedAtFrame: null };
   window.kombinaceProbe = probe;
   const rows = [...document.querySelectorAll('#obrazovka .radek')];
   const shown = (text) => text.trimEnd() === prompt;
@@ -272,6 +274,7 @@ function InstallPassProbe(prompt) {
     if (!rows.some((row) => shown(row.textContent))) return;
     observer.disconnect();
     probe.Drawn = performance.now();
+    probe.OfferedAtFrame = window.kombinace.Passes();
     const channel = new MessageChannel();
     channel.port1.onmessage = () => {
       probe.Painted = performance.now();
