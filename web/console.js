@@ -372,9 +372,8 @@ function TakeWrittenPage() {
 }
 
 // A task once the next frame is painted (a task posted from the frame's animation
-// callbacks runs after its paint), or after a while where the engine paints no frame,
-// as in a page out of sight.  Such tasks run in the order they were asked for.
-const UnpaintedMilliseconds = 250;
+// callbacks runs after its paint), or soon where the page is out of sight, where the
+// engine paints no frames.  Such tasks run in the order they were asked for.
 const afterPaint = [];
 function AfterNextPaint(task) {
   afterPaint.push(task);
@@ -384,14 +383,18 @@ function AfterNextPaint(task) {
   const Post = () => {
     if (posted) return;
     posted = true;
-    clearTimeout(timer);
+    document.removeEventListener('visibilitychange', Post);
     channel.port2.postMessage(0);
   };
-  const timer = setTimeout(Post, UnpaintedMilliseconds);
   channel.port1.onmessage = () => {
     channel.port1.close();
     for (const waiting of afterPaint.splice(0)) waiting();
   };
+  if (document.hidden) {
+    Post();
+    return;
+  }
+  document.addEventListener('visibilitychange', Post);
   requestAnimationFrame(Post);
 }
 

@@ -241,16 +241,14 @@ export async function WholePass(browser, typed) {
   await WaitForRow(browser, 1, `Hodnota a jednotka:          ${typed}`);
   await browser.Run(InstallPassProbe, ClosingPrompt);
   await browser.Press('Enter');
-  const probe = await WaitUntil(() => browser.Run(() =>
-    (window.kombinaceProbe.Model === null ? null : window.kombinaceProbe)), `the closing prompt of "${typed}"`);
-  const painted = await WaitUntil(() => browser.Run(() => (window.kombinaceProbe.Painted === null ? null
-    : window.kombinaceProbe.Painted)), `a frame with the closing prompt of "${typed}"`, FrameMilliseconds).catch(() => null);
-  const drawn = await browser.Run(() => window.kombinaceProbe.Drawn);
-  return { Total: Math.round((painted ?? probe.Model) - probe.Enter), Model: Math.round(probe.Model - probe.Enter),
-    Drawn: Math.round((drawn ?? NaN) - probe.Enter),
-    Painted: painted !== null, Tones: probe.Waited, Slept: Math.round(probe.Slept ?? NaN),
-    Program: Math.round(probe.Ran ?? NaN),
-    PromptFirst: painted === null ? null : probe.OfferedAtFrame === probe.Offered };
+  await WaitUntil(() => browser.Run(() => window.kombinaceProbe.Model !== null), `the closing prompt of "${typed}"`);
+  const painted = await WaitUntil(() => browser.Run(() => window.kombinaceProbe.Painted !== null),
+    `a frame with the closing prompt of "${typed}"`, FrameMilliseconds).catch(() => false);
+  const probe = await browser.Run(() => window.kombinaceProbe);
+  const Since = (time) => Math.round((time ?? NaN) - probe.Enter);
+  return { Total: Since(painted ? probe.Painted : probe.Model), Model: Since(probe.Model), Drawn: Since(probe.Drawn),
+    Painted: painted, Tones: probe.Waited, Slept: Math.round(probe.Slept ?? NaN), Program: Math.round(probe.Ran ?? NaN),
+    PromptFirst: painted ? probe.OfferedAtFrame === probe.Offered : null };
 }
 
 // In the page: at the next Enter, the time; then the first moment the screen model
