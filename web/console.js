@@ -5,8 +5,8 @@
 // page's event loop and come back later (asyncify.js: the program's stack is put aside
 // while the page goes on, and rebuilt when the key or the time has come).  The working
 // files live in the page's memory (wasi.js); after each pass (at the key wait after the
-// page was written whole) the page offers that hodnoty.html to open and to save, with
-// its picture.
+// page was written whole, once the frame with the closing prompt is painted) the page
+// offers that hodnoty.html to open and to save, with its picture.
 //
 // The program starts by the start button (or any key), since a browser lets a page
 // sound only after the user did something in it: so the start screen's signal is heard.
