@@ -5,8 +5,8 @@
 // page's event loop and come back later (asyncify.js: the program's stack is put aside
 // while the page goes on, and rebuilt when the key or the time has come).  The working
 // files live in the page's memory (wasi.js); after each pass (at the key wait after the
-// page was written whole) the page offers that hodnoty.html to open and to save, with
-// its picture.
+// page was written whole, once the frame with the closing prompt is painted) the page
+// offers that hodnoty.html to open and to save, with its picture.
 //
 // The program starts by the start button (or any key), since a browser lets a page
 // sound only after the user did something in it: so the start screen's signal is heard.
@@ -57,33 +57,42 @@ const pasteField = document.getElementById('vkladani');
 // --- The screen ---------------------------------------------------------------------
 
 const cells = [];
+const glyphs = [];  // each cell's text: a change of its characters, not a new node
 for (let row = 0; row < Rows; ++row) {
   const line = document.createElement('div');
   line.className = 'radek';
   for (let column = 0; column < Columns; ++column) {
     const cell = document.createElement('span');
     cell.className = 'c7';
-    cell.textContent = ' ';
+    const glyph = document.createTextNode(' ');
+    cell.appendChild(glyph);
     line.appendChild(cell);
     cells.push(cell);
+    glyphs.push(glyph);
   }
   grid.appendChild(line);
 }
 const shownCharacters = new Uint16Array(Rows * Columns).fill(32);
 const shownColours = new Uint16Array(Rows * Columns).fill(7);
-let frame = null;  // the last frame the program gave: [character, colour] per cell
+// The last frame the program gave, [character, colour] per cell: where it lies in the
+// program's memory, read when it is drawn.  The program writes that place only just
+// before it hands it over, so it holds the last frame given until the next is.
+let frameSource = null;  // { Memory, Pointer }
+const Frame = () => (frameSource === null ? null
+  : new Uint16Array(frameSource.Memory.buffer, frameSource.Pointer, 2 * Rows * Columns));
 let cursor = { Column: 1, Row: 1 };
 let cursorCell = null;
 let drawPending = false;
 
 function Draw() {
   drawPending = false;
+  const frame = Frame();
   if (frame === null) return;
   for (let i = 0; i < Rows * Columns; ++i) {
     const character = frame[2 * i];
     const colour = frame[2 * i + 1];
     if (character !== shownCharacters[i]) {
-      cells[i].textContent = character === 32 ? ' ' : String.fromCharCode(character);
+      glyphs[i].data = String.fromCharCode(character);
       shownCharacters[i] = character;
     }
     if (colour !== shownColours[i]) {
@@ -91,8 +100,9 @@ function Draw() {
       shownColours[i] = colour;
     }
   }
-  if (cursorCell !== null) cursorCell.classList.remove('kurzor');
-  cursorCell = cells[(cursor.Row - 1) * Columns + (cursor.Column - 1)];
+  const cursorAt = cells[(cursor.Row - 1) * Columns + (cursor.Column - 1)];
+  if (cursorCell !== null && cursorCell !== cursorAt) cursorCell.classList.remove('kurzor');
+  cursorCell = cursorAt;
   cursorCell.classList.add('kurzor');
 }
 
@@ -349,14 +359,53 @@ function PageSubject(bytes) {
 
 // At a key wait the report stage is not running, so a page written since the last one
 // is whole; the start only empties the file, which leaves the page offered as it is.
-function OfferWrittenPage() {
+// Its bytes are copied at once, since the next key may start a pass that empties the
+// file; the rest waits until the frame with the closing prompt is painted, so that the
+// user sees the prompt first.
+function TakeWrittenPage() {
   if (!pageWritten) return;
   pageWritten = false;
   const bytes = folder.Bytes(PageName);
   if (bytes === undefined || bytes.length === 0) return;
+  const copy = bytes.slice();
+  AfterNextPaint(() => OfferPage(copy));
+}
+
+// A task once the next frame is painted (a task posted from the frame's animation
+// callbacks runs after its paint), or soon where the page is out of sight, where the
+// engine paints no frames.  Such tasks run in the order they were asked for.
+const afterPaint = [];
+function AfterNextPaint(task) {
+  afterPaint.push(task);
+  if (afterPaint.length > 1) return;
+  const channel = new MessageChannel();
+  let posted = false;
+  const Post = () => {
+    if (posted) return;
+    posted = true;
+    document.removeEventListener('visibilitychange', Post);
+    channel.port2.postMessage(0);
+  };
+  channel.port1.onmessage = () => {
+    channel.port1.close();
+    for (const waiting of afterPaint.splice(0)) waiting();
+  };
+  if (document.hidden) {
+    Post();
+    return;
+  }
+  document.addEventListener('visibilitychange', Post);
+  requestAnimationFrame(Post);
+}
+
+// The pages still waiting for a frame, offered now (the program has ended).
+function OfferWaitingPages() {
+  for (const waiting of afterPaint.splice(0)) waiting();
+}
+
+function OfferPage(copy) {
   passes += 1;
   if (offered !== null) URL.revokeObjectURL(offered.Url);
-  const copy = bytes.slice();
   offered = { Bytes: copy, Url: URL.createObjectURL(new Blob([copy], { type: 'text/html' })) };
   saveLink.href = offered.Url;
   saveLink.download = PageName;
@@ -364,11 +413,12 @@ function OfferWrittenPage() {
     'výsledky do souboru hodnoty.html.';
   pagePanel.hidden = false;
   pagePanel.dataset.pruchody = String(passes);
-  pagePanel.classList.remove('nova');
-  void pagePanel.offsetWidth;  // so that the highlight runs again
-  pagePanel.classList.add('nova');
+  // A highlight of another name runs again from its start, with no layout forced here.
+  if (pagePanel.classList.contains('nova')) pagePanel.classList.toggle('znovu');
+  else pagePanel.classList.add('nova');
   statusLine.textContent = 'Program běží. Stránka s výsledky je připravena.';
-  ShowNoticeIfUnseen();
+  // Read where the next frame lays the panel out anyway.
+  requestAnimationFrame(ShowNoticeIfUnseen);
 }
 
 // Where the panel is not in the window, a notice at its bottom edge leads to it.
@@ -420,8 +470,47 @@ for (const link of [saveLink, document.getElementById('obrazek')])
 
 let running = false;
 let waitedMilliseconds = 0;  // how long the program has asked to wait, in all
+let sleptMilliseconds = 0;   // and how long its waits took
+
+// How long the program has run, its calls of the page within it: from its start, or
+// from the end of a wait, to its next wait.
+let programMilliseconds = 0;
+let runningSince = 0;
+function WhileThePageWaits(start) {
+  return (...values) => {
+    programMilliseconds += performance.now() - runningSince;
+    return start(...values).then((value) => {
+      runningSince = performance.now();
+      return value;
+    });
+  };
+}
 let exitCode = null;
 let programModule = null;
+
+// A timer fires late, by what the engine adds to it and by its load: the timer ends a
+// few milliseconds early, and the rest is waited out by messages, each a task of its
+// own, so that the page goes on meanwhile.
+const TimerSlackMilliseconds = 4;
+function Sleep(milliseconds) {
+  const end = performance.now() + milliseconds;
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    const Look = () => {
+      const left = end - performance.now();
+      if (left <= 0) {
+        channel.port1.close();
+        resolve();
+      } else if (left > TimerSlackMilliseconds) {
+        setTimeout(Look, left - TimerSlackMilliseconds);
+      } else {
+        channel.port2.postMessage(0);
+      }
+    };
+    channel.port1.onmessage = Look;
+    Look();
+  });
+}
 
 // What the program writes to its standard output and error (a run-time error's line,
 // say), shown when it has ended, as a terminal shows it below the screen.
@@ -441,12 +530,12 @@ async function RunProgram() {
       return 1;
     },
     show_screen(cellsPointer, column, row) {
-      frame = new Uint16Array(instance.exports.memory.buffer, cellsPointer, 2 * Rows * Columns).slice();
+      frameSource = { Memory: instance.exports.memory, Pointer: cellsPointer };
       cursor = { Column: column, Row: row };
       ScheduleDraw();
     },
-    next_key: program.Waiting((eventPointer) => new Promise((resolve) => {
-      OfferWrittenPage();
+    next_key: program.Waiting(WhileThePageWaits((eventPointer) => new Promise((resolve) => {
+      TakeWrittenPage();
       const Take = () => {
         if (breakRequested) { resolve(0); return; }
         if (keyQueue.length === 0) { keyWaiter = Take; return; }
@@ -454,13 +543,17 @@ async function RunProgram() {
         resolve(1);
       };
       Take();
-    })),
+    }))),
     break_requested: () => (breakRequested ? 1 : 0),
     start_tone: StartTone,
-    wait: program.Waiting((milliseconds) => {
+    wait: program.Waiting(WhileThePageWaits((milliseconds) => {
       waitedMilliseconds += milliseconds;
-      return new Promise((resolve) => setTimeout(() => resolve(0), milliseconds));
-    }),
+      const start = performance.now();
+      return Sleep(milliseconds).then(() => {
+        sleptMilliseconds += performance.now() - start;
+        return 0;
+      });
+    })),
     stop_tone: StopTone,
     close_console: () => {},
   };
@@ -473,11 +566,14 @@ async function RunProgram() {
   });
   instance = await WebAssembly.instantiate(programModule, { wasi_snapshot_preview1: wasi, kombinace: page });
 
+  runningSince = performance.now();
   try {
     await program.Run(instance, ScheduleDraw);
   } catch (error) {
     if (error instanceof ProgramExit) return error.Code;
     throw error;
+  } finally {
+    programMilliseconds += performance.now() - runningSince;
   }
   return 0;
 }
@@ -508,6 +604,7 @@ async function Start() {
   running = false;
   StopTone();
   Draw();
+  OfferWaitingPages();
   statusLine.textContent = message;
   endingText.textContent = message;
   ShowUnfinishedPage();
@@ -542,6 +639,46 @@ function StartFirst() {
 }
 startButton.addEventListener('click', StartFirst);
 
+// The engines run the program's code first as they compiled it quickly, and compile a
+// function again, better, once it has run a while; a function that is running keeps
+// its code, so the first pass's search would run its long loops in the quick code.
+// One small pass unseen (any key, "12 kOhm", K) on folders of its own, with no screen,
+// tones or waits, before the program is offered, leaves the better code for the user's
+// first pass.  It is only for speed: whatever goes wrong in it is let be.
+const RehearsalKeys = [[0, 57, 32], ...[...'12 kOhm'].map((c) => [0, 0, c.charCodeAt(0)]), [13, 28, 13]];
+const EndKey = [75, 37, 'k'.charCodeAt(0)];
+function RehearsalImports(program, instance) {
+  const keys = RehearsalKeys.slice();
+  return {
+    console_present: (area) => {
+      program.KeepUnwindArea(area);
+      return 1;
+    },
+    show_screen: () => {},
+    next_key: program.Waiting((eventPointer) => {
+      new Int32Array(instance().exports.memory.buffer, eventPointer, 5).set([...(keys.shift() || EndKey), 0, 0]);
+      return Promise.resolve(1);
+    }),
+    break_requested: () => 0,
+    start_tone: () => {},
+    wait: program.Waiting(() => Promise.resolve(0)),
+    stop_tone: () => {},
+    close_console: () => {},
+  };
+}
+
+async function Rehearse(module) {
+  let instance = null;
+  const program = new Asyncify();
+  const wasi = WasiImports({ args: ['kombinace'], folder: new MemoryFolder(), output: () => {}, written: () => {},
+    memory: () => instance.exports.memory });
+  try {
+    instance = await WebAssembly.instantiate(module,
+      { wasi_snapshot_preview1: wasi, kombinace: RehearsalImports(program, () => instance) });
+    await program.Run(instance);
+  } catch {}
+}
+
 async function Prepare() {
   try {
     programModule = await WebAssembly.compileStreaming(fetch('kombinace.wasm'));
@@ -550,6 +687,7 @@ async function Prepare() {
     console.error(error);
     return;
   }
+  await Rehearse(programModule);
   document.body.dataset.stav = 'pripraveno';
   startButton.disabled = false;
   startButton.focus();
@@ -561,6 +699,7 @@ const Latin1 = (bytes) => new TextDecoder('latin1').decode(bytes);
 // For the tests and anyone curious: the screen as text, and how the run stands.
 window.kombinace = {
   ScreenRows: () => {
+    const frame = Frame();
     const rows = [];
     for (let row = 0; row < Rows; ++row) {
       let text = '';
@@ -580,6 +719,8 @@ window.kombinace = {
   PageLatin1: () => Latin1(folder.Bytes(PageName) || new Uint8Array(0)),
   OfferedLatin1: () => (offered === null ? null : Latin1(offered.Bytes)),
   WaitedMilliseconds: () => waitedMilliseconds,
+  SleptMilliseconds: () => sleptMilliseconds,
+  ProgramMilliseconds: () => programMilliseconds,
   Output: () => programOutput,
   Files: () => [...folder.Files.keys()],
 };

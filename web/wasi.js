@@ -148,8 +148,14 @@ class ProgramMemory {
 
   // Copies of the bytes an iovec list names.
   Gather(iovs, count) {
+    return this.Views(iovs, count).map((view) => view.slice());
+  }
+
+  // The bytes an iovec list names, as views of the memory: for a caller that is done
+  // with them before the program runs on (no copies made and thrown away at each write).
+  Views(iovs, count) {
     const bytes = this.Bytes();
-    return [...this.Buffers(iovs, count)].map(([base, length]) => bytes.slice(base, base + length));
+    return [...this.Buffers(iovs, count)].map(([base, length]) => bytes.subarray(base, base + length));
   }
 
   SetUint32(pointer, value) {
@@ -325,7 +331,7 @@ export class PageWasi {
   fd_pwrite(descriptor, iovs, count, offset, writtenPointer) {
     const file = this.Open.get(descriptor);
     if (file === undefined) return Errno.BadDescriptor;
-    const done = this.WriteAt(file, this.Memory.Gather(iovs, count), Number(offset));
+    const done = this.WriteAt(file, this.Memory.Views(iovs, count), Number(offset));
     this.Memory.SetUint32(writtenPointer, done);
     return Errno.Success;
   }
@@ -341,16 +347,16 @@ export class PageWasi {
   }
 
   fd_write(descriptor, iovs, count, writtenPointer) {
-    const pieces = this.Memory.Gather(iovs, count);
     let total = 0;
     if (descriptor === 1 || descriptor === 2) {
+      const pieces = this.Memory.Gather(iovs, count);
       for (const piece of pieces) this.Output(descriptor, piece);
       total = pieces.reduce((sum, piece) => sum + piece.length, 0);
     } else {
       const file = this.Open.get(descriptor);
       if (file === undefined) return Errno.BadDescriptor;
       const at = file.Append ? this.Folder.Bytes(file.Name).length : file.Position;
-      total = this.WriteAt(file, pieces, at);
+      total = this.WriteAt(file, this.Memory.Views(iovs, count), at);
       file.Position = at + total;
     }
     this.Memory.SetUint32(writtenPointer, total);

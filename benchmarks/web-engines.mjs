@@ -1,0 +1,99 @@
+// Times whole passes of the site of scripts/build-web in a browser engine, page and
+// browser included (web-pass.mjs times the program alone under node):
+//
+//   node benchmarks/web-engines.mjs ENGINE SITE [ROUNDS]
+//
+// ENGINE is chromium, firefox or webkit, driven as the engine test drives them
+// (tests/web/engine_drivers.mjs; the packages of tests/web/node_modules).  It loads the
+// site, starts the program, and runs "12 kOhm" and then the largest entry
+// "0.1000000000u", ROUNDS times (5 by default), one pass after another in one run.
+// For each pass it prints, in the page's clock: the time from the keydown of Enter to
+// the first frame that shows the closing prompt "stiskem K program ukončíte" (the task
+// that runs once the engine has styled, laid out and painted the frame whose animation
+// callbacks drew the prompt's cells: what the user sees, but for the compositing that an
+// engine does on another thread), the time to the first look (every 5 ms) that found
+// the prompt in the program's screen model, and how much of the pass the program's
+// waits (its tones) asked for and, where the page says so, how long they took and how
+// long the program ran (its WebAssembly with the page's calls it makes, the screen and
+// the files; the rest of a pass is the page's and the browser's); then the median per
+// entry.  With PROFILE=FILE (Chromium only)
+// it also writes the DevTools CPU profile of the passes, sampled every 200 us, to FILE.
+// The browser's folders go under a temporary folder of its own, removed at the end.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import process from 'node:process';
+import { Serve } from '../tests/web/e2e_common.mjs';
+import { EngineNames, OpenEngine, StartProgram, WaitForKeyWait, WaitForRow, WaitUntil, WholePass }
+  from '../tests/web/engine_drivers.mjs';
+
+const [engine, site, rounds = '5'] = process.argv.slice(2);
+const Entries = ['12 kOhm', '0.1000000000u'];
+if (!EngineNames.includes(engine) || site === undefined || !(Number(rounds) > 0)) {
+  console.error(`usage: node benchmarks/web-engines.mjs ${EngineNames.join('|')} SITE [ROUNDS]`);
+  process.exit(2);
+}
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'web-engines-'));
+process.on('exit', () => fs.rmSync(work, { recursive: true, force: true }));
+const server = await Serve(path.resolve(site));
+const browser = await OpenEngine(engine, work, `web-engines (${engine})`);
+
+const Median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 === 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+
+// The pass of typed, from the entry's prompt to the key wait at its closing prompt.
+async function TimedPass(typed) {
+  await WaitForRow(browser, 1, 'Hodnota a jednotka:');
+  const before = await browser.Run(() => window.kombinace.Passes());
+  const time = await WholePass(browser, typed);
+  await WaitForKeyWait(browser);
+  // The pass's page is offered: it was written whole.
+  await WaitUntil(() => browser.Run((n) => window.kombinace.Passes() === n, before + 1), `the page of "${typed}"`);
+  return time;
+}
+
+async function StartProfile() {
+  if (!process.env.PROFILE) return null;
+  const session = await browser.Session();
+  if (session === null) throw new Error(`web-engines: no profiler in ${engine}`);
+  await session.send('Profiler.enable');
+  await session.send('Profiler.setSamplingInterval', { interval: 200 });
+  await session.send('Profiler.start');
+  return session;
+}
+
+const times = Object.fromEntries(Entries.map((typed) => [typed, []]));
+try {
+  await browser.Open(`http://127.0.0.1:${server.address().port}/index.html`);
+  await StartProgram(browser);
+  await browser.Press('Enter');
+  const session = await StartProfile();
+  for (let round = 1; round <= Number(rounds); ++round)
+    for (const typed of Entries) {
+      const time = await TimedPass(typed);
+      times[typed].push(time);
+      console.log(`web-engines (${browser.Name}): round ${round}, "${typed}": ${time.Total} ms from Enter to ` +
+        `the frame with the closing prompt${time.Painted ? '' : ' (no frame seen: the model\'s time)'}, ` +
+        `${time.Model} ms to the screen model, ${time.Drawn} ms to the drawing of the frame, ${time.Tones} ms of it the tones (their waits took ${time.Slept} ms), ` +
+        `the program ran ${time.Program} ms`);
+      await browser.Press('Enter');
+    }
+  if (session !== null) {
+    const { profile } = await session.send('Profiler.stop');
+    fs.writeFileSync(process.env.PROFILE, JSON.stringify(profile));
+  }
+  for (const typed of Entries) {
+    const passes = times[typed];
+    console.log(`web-engines (${browser.Name}): "${typed}" median of ${passes.length}: ` +
+      `${Median(passes.map((t) => t.Total))} ms to the frame, ${Median(passes.map((t) => t.Model))} ms to the model, ` +
+      `${Median(passes.map((t) => t.Tones))} ms the tones, whose waits took ${Median(passes.map((t) => t.Slept))} ms, ` +
+      `the program ran ${Median(passes.map((t) => t.Program))} ms`);
+  }
+} finally {
+  await browser.Close();
+  server.close();
+}
