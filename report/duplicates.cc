@@ -21,13 +21,15 @@ int FirstMatchingIndex(const Real6 (&candidate)[4], Real6 value, int taken) {
 
 bool CandidateHasTwoParts(std::uint8_t topologyIndex) { return topologyIndex <= 1; }
 
-// One record as the index compares it: the keys of its Deviation and of X1, X2, X3.
+// One record as the index compares it: the keys of its Deviation and of X1, X2, X3,
+// and in the Deviation's word above its 48 bits, TwoPartsMark when the record has
+// topology 0 or 1, a two-part candidate in its own section.
 struct RecordKeys {
-  std::uint64_t Deviation;
+  std::uint64_t DeviationAndMark;
   std::uint64_t Parts[3];
-  // Topology 0 or 1: in its own section the record is a two-part candidate.
-  bool TwoParts;
 };
+
+constexpr std::uint64_t TwoPartsMark = std::uint64_t{1} << 63;
 
 // What the index looks up: a Deviation and three part keys, or two and 0 for a pair.
 struct LookupKey {
@@ -37,18 +39,16 @@ struct LookupKey {
 };
 
 RecordKeys KeysOf(const CombinationRecord& record) {
-  return {StoredValueKey(record.Deviation),
-          {StoredValueKey(record.X1), StoredValueKey(record.X2), StoredValueKey(record.X3)},
-          record.Topology <= 1};
+  return {StoredValueKey(record.Deviation) | (record.Topology <= 1 ? TwoPartsMark : 0),
+          {StoredValueKey(record.X1), StoredValueKey(record.X2), StoredValueKey(record.X3)}};
 }
 
-// The values in ascending order: equal keys are equal collections of three values.
-LookupKey TripleKey(const RecordKeys& record) {
-  std::uint64_t a = record.Parts[0], b = record.Parts[1], c = record.Parts[2];
-  if (a > b) std::swap(a, b);
-  if (b > c) std::swap(b, c);
-  if (a > b) std::swap(a, b);
-  return {record.Deviation, {a, b, c}};
+std::uint64_t DeviationOf(const RecordKeys& record) {
+  return record.DeviationAndMark & ~TwoPartsMark;
+}
+
+LookupKey PairKey(const RecordKeys& record, int first, int second) {
+  return {DeviationOf(record), {record.Parts[first], record.Parts[second], 0}};
 }
 
 // Every record of `scratch` from its first to its end, the file reopened behind them
@@ -68,8 +68,13 @@ std::vector<RecordKeys> ReadRecordKeys(RecordFile& scratch) {
   return records;
 }
 
-LookupKey PairKey(const RecordKeys& record, int first, int second) {
-  return {record.Deviation, {record.Parts[first], record.Parts[second], 0}};
+// The values in ascending order: equal keys are equal collections of three values.
+LookupKey TripleKey(const RecordKeys& record) {
+  std::uint64_t a = record.Parts[0], b = record.Parts[1], c = record.Parts[2];
+  if (a > b) std::swap(a, b);
+  if (b > c) std::swap(b, c);
+  if (a > b) std::swap(a, b);
+  return {DeviationOf(record), {a, b, c}};
 }
 
 // The first record (by index into the file's records) of each key put in, in open
@@ -151,7 +156,8 @@ void MarkTwoPartRepeats(const std::vector<RecordKeys>& records,
   for (std::size_t index = 0; index < records.size(); ++index) {
     const RecordKeys& record = records[index];
     const bool ownPairBefore = table.FindOrPut(OwnPairKey(record), index) != index;
-    if (record.TwoParts && (ownPairBefore || HasOtherPairBefore(table, record, index)))
+    if ((record.DeviationAndMark & TwoPartsMark) != 0 &&
+        (ownPairBefore || HasOtherPairBefore(table, record, index)))
       repeats[index] |= RepeatsAsTwoParts;
   }
 }

@@ -1,6 +1,7 @@
 #include "report/duplicates.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <limits>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "numbers/run_time_error.h"
 #include "testing/report_test_fixture.h"
 #include "testing/rereading_duplicates.h"
 
@@ -219,6 +221,22 @@ TEST_F(IndexedDuplicateTest, NoRepeatAtAPositionOutsideTheFile) {
   state.CandidatePosition = 2;
   TestForDuplicate(state, record, 0);
   EXPECT_TRUE(state.DuplicateFound);
+}
+
+// A scratch file that ends in part of a record stops the index's read with error 100 at
+// the place the stage has always named for it: line 61 of report/duplicates.cc.
+TEST_F(IndexedDuplicateTest, AFileEndingInPartOfARecordStopsAtTheIndexRead) {
+  Files.Put(ScratchFileName, std::string(CombinationRecordSize + 5, '\x01'));
+  char expected[40];
+  FormatRunTimeError(100, {SourceFileNumber("report/duplicates.cc"), 61}, expected);
+  EXPECT_EXIT(
+      {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        DuplicateTestState state;
+        OpenRecordFile(ScratchFile);
+        IndexDeviations(state, ScratchFile);
+      },
+      testing::ExitedWithCode(100), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothVersions, DuplicateFileTest, testing::ValuesIn(Versions),
