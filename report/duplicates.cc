@@ -43,12 +43,12 @@ RecordKeys KeysOf(const CombinationRecord& record) {
           {StoredValueKey(record.X1), StoredValueKey(record.X2), StoredValueKey(record.X3)}};
 }
 
-std::uint64_t DeviationOf(const RecordKeys& record) {
-  return record.DeviationAndMark & ~TwoPartsMark;
-}
-
-LookupKey PairKey(const RecordKeys& record, int first, int second) {
-  return {DeviationOf(record), {record.Parts[first], record.Parts[second], 0}};
+// Room for every record at once, which halves the index's time natively.  Asked after
+// a first record is read, so that an unopened or short file still fails at the end
+// test or the read; the count is only a hint, within many times what a search writes.
+void ReserveForFile(std::vector<RecordKeys>& records, RecordFile& scratch) {
+  constexpr std::int32_t MostReserved = 1 << 20;
+  records.reserve(static_cast<std::size_t>(std::clamp(RecordCount(scratch), 1, MostReserved)));
 }
 
 // Every record of `scratch` from its first to its end, the file reopened behind them
@@ -59,13 +59,21 @@ std::vector<RecordKeys> ReadRecordKeys(RecordFile& scratch) {
   CombinationRecord record;
   while (!AtEndOfFile(scratch)) {
     ReadCombinationRecord(scratch, record);
+    if (records.empty()) ReserveForFile(records, scratch);
     records.push_back(KeysOf(record));
   }
   // Those are the places at which the stage has always reported a scratch file that
-  // ends in part of a record or cannot be reopened; the records read in that case are
-  // never used.
+  // ends in part of a record or cannot be reopened.
   OpenRecordFile(scratch);
   return records;
+}
+
+std::uint64_t DeviationOf(const RecordKeys& record) {
+  return record.DeviationAndMark & ~TwoPartsMark;
+}
+
+LookupKey PairKey(const RecordKeys& record, int first, int second) {
+  return {DeviationOf(record), {record.Parts[first], record.Parts[second], 0}};
 }
 
 // The values in ascending order: equal keys are equal collections of three values.
