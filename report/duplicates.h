@@ -7,22 +7,20 @@
 // stored Deviation and MatchesEarlierCombination holds for it.  Every equality is
 // exact equality of stored six-byte values; there is no tolerance.
 //
-// TestForDuplicate does not compare records at all: IndexDeviations, once per report
-// stage, reads the file and works out for every record whether it would be a repeat as
-// a two-part candidate and as a three-part one, and the test only looks that answer up
-// by the candidate's position.  The answers rest on what MatchesEarlierCombination
-// amounts to (SameReal6 is an equality, so taking each index at its first match finds a
-// matching exactly when one exists):
-// - a three-part candidate repeats an earlier record iff both have the same stored
-//   Deviation and the same collection of three values X1, X2, X3, each value counted as
-//   often as it occurs (the earlier record's topology aside: a two-part record takes
-//   part with its placeholder X3);
+// TestForDuplicate compares nothing: IndexDeviations, once per report stage, reads the
+// file and works out every record's answer, and the test looks it up by the candidate's
+// position.  The answers rest on what MatchesEarlierCombination amounts to, SameReal6
+// being an equality (so that taking each index at its first match finds a matching
+// whenever there is one):
+// - a three-part candidate repeats an earlier record iff both have the same Deviation
+//   and the same collection of X1, X2, X3, each value counted as often as it occurs
+//   (an earlier two-part record takes part with its placeholder X3);
 // - a two-part candidate repeats an earlier record iff both have the same Deviation and
-//   the earlier X1 and X2 stand at two different places of the candidate's X1, X2, X3,
-//   the placeholder X3 included; the earlier record's X3 plays no part.
-// So each record's answer is whether a record before it has its sorted triple, or one
-// of the six ordered pairs from its three places, under the same Deviation: a lookup in
-// a hash table of first occurrences, built in file order.  The test support keeps the
+//   the earlier X1 and X2 stand at two different places of the candidate's X1, X2, X3
+//   (its placeholder X3 included; the earlier X3 plays no part).
+// So a record is a repeat iff a record before it holds, under the same Deviation, its
+// sorted triple, or as X1 and X2 one of the six ordered pairs of its places: two hash
+// tables of first occurrences, filled in file order, tell.  The test support keeps the
 // plain form, which rereads every earlier record for every candidate, as the reference
 // this one is held to.
 #pragma once
@@ -76,7 +74,7 @@ bool MatchesEarlierCombination(const Real6 (&candidate)[4], const Real6 (&earlie
 // Reads `scratch` from its first record to its end, sets state.Repeats and leaves the
 // file reopened at its first record.  REQUIRES: `scratch` open.  Keeps one byte per
 // record; while it works it holds 32 bytes per record and a table of 8 to 16 bytes per
-// record (about 1.5 MiB for the largest search).  Any bytes in the file are records it
+// record (about 1.4 MiB for the largest search).  Any bytes in the file are records it
 // can index; hostile keys can only make the hash table slow, never wrong.
 void IndexDeviations(DuplicateTestState& state, RecordFile& scratch);
 
