@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "platform/files.h"
@@ -21,9 +22,8 @@ int FirstMatchingIndex(const Real6 (&candidate)[4], Real6 value, int taken) {
 
 bool CandidateHasTwoParts(std::uint8_t topologyIndex) { return topologyIndex <= 1; }
 
-// One record as the index compares it: the keys of its Deviation and of X1, X2, X3,
-// and in the Deviation's word above its 48 bits, TwoPartsMark when the record has
-// topology 0 or 1, a two-part candidate in its own section.
+// One record as the index compares it: the keys of its Deviation and of X1, X2, X3;
+// above the Deviation's 48 bits TwoPartsMark for topology 0 or 1, the two-part ones.
 struct RecordKeys {
   std::uint64_t DeviationAndMark;
   std::uint64_t Parts[3];
@@ -185,7 +185,7 @@ std::uint64_t StoredValueKey(Real6 value) {
   // exactly one six-byte form.
   if (value.Bytes[0] == 0) return 0;
   std::uint64_t key = 0;
-  for (std::uint8_t byte : value.Bytes) key = (key << 8) | byte;
+  std::memcpy(&key, value.Bytes, sizeof value.Bytes);
   return key;
 }
 

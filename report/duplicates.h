@@ -58,7 +58,7 @@ inline constexpr int CandidateDeviation = 3;
 void HoldCandidate(DuplicateTestState& state, const CombinationRecord& candidate);
 
 // The key under which a stored value is indexed: equal keys exactly when SameReal6 (a
-// zero of any other bytes has key 0), ordered as the six bytes are.
+// zero of any other bytes has key 0).  Its order means nothing beyond being an order.
 std::uint64_t StoredValueKey(Real6 value);
 
 // True iff the earlier record's parts (X1, X2, X3) are the candidate's in some order,
