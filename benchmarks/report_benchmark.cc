@@ -1,7 +1,9 @@
 // The report stage against the search it follows, for the largest search the entry
 // allows ("0.1000000000u": a capacitor, twelve characters, decades -7 to 5, so 13
 // decades and about 15 million evaluations), and the indexed duplicate test against
-// the one that rereads every earlier record, on the same scratch file.
+// the one that rereads every earlier record, on the same scratch file.  The six
+// section passes without any test give the reading that every version shares, so the
+// indexed test's own cost is its figure less that one; the index alone is the rest.
 //
 // Each benchmark works in a scratch directory of its own made at start-up; the scratch
 // file is searched once and then only read.
@@ -78,6 +80,9 @@ void BM_ReportStage(benchmark::State& state) {
   state.counters["page_bytes"] = static_cast<double>(std::filesystem::file_size(ReportFileName));
 }
 
+// The file read six times, with neither index nor test.
+void NoDuplicateTest(DuplicateTestState&, RecordFile&, CombinationRecord&, std::uint8_t) {}
+
 // The six section passes with the duplicate test alone, no page: what the two versions
 // of the test cost on the same file.
 template <DuplicateTestFunction Test>
@@ -85,7 +90,7 @@ void RunSectionPasses(std::int64_t& dropped) {
   DuplicateTestState duplicates;
   CombinationRecord currentRecord;
   OpenRecordFile(ScratchFile);
-  IndexDeviations(duplicates, ScratchFile);
+  if constexpr (Test != NoDuplicateTest) IndexDeviations(duplicates, ScratchFile);
   for (std::uint8_t topologyIndex = 0; topologyIndex < TopologyCount; ++topologyIndex) {
     duplicates.CandidatePosition = 0;
     while (!AtEndOfFile(ScratchFile)) {
@@ -110,6 +115,20 @@ void BM_DuplicateTest(benchmark::State& state) {
   }
   state.counters["records"] = records;
   state.counters["dropped"] = static_cast<double>(dropped);
+}
+
+void BM_SectionPassesAlone(benchmark::State& state) { BM_DuplicateTest<NoDuplicateTest>(state); }
+
+// The index alone: the file read once and every record's answers worked out.
+void BM_IndexDeviations(benchmark::State& state) {
+  state.counters["records"] = SearchOnce(LargestSearch);
+  for (auto _ : state) {
+    DuplicateTestState duplicates;
+    OpenRecordFile(ScratchFile);
+    IndexDeviations(duplicates, ScratchFile);
+    CloseRecordFile(ScratchFile);
+    benchmark::DoNotOptimize(&duplicates);
+  }
 }
 
 void BM_IndexedDuplicateTest(benchmark::State& state) {
@@ -178,6 +197,8 @@ BENCHMARK(BM_Search)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReportStage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResultRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResultRowTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SectionPassesAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexDeviations)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexedDuplicateTest)->Unit(benchmark::kMillisecond);
 // Quadratic: one run is enough to show the difference.
 BENCHMARK(BM_RereadingDuplicateTest)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -7,12 +7,22 @@
 // stored Deviation and MatchesEarlierCombination holds for it.  Every equality is
 // exact equality of stored six-byte values; there is no tolerance.
 //
-// TestForDuplicate looks only at the earlier records that share the candidate's
-// Deviation, found in an index built once per report stage that keeps beside each
-// position the part values stored there; it never moves the file, and its cost grows
-// with the number of records times the size of a group.  The test support keeps the
-// plain form, which rereads every earlier record for every candidate, as the
-// reference this one is held to.
+// TestForDuplicate compares nothing: IndexDeviations, once per report stage, reads the
+// file and works out every record's answer, and the test looks it up by the candidate's
+// position.  The answers rest on what MatchesEarlierCombination amounts to, SameReal6
+// being an equality (so that taking each index at its first match finds a matching
+// whenever there is one):
+// - a three-part candidate repeats an earlier record iff both have the same Deviation
+//   and the same collection of X1, X2, X3, each value counted as often as it occurs
+//   (an earlier two-part record takes part with its placeholder X3);
+// - a two-part candidate repeats an earlier record iff both have the same Deviation and
+//   the earlier X1 and X2 stand at two different places of the candidate's X1, X2, X3
+//   (its placeholder X3 included; the earlier X3 plays no part).
+// So a record is a repeat iff a record before it holds, under the same Deviation, its
+// sorted triple, or as X1 and X2 one of the six ordered pairs of its places: two hash
+// tables of first occurrences, filled in file order, tell.  The test support keeps the
+// plain form, which rereads every earlier record for every candidate, as the reference
+// this one is held to.
 #pragma once
 
 #include <cstdint>
@@ -21,15 +31,6 @@
 #include "numbers/real6.h"
 #include "platform/files.h"
 #include "search/combination_record.h"
-
-// One index entry: a stored Deviation as a key, the 1-based position of a record that
-// holds it, and that record's part values as stored.  Reading them back from the file
-// by position would cost a refill of the file's read-ahead for each one.
-struct DeviationEntry {
-  std::uint64_t Key;
-  std::int32_t Position;
-  Real6 Parts[3];
-};
 
 // The state of the test over one report stage.
 struct DuplicateTestState {
@@ -40,9 +41,14 @@ struct DuplicateTestState {
   // X3 is the placeholder every two-part record of the pass carries.
   Real6 CandidateValues[4] = {};
   bool DuplicateFound = false;
-  // Every record of the file, ordered by Key and then by Position.
-  std::vector<DeviationEntry> DeviationIndex;
+  // For every record of the file, by position - 1, the answers RepeatsAsThreeParts, set
+  // when the record would be a repeat as a three-part candidate, and (for records of
+  // topology 0 and 1 only, the only two-part candidates) RepeatsAsTwoParts.
+  std::vector<std::uint8_t> Repeats;
 };
+
+inline constexpr std::uint8_t RepeatsAsTwoParts = 1;
+inline constexpr std::uint8_t RepeatsAsThreeParts = 2;
 
 // Where the candidate's Deviation stands in CandidateValues.
 inline constexpr int CandidateDeviation = 3;
@@ -51,8 +57,9 @@ inline constexpr int CandidateDeviation = 3;
 // clears DuplicateFound.
 void HoldCandidate(DuplicateTestState& state, const CombinationRecord& candidate);
 
-// The key under which a stored value is indexed: equal keys exactly when SameReal6.
-std::uint64_t DeviationKey(Real6 deviation);
+// The key under which a stored value is indexed: equal keys exactly when SameReal6 (a
+// zero of any other bytes has key 0).  Its order means nothing beyond being an order.
+std::uint64_t StoredValueKey(Real6 value);
 
 // True iff the earlier record's parts (X1, X2, X3) are the candidate's in some order,
 // each index of `candidate` (X1, X2, X3, Deviation) taken at its first match: i the
@@ -64,14 +71,16 @@ std::uint64_t DeviationKey(Real6 deviation);
 bool MatchesEarlierCombination(const Real6 (&candidate)[4], const Real6 (&earlier)[3],
                                bool twoParts);
 
-// Reads `scratch` from its first record to its end into state.DeviationIndex and
-// leaves the file reopened at its first record.  REQUIRES: `scratch` open.  Holds
-// 32 bytes per record (about 1 MiB for the largest search).
+// Reads `scratch` from its first record to its end, sets state.Repeats and leaves the
+// file reopened at its first record.  REQUIRES: `scratch` open.  Keeps one byte per
+// record; while it works it holds 32 bytes per record and a table of 8 to 16 bytes per
+// record (about 1.4 MiB for the largest search).  Any bytes in the file are records it
+// can index; hostile keys can only make the hash table slow, never wrong.
 void IndexDeviations(DuplicateTestState& state, RecordFile& scratch);
 
 // REQUIRES `candidate` the record at state.CandidatePosition, `topologyIndex` its
 // topology (0 and 1 have two parts), and IndexDeviations on this file.  Sets
-// state.DuplicateFound; the file is not touched, so the next sequential read still
-// gives the record after the candidate.
+// state.DuplicateFound, which stays false for a position outside the file; the file is
+// not touched, so the next sequential read still gives the record after the candidate.
 void TestForDuplicate(DuplicateTestState& state, const CombinationRecord& candidate,
                       std::uint8_t topologyIndex);

@@ -1,13 +1,16 @@
 #include "report/duplicates.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "numbers/run_time_error.h"
 #include "testing/report_test_fixture.h"
 #include "testing/rereading_duplicates.h"
 
@@ -93,13 +96,13 @@ TEST(MatchesEarlierCombinationTest, AmountsToEqualCollectionsOrTwoPlaces) {
   }
 }
 
-TEST(DeviationKeyTest, EqualExactlyForTheSameStoredNumber) {
+TEST(StoredValueKeyTest, EqualExactlyForTheSameStoredNumber) {
   Real6 zeroWithLeftovers = Value(0.0_x);
   zeroWithLeftovers.Bytes[3] = 0x5A;  // exponent byte 0: still zero
-  EXPECT_EQ(DeviationKey(zeroWithLeftovers), DeviationKey(Value(0.0_x)));
-  EXPECT_NE(DeviationKey(Value(0.01_x)), DeviationKey(Value(-0.01_x)));
-  EXPECT_NE(DeviationKey(Value(0.01_x)), DeviationKey(LastBitAway(Value(0.01_x))));
-  EXPECT_NE(DeviationKey(Value(0.0_x)), DeviationKey(Value(1.0_x)));
+  EXPECT_EQ(StoredValueKey(zeroWithLeftovers), StoredValueKey(Value(0.0_x)));
+  EXPECT_NE(StoredValueKey(Value(0.01_x)), StoredValueKey(Value(-0.01_x)));
+  EXPECT_NE(StoredValueKey(Value(0.01_x)), StoredValueKey(LastBitAway(Value(0.01_x))));
+  EXPECT_NE(StoredValueKey(Value(0.0_x)), StoredValueKey(Value(1.0_x)));
 }
 
 // --- The test over a scratch file, the fast version and the literal one ------------
@@ -198,6 +201,44 @@ TEST_P(DuplicateFileTest, AMatchInAnotherTopologyDropsTheCandidate) {
   EXPECT_EQ(Dropped(records), (std::vector<bool>{false, true, true}));
 }
 
+class IndexedDuplicateTest : public ReportTest {};
+
+// The answers are held for the file's positions only: a position outside it is looked
+// up nowhere and is no repeat, whatever the record in hand.
+TEST_F(IndexedDuplicateTest, NoRepeatAtAPositionOutsideTheFile) {
+  const CombinationRecord record = RecordOf(0, {12, 1}, {82, 1});
+  WriteScratchFile({record, record});
+  DuplicateTestState state;
+  OpenRecordFile(ScratchFile);
+  IndexDeviations(state, ScratchFile);
+  CloseRecordFile(ScratchFile);
+  for (std::int32_t position : {0, -1, 3, std::numeric_limits<std::int32_t>::max(),
+                                std::numeric_limits<std::int32_t>::min()}) {
+    state.CandidatePosition = position;
+    TestForDuplicate(state, record, 0);
+    EXPECT_FALSE(state.DuplicateFound) << position;
+  }
+  state.CandidatePosition = 2;
+  TestForDuplicate(state, record, 0);
+  EXPECT_TRUE(state.DuplicateFound);
+}
+
+// A scratch file that ends in part of a record stops the index's read with error 100 at
+// the place the stage has always named for it: line 61 of report/duplicates.cc.
+TEST_F(IndexedDuplicateTest, AFileEndingInPartOfARecordStopsAtTheIndexRead) {
+  Files.Put(ScratchFileName, std::string(CombinationRecordSize + 5, '\x01'));
+  char expected[40];
+  FormatRunTimeError(100, {SourceFileNumber("report/duplicates.cc"), 61}, expected);
+  EXPECT_EXIT(
+      {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        DuplicateTestState state;
+        OpenRecordFile(ScratchFile);
+        IndexDeviations(state, ScratchFile);
+      },
+      testing::ExitedWithCode(100), expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothVersions, DuplicateFileTest, testing::ValuesIn(Versions),
                          [](const auto& version) { return std::string(version.param.Name); });
 
@@ -217,30 +258,100 @@ class DuplicateAgreementTest : public ReportTest {
   std::ptrdiff_t KeptSeen = 0;
 };
 
-// A record drawn from few values and few deviations, so that shared deviations,
-// permutations, repeated values and placeholders meet often.
-CombinationRecord RandomRecord(std::mt19937& random, const std::vector<Real6>& deviations) {
-  static const Real6 parts[] = {Value(1.0_x), Value(2.2_x), Value(4.7_x), Value(10.0_x)};
-  CombinationRecord record{};
-  record.Topology = static_cast<std::uint16_t>(random() % 6);
-  record.X1 = parts[random() % 4];
-  record.X2 = parts[random() % 4];
-  record.X3 = record.Topology <= 1 ? parts[0] : parts[random() % 4];
-  record.Deviation = deviations[random() % deviations.size()];
+// A zero whose other bytes are not all zero: equal to every other zero.
+Real6 ZeroWith(std::uint8_t leftover) {
+  Real6 zero{};
+  zero.Bytes[1 + leftover % 5] = leftover;
+  return zero;
+}
+
+// How the random files of one kind are drawn: each record's topology, part values and
+// deviation come from small pools, so that shared deviations, permutations, repeated
+// values and placeholders meet often; the other bytes are any bytes.
+struct RandomFileKind {
+  const char* Name;
+  int Files;
+  int MostRecords;
+  // Topologies from 0 to Topologies - 1; those beyond 5 are never candidates.
+  int Topologies;
+  std::vector<Real6> Parts;
+  std::vector<Real6> Deviations;
+  // Whether a two-part record carries Parts[0] as its X3, as the search writes them.
+  bool Placeholder;
+};
+
+CombinationRecord RandomRecord(std::mt19937& random, const RandomFileKind& kind) {
+  unsigned char bytes[CombinationRecordSize];
+  for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(random());
+  CombinationRecord record = DecodeCombinationRecord(bytes);
+  auto part = [&] { return kind.Parts[random() % kind.Parts.size()]; };
+  record.Topology = static_cast<std::uint16_t>(random() % static_cast<unsigned>(kind.Topologies));
+  record.X1 = part();
+  record.X2 = part();
+  record.X3 = kind.Placeholder && record.Topology <= 1 ? kind.Parts[0] : part();
+  record.Deviation = kind.Deviations[random() % kind.Deviations.size()];
   return record;
+}
+
+// Six-byte values of any bytes, a few of them zeros of other bytes.
+std::vector<Real6> AnyValues(std::mt19937& random, int count) {
+  std::vector<Real6> values(static_cast<std::size_t>(count));
+  for (Real6& value : values)
+    for (std::uint8_t& byte : value.Bytes) byte = static_cast<std::uint8_t>(random());
+  values[0] = ZeroWith(static_cast<std::uint8_t>(random()));
+  values[1] = ZeroWith(static_cast<std::uint8_t>(random()));
+  return values;
 }
 
 TEST_F(DuplicateAgreementTest, OnRandomFiles) {
   std::mt19937 random(20091225);
   const Real6 shared = Value(0.0123_x);
-  const std::vector<Real6> deviations = {Value(0.0_x), shared, LastBitAway(shared),
-                                         Value(-0.0123_x)};
-  for (int file = 0; file < 300; ++file) {
-    std::vector<CombinationRecord> records(1 + random() % 80);
-    for (CombinationRecord& record : records) record = RandomRecord(random, deviations);
-    ExpectAgreement(records, "random file " + std::to_string(file));
+  const std::vector<Real6> fewParts = {Value(1.0_x), Value(2.2_x), Value(4.7_x), Value(10.0_x)};
+  const std::vector<Real6> fewDeviations = {Value(0.0_x), shared, LastBitAway(shared),
+                                            Value(-0.0123_x)};
+  std::vector<Real6> twelveParts;
+  for (Extended part :
+       {1.0_x, 1.2_x, 1.5_x, 1.8_x, 2.2_x, 2.7_x, 3.3_x, 3.9_x, 4.7_x, 5.6_x, 6.8_x, 8.2_x})
+    twelveParts.push_back(Value(part));
+  const RandomFileKind kinds[] = {
+      {"few values and deviations", 300, 80, 6, fewParts, fewDeviations, true},
+      {"zeros of other bytes",
+       200,
+       60,
+       6,
+       {Value(1.0_x), ZeroWith(0x5A), Value(2.2_x), Value(0.0_x), ZeroWith(0x80)},
+       {ZeroWith(0x01), shared, Value(0.0_x), ZeroWith(0xFF)},
+       false},
+      {"topologies beyond 5", 200, 60, 9, fewParts, fewDeviations, true},
+      // Groups of hundreds of records under one deviation, as in the largest searches.
+      {"large groups", 4, 1500, 6, twelveParts, {shared, LastBitAway(shared)}, true},
+  };
+  for (const RandomFileKind& kind : kinds) {
+    DroppedSeen = KeptSeen = 0;
+    for (int file = 0; file < kind.Files; ++file) {
+      std::vector<CombinationRecord> records(1 + random() % kind.MostRecords);
+      for (CombinationRecord& record : records) record = RandomRecord(random, kind);
+      ExpectAgreement(records, std::string(kind.Name) + ", file " + std::to_string(file));
+    }
+    // Both outcomes occurred often, so the agreement says something.
+    EXPECT_GT(DroppedSeen, 1000) << kind.Name;
+    EXPECT_GT(KeptSeen, 1000) << kind.Name;
   }
-  // Both outcomes occurred often, so the agreement says something.
+}
+
+// A scratch file may hold any bytes: records of any topology, values and deviations of
+// any bytes, two-part records with any X3.  Each file draws its own pools.
+TEST_F(DuplicateAgreementTest, OnFilesOfAnyBytes) {
+  std::mt19937 random(19970701);
+  for (int file = 0; file < 300; ++file) {
+    // Now and then every topology the field can hold, mostly those up to 7.
+    const int topologies = file % 10 == 0 ? 65536 : 8;
+    const RandomFileKind kind{"any bytes",          1,    60, topologies, AnyValues(random, 5),
+                              AnyValues(random, 3), false};
+    std::vector<CombinationRecord> records(1 + random() % kind.MostRecords);
+    for (CombinationRecord& record : records) record = RandomRecord(random, kind);
+    ExpectAgreement(records, "file of any bytes " + std::to_string(file));
+  }
   EXPECT_GT(DroppedSeen, 1000);
   EXPECT_GT(KeptSeen, 1000);
 }
@@ -257,6 +368,12 @@ TEST_F(DuplicateAgreementTest, OnCraftedFiles) {
   };
   auto withDeviation = [](CombinationRecord record, Real6 deviation) {
     record.Deviation = deviation;
+    return record;
+  };
+  auto withValues = [](CombinationRecord record, Real6 x1, Real6 x2, Real6 x3) {
+    record.X1 = x1;
+    record.X2 = x2;
+    record.X3 = x3;
     return record;
   };
   auto inTopology = [](CombinationRecord record, int topology) {
@@ -287,13 +404,22 @@ TEST_F(DuplicateAgreementTest, OnCraftedFiles) {
         with(triple, {33, 1}, {22, 1}, {47, 1}), withDeviation(pair, LastBitAway(pair.Deviation)),
         pair, with(pair, {47, 1}, {12, 1}, {1, 0})}},
       {"the same record many times", std::vector<CombinationRecord>(40, triple)},
+      {"zeros of other bytes as deviations and values",
+       {withValues(withDeviation(triple, Value(0.0_x)), ZeroWith(0x11), Value(2.2_x), Value(0.0_x)),
+        withValues(withDeviation(triple, ZeroWith(0x80)), Value(2.2_x), ZeroWith(0x22),
+                   ZeroWith(0x33)),
+        withValues(withDeviation(pair, ZeroWith(0x01)), ZeroWith(0x44), Value(2.2_x),
+                   Value(1.0_x))}},
+      {"earlier records of topologies beyond 5",
+       {inTopology(triple, 6), with(triple, {47, 1}, {33, 1}, {22, 1}), inTopology(pair, 0xFFFF),
+        with(pair, {47, 1}, {12, 1}, {1, 0})}},
   };
   for (const auto& file : files) ExpectAgreement(file.Records, file.Name);
 }
 
 // Files as the search writes them, read back from the file itself.
 TEST_F(DuplicateAgreementTest, OnTheSearchesOwnFiles) {
-  for (const char* typed : {"94", "12 kOhm", "0.55"}) {
+  for (const char* typed : {"94", "12 kOhm", "0.55", "1.0100n", "0.10000u"}) {
     const std::optional<Entry> entry = AcceptInputLine(typed);
     ASSERT_TRUE(entry) << typed;
     GenerateCombinations(*entry, ScratchFile);
