@@ -106,7 +106,8 @@ std::vector<ExtendedImage> BoundaryValues() {
   };
   std::vector<ExtendedImage> values;
   for (const auto& [significand, biased] : magnitudes)
-    for (const bool negative : {false, true}) values.push_back(Image(significand, biased, negative));
+    for (const bool negative : {false, true})
+      values.push_back(Image(significand, biased, negative));
   return values;
 }
 
@@ -125,7 +126,8 @@ ExtendedImage ValueIn(Random& random, int domain) {
     }
     case 2: {
       const int biased = Uniform(random, 0, 80);
-      if (biased == 0) return Image(ShiftedRight(Significand(random), Uniform(random, 1, 64)), 0, negative);
+      if (biased == 0)
+        return Image(ShiftedRight(Significand(random), Uniform(random, 1, 64)), 0, negative);
       return Image(Significand(random), biased, negative);
     }
     case 3:
@@ -241,8 +243,8 @@ TEST(SoftWordForms, PackRoundsAsThePlainForm) {
     // Exactly half a last place, and just off it, below a significand of 64 bits.
     const int length = Uniform(random, 65, 128);
     const SoftWide top = soft_detail::WideOf(random() | ImageLeadingBit, 0) >> (128 - length);
-    const SoftWide tie = (top & ~((SoftWide{1} << (length - 64)) - 1)) |
-                         (SoftWide{1} << (length - 65));
+    const SoftWide tie =
+        (top & ~((SoftWide{1} << (length - 64)) - 1)) | (SoftWide{1} << (length - 65));
     check(false, tie, q);
     check(false, tie + 1, q);
     check(false, tie - 1, q);
@@ -269,9 +271,9 @@ TEST(SoftWordForms, ProductsAndQuotientsOfWords) {
   Random random(0x3141u);
   const std::uint64_t allOnes = ~std::uint64_t{0};
   std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs = {
-      {allOnes, allOnes},          {ImageLeadingBit, ImageLeadingBit},
-      {allOnes, ImageLeadingBit},  {ImageLeadingBit, allOnes},
-      {allOnes - 1, allOnes},      {ImageLeadingBit | 0xFFFFFFFF, ImageLeadingBit | 1}};
+      {allOnes, allOnes},         {ImageLeadingBit, ImageLeadingBit},
+      {allOnes, ImageLeadingBit}, {ImageLeadingBit, allOnes},
+      {allOnes - 1, allOnes},     {ImageLeadingBit | 0xFFFFFFFF, ImageLeadingBit | 1}};
   for (int i = 0; i < Draws; ++i) {
     const std::uint64_t a = Significand(random);
     pairs.push_back({a, Significand(random)});
@@ -294,8 +296,8 @@ TEST(SoftWordForms, OneOperandOperations) {
     for (int i = 0; i < Draws; ++i) {
       ExtendedImage x = ValueIn(random, domain);
       if (random() % 2 == 0)  // near the integers, ties to even included
-        x.SignAndExponent = static_cast<std::uint16_t>((x.SignAndExponent & ImageSignBit) |
-                                                       (ImageExponentBias + Uniform(random, -2, 64)));
+        x.SignAndExponent = static_cast<std::uint16_t>(
+            (x.SignAndExponent & ImageSignBit) | (ImageExponentBias + Uniform(random, -2, 64)));
       const auto about = [&x](const char* operation) {
         return [&x, operation] { return operation + (" " + Show(x)); };
       };
@@ -303,9 +305,8 @@ TEST(SoftWordForms, OneOperandOperations) {
       disagreements.Note(Same(SoftRoundToInteger(x), reference_soft::RoundToInteger(x)),
                          about("round"));
       const int n = Uniform(random, -17000, 17000) >> Uniform(random, 0, 14);
-      disagreements.Note(
-          Same(SoftScaleByPowerOfTwo(x, n), reference_soft::ScaleByPowerOfTwo(x, n)),
-          about("scale"));
+      disagreements.Note(Same(SoftScaleByPowerOfTwo(x, n), reference_soft::ScaleByPowerOfTwo(x, n)),
+                         about("scale"));
       const SoftDouble fast = SoftToDouble(x), plain = reference_soft::ToDouble(x);
       disagreements.Note(fast.Bits == plain.Bits && fast.Faults == plain.Faults, about("double"));
       const std::uint64_t bits = x.Significand ^ (std::uint64_t{x.SignAndExponent} << 48);
