@@ -187,7 +187,11 @@ constexpr Rounded RoundBits(SoftWide m, int q, int precision, int lowest) {
   int lsb = q + TopBit(m) - (precision - 1);
   if (lsb < lowest) lsb = lowest;
   const int shift = lsb - q;
-  if (HighWord(m) == 0 && shift > 0 && shift < 64) return RoundWord(LowWord(m), shift, lsb);
+  if (HighWord(m) == 0 && shift > 0) {
+    if (shift < 64) return RoundWord(LowWord(m), shift, lsb);
+    // All of m lies below the last place: at most half of it, or less still.
+    return {SoftWide{shift == 64 && LowWord(m) > ImageLeadingBit}, lsb};
+  }
   if (shift <= 0) return {m << -shift, lsb};
   if (shift > 128) return {0, lsb};  // below half of the last bit
   const SoftWide half = SoftWide{1} << (shift - 1);

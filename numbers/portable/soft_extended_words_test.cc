@@ -230,8 +230,8 @@ TEST(SoftWordForms, PackRoundsAsThePlainForm) {
     const SoftOutcome fast = soft_detail::Pack(negative, m, q);
     const SoftOutcome plain = reference_soft::Pack(negative, m, q);
     disagreements.Note(Same(fast, plain), [&] {
-      return "Pack " + Show(soft_detail::Pack(false, m, 0).Value) + " * 2^" + std::to_string(q) +
-             ": " + Show(fast) + " against " + Show(plain);
+      return std::string("Pack ") + Show(soft_detail::Pack(false, m, 0).Value) + " * 2^" +
+             std::to_string(q) + ": " + Show(fast) + " against " + Show(plain);
     });
   };
   constexpr int scales[] = {soft_detail::SmallestLsb - 130, soft_detail::SmallestLsb - 64, 0,
@@ -299,7 +299,7 @@ TEST(SoftWordForms, OneOperandOperations) {
         x.SignAndExponent = static_cast<std::uint16_t>(
             (x.SignAndExponent & ImageSignBit) | (ImageExponentBias + Uniform(random, -2, 64)));
       const auto about = [&x](const char* operation) {
-        return [&x, operation] { return operation + (" " + Show(x)); };
+        return [&x, operation] { return std::string(operation) + " " + Show(x); };
       };
       disagreements.Note(Same(SoftSquareRoot(x), reference_soft::SquareRoot(x)), about("root"));
       disagreements.Note(Same(SoftRoundToInteger(x), reference_soft::RoundToInteger(x)),
