@@ -1,9 +1,9 @@
-// The portable extended arithmetic's rounding and its four operations in their plain
-// form, worked out on 128-bit integers throughout (shifts by any count, a 128-bit
-// product and quotient): the reference that the word-by-word forms of
-// numbers/portable/soft_extended.h are tested against.  Same bits, same faults, for every
-// operand.  The helpers that did not change (unpacking, the special operands) are the
-// program's own.
+// The portable extended arithmetic's rounding, its four operations and its square
+// root in their plain form, worked out on 128-bit integers throughout (shifts by any
+// count, a 128-bit product and quotient): the reference that the word-by-word forms
+// of numbers/portable/soft_extended.h are tested against.  Same bits, same faults, for
+// every operand.  The helpers that did not change (unpacking, the special operands)
+// are the program's own.
 #pragma once
 
 #include "numbers/portable/soft_extended.h"
@@ -129,6 +129,20 @@ constexpr SoftOutcome Divide(ExtendedImage a, ExtendedImage b) {
   return Pack(negative, (quotient << 1) | (inexact ? 1 : 0), pa.Exponent - pb.Exponent - 67);
 }
 
+constexpr soft_detail::IntegerRoot RootOf(SoftWide m) {
+  SoftWide rest = 0, root = 0;
+  for (int i = 63; i >= 0; --i) {
+    root <<= 1;
+    rest = (rest << 2) | ((m >> (2 * i)) & 3);
+    const SoftWide trial = (root << 1) | 1;
+    if (rest >= trial) {
+      rest -= trial;
+      root |= 1;
+    }
+  }
+  return {static_cast<std::uint64_t>(root), rest};
+}
+
 constexpr SoftOutcome SquareRoot(ExtendedImage x) {
   using namespace soft_detail;
   const Parts p = Unpack(x);
@@ -138,7 +152,7 @@ constexpr SoftOutcome SquareRoot(ExtendedImage x) {
   if (p.Class == Kind::Infinite) return {x, 0};
   const int lsb = p.Exponent - 63;
   const int shift = (lsb & 1) != 0 ? 63 : 64;
-  const IntegerRoot root = RootOf(SoftWide{p.Significand} << shift);
+  const IntegerRoot root = reference_soft::RootOf(SoftWide{p.Significand} << shift);
   const unsigned below = root.Rest > root.Root ? 3 : root.Rest != 0 ? 1 : 0;
   return Pack(false, (SoftWide{root.Root} << 2) | below, (lsb - shift) / 2 - 2);
 }

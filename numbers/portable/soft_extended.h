@@ -331,9 +331,10 @@ struct IntegerRoot {
 
 constexpr IntegerRoot RootOf(SoftWide m) {
   SoftWide rest = 0, root = 0;
-  for (int i = 63; i >= 0; --i) {
+  // Two bits of m at a time from the top, brought down by shifts of a constant count.
+  for (int i = 0; i < 64; ++i, m <<= 2) {
     root <<= 1;
-    rest = (rest << 2) | ((m >> (2 * i)) & 3);
+    rest = (rest << 2) | (m >> 126);
     const SoftWide trial = (root << 1) | 1;
     if (rest >= trial) {
       rest -= trial;
