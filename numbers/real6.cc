@@ -1,7 +1,6 @@
 #include "numbers/real6.h"
 
 #include <cstddef>
-#include <cstring>
 
 #include "numbers/run_time_error.h"
 
@@ -92,5 +91,5 @@ bool FitsReal6(Extended x) {
 
 bool SameReal6(Real6 a, Real6 b) {
   if (a.Bytes[0] == 0 || b.Bytes[0] == 0) return a.Bytes[0] == b.Bytes[0];
-  return std::memcmp(a.Bytes, b.Bytes, sizeof a.Bytes) == 0;
+  return Real6Bits(a) == Real6Bits(b);
 }
