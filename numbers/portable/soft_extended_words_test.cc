@@ -137,6 +137,12 @@ ExtendedImage ValueIn(Random& random, int domain) {
   }
 }
 
+// A normal value within 70 places of the biased exponent, clamped to the normals.
+ExtendedImage NormalAround(Random& random, int biased, bool negative) {
+  const int drawn = biased + Uniform(random, -70, 70);
+  return Image(Significand(random), drawn < 1 ? 1 : drawn > 0x7FFE ? 0x7FFE : drawn, negative);
+}
+
 // A second operand that makes the first's edges: near its exponent (cancellation,
 // carries), near the reciprocal of its exponent (products and quotients near one), near
 // the opposite end (denormal or overflowing results), or anything.
@@ -152,14 +158,10 @@ ExtendedImage PartnerOf(Random& random, ExtendedImage a, int domain) {
       if (biased == 0 || biased == ImageExponentMask) return ValueIn(random, domain);
       return b;
     }
-    case 1: {
-      const int near = 2 * ImageExponentBias - biased + Uniform(random, -70, 70);
-      return Image(Significand(random), near < 1 ? 1 : near > 0x7FFE ? 0x7FFE : near, negative);
-    }
-    case 2: {
-      const int near = biased + Uniform(random, -70, 70);
-      return Image(Significand(random), near < 1 ? 1 : near > 0x7FFE ? 0x7FFE : near, negative);
-    }
+    case 1:
+      return NormalAround(random, 2 * ImageExponentBias - biased, negative);
+    case 2:
+      return NormalAround(random, biased, negative);
     default:
       return ValueIn(random, domain);
   }
