@@ -204,8 +204,9 @@ constexpr Rounded RoundBits(SoftWide m, int q, int precision, int lowest) {
 constexpr int SmallestLsb = SoftSmallestExponent - 63;
 
 // Pack for a result at the finest weight or below it: a denormal, the smallest
-// normal that a denormal rounds up to, or zero.
-constexpr SoftOutcome PackTiny(bool negative, SoftWide m, int q) {
+// normal that a denormal rounds up to, or zero.  Rare, and kept out of line so that
+// the common path of Pack stays small enough to be inlined where it is used.
+[[gnu::noinline]] constexpr SoftOutcome PackTiny(bool negative, SoftWide m, int q) {
   Rounded r = RoundBits(m, q, 64, SmallestLsb);
   if ((r.Significand >> 64) != 0) {
     r.Significand >>= 1;
