@@ -88,8 +88,3 @@ bool FitsReal6(Extended x) {
   // Infinity has the largest exponent, so it never fits; NaN neither.
   return rounded.BelowSmallest || !TooLarge(rounded);
 }
-
-bool SameReal6(Real6 a, Real6 b) {
-  if (a.Bytes[0] == 0 || b.Bytes[0] == 0) return a.Bytes[0] == b.Bytes[0];
-  return Real6Bits(a) == Real6Bits(b);
-}
