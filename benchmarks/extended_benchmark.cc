@@ -56,6 +56,20 @@ void BM_SquareRoot(benchmark::State& state) {
 void BM_StoreAndLoadReal6(benchmark::State& state) {
   RunOnPairs(state, [](Extended a, Extended) { return LoadReal6(StoreReal6(a)); });
 }
+void BM_NearestInteger(benchmark::State& state) {
+  RunOnPairs(state, [](Extended a, Extended) { return NearestInteger(a); });
+}
+
+void BM_LoadReal6(benchmark::State& state) {
+  std::array<Real6, ValueCount> stored{};
+  for (std::size_t i = 0; i < ValueCount; ++i) stored[i] = StoreReal6(Values()[i]);
+  for (auto _ : state)
+    for (const Real6 x : stored) {
+      Extended loaded = LoadReal6(x);
+      benchmark::DoNotOptimize(loaded);
+    }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * ValueCount));
+}
 
 void BM_FormatReal(benchmark::State& state) {
   const auto& values = Values();
@@ -74,4 +88,6 @@ BENCHMARK(BM_Multiply);
 BENCHMARK(BM_Divide);
 BENCHMARK(BM_SquareRoot);
 BENCHMARK(BM_StoreAndLoadReal6);
+BENCHMARK(BM_NearestInteger);
+BENCHMARK(BM_LoadReal6);
 BENCHMARK(BM_FormatReal);

@@ -1,8 +1,6 @@
 #include "numbers/real6.h"
 
-#include <array>
 #include <cstddef>
-#include <cstring>
 
 #include "numbers/run_time_error.h"
 
@@ -14,19 +12,11 @@ constexpr int FractionShift = 8;
 constexpr int SignShift = 47;
 constexpr std::uint64_t FractionMask = (std::uint64_t{1} << 39) - 1;
 constexpr std::uint64_t ExponentMask = 0xFF;
-constexpr std::uint64_t Significand40Leading = std::uint64_t{1} << 39;
+// The fraction's place in the 64-bit significand of an extended value.
+constexpr int FractionToSignificand = 24;
 
 // Extended exponents below this one are below 2^-128.
 constexpr unsigned SmallestBiasedExponent = ImageExponentBias - 128;
-
-// 2^(e - 129 - 39) for every exponent byte e, 0 for e = 0: a 40-bit integer
-// significand times this factor is the stored value, exactly.
-constexpr std::array<Extended, 256> LoadScales = [] {
-  std::array<Extended, 256> factors{};
-  Extended factor = 0x1p-167_x;
-  for (std::size_t e = 1; e < factors.size(); ++e, factor *= 2) factors[e] = factor;
-  return factors;
-}();
 
 // Byte by byte, so that the host's byte order never matters.
 std::uint64_t Real6Bits(Real6 stored) {
@@ -73,14 +63,17 @@ bool TooLarge(const Rounded& rounded) { return rounded.Exponent > ExponentMask; 
 
 }  // namespace
 
+// Every six-byte real is an extended value, normal and exact: its image is the
+// fraction under the leading bit, the exponent rebiased and the sign, with no rounding.
 Extended LoadReal6(Real6 stored) {
   const std::uint64_t bits = Real6Bits(stored);
   const unsigned exponent = bits & ExponentMask;
-  if (exponent == 0) return 0;
-  const auto significand =
-      static_cast<std::int64_t>(Significand40Leading | ((bits >> FractionShift) & FractionMask));
-  const std::int64_t signedSignificand = (bits >> SignShift) & 1 ? -significand : significand;
-  return static_cast<Extended>(signedSignificand) * LoadScales[exponent];
+  if (exponent == 0) return ExtendedOfImage({0, 0});
+  const std::uint64_t fraction = (bits >> FractionShift) & FractionMask;
+  const unsigned sign = (bits >> SignShift) & 1 ? ImageSignBit : 0;
+  return ExtendedOfImage(
+      {ImageLeadingBit | (fraction << FractionToSignificand),
+       static_cast<std::uint16_t>(sign | (exponent - Real6ExponentBias + ImageExponentBias))});
 }
 
 Real6 StoreReal6(Extended x, std::source_location where) {
@@ -94,9 +87,4 @@ bool FitsReal6(Extended x) {
   const Rounded rounded = RoundToReal6(x);
   // Infinity has the largest exponent, so it never fits; NaN neither.
   return rounded.BelowSmallest || !TooLarge(rounded);
-}
-
-bool SameReal6(Real6 a, Real6 b) {
-  if (a.Bytes[0] == 0 || b.Bytes[0] == 0) return a.Bytes[0] == b.Bytes[0];
-  return std::memcmp(a.Bytes, b.Bytes, sizeof a.Bytes) == 0;
 }

@@ -38,4 +38,12 @@ Real6 StoreReal6(Extended x, std::source_location where = std::source_location::
 bool FitsReal6(Extended x);
 
 // Returns true iff both hold the same stored number (every zero equals every zero).
-bool SameReal6(Real6 a, Real6 b);
+// Inline, and byte by byte from the exponent, since the duplicate test calls it for
+// pairs that mostly differ early.
+inline bool SameReal6(Real6 a, Real6 b) {
+  if (a.Bytes[0] != b.Bytes[0]) return false;
+  if (a.Bytes[0] == 0) return true;
+  for (int i = 1; i < 6; ++i)
+    if (a.Bytes[i] != b.Bytes[i]) return false;
+  return true;
+}

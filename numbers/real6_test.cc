@@ -167,6 +167,49 @@ TEST(Real6Conversions, LoadMatchesThePlainFormOnRandomBitPatterns) {
   }
 }
 
+// The bytes compared one by one, every zero equal to every zero: against pairs that
+// differ in one bit of any byte, or not at all, zeros among them.
+TEST(Real6Conversions, SameReal6ComparesAllSixBytes) {
+  std::mt19937_64 random(20000229);
+  for (int n = 0; n < 200'000; ++n) {
+    const std::uint64_t bits = random();
+    Real6 a, b;
+    std::memcpy(a.Bytes, &bits, sizeof a.Bytes);
+    if (n % 8 == 0) a.Bytes[0] = 0;
+    b = a;
+    const int flipped = static_cast<int>(random() % 56);
+    if (flipped < 48) b.Bytes[flipped / 8] ^= static_cast<std::uint8_t>(1 << (flipped % 8));
+    const bool plain = a.Bytes[0] == 0 || b.Bytes[0] == 0
+                           ? a.Bytes[0] == b.Bytes[0]
+                           : std::memcmp(a.Bytes, b.Bytes, sizeof a.Bytes) == 0;
+    ASSERT_EQ(SameReal6(a, b), plain) << Hex(a) << " against " << Hex(b);
+  }
+}
+
+// The signed 40-bit significand times 2^(e - 168), the arithmetic that built the
+// value before the image was assembled directly: the same bits for every exponent
+// byte, both signs and the fractions at the ends and in between.
+TEST(Real6Conversions, LoadMatchesTheProductOfSignificandAndScale) {
+  std::mt19937_64 random(19990101);
+  const std::uint64_t fractionMask = (std::uint64_t{1} << 39) - 1;
+  for (unsigned exponent = 1; exponent <= 255; ++exponent)
+    for (int draw = 0; draw < 200; ++draw) {
+      const std::uint64_t fraction = draw == 0   ? 0
+                                     : draw == 1 ? fractionMask
+                                     : draw == 2 ? 1
+                                                 : random() & fractionMask;
+      for (const bool negative : {false, true}) {
+        const std::uint64_t bits = exponent | (fraction << 8) | (std::uint64_t{negative} << 47);
+        Real6 stored;
+        for (int i = 0; i < 6; ++i) stored.Bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+        const auto significand = static_cast<std::int64_t>(fraction | (std::uint64_t{1} << 39));
+        const Extended product = static_cast<Extended>(negative ? -significand : significand) *
+                                 ScaleByPowerOfTwo(1.0_x, static_cast<int>(exponent) - 168);
+        ASSERT_TRUE(SameExtended(LoadReal6(stored), product)) << Hex(stored);
+      }
+    }
+}
+
 // Exponents spread over the whole extended range, and packed around the six-byte
 // range where the rounding and the limits lie.
 TEST(Real6Conversions, StoreMatchesThePlainFormOnRandomBitPatterns) {

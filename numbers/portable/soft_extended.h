@@ -12,6 +12,12 @@
 // operands give what the x87 gives: of two NaNs the one with the larger significand.
 // Values the x87 calls unsupported (a nonzero exponent without the leading bit) are
 // invalid operands.  Everything here is constexpr.
+//
+// The common cases (normal operands and results) are worked out in 64-bit words: in
+// WebAssembly a 128-bit shift by a variable count, a 128-bit product and a quotient
+// are calls of generic loops, while 128-bit sums, differences, comparisons and shifts
+// by a constant stay inline.  testing/reference_soft_extended.h keeps the plain 128-bit
+// forms that these are tested against.
 #pragma once
 
 #include <bit>
@@ -57,6 +63,52 @@ struct Parts {
 };
 
 constexpr int LeadingZeros(std::uint64_t v) { return std::countl_zero(v); }
+
+constexpr std::uint64_t HighWord(SoftWide m) { return static_cast<std::uint64_t>(m >> 64); }
+constexpr std::uint64_t LowWord(SoftWide m) { return static_cast<std::uint64_t>(m); }
+constexpr SoftWide WideOf(std::uint64_t high, std::uint64_t low) {
+  return (SoftWide{high} << 64) | low;
+}
+
+constexpr std::uint64_t LowHalf(std::uint64_t v) { return v & 0xFFFFFFFF; }
+
+// a * b, from the four products of their 32-bit halves.
+constexpr SoftWide ProductOf(std::uint64_t a, std::uint64_t b) {
+  const std::uint64_t a1 = a >> 32, a0 = LowHalf(a), b1 = b >> 32, b0 = LowHalf(b);
+  const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0;
+  const std::uint64_t middle = (p00 >> 32) + LowHalf(p01) + LowHalf(p10);  // below 3 * 2^32
+  const std::uint64_t high = a1 * b1 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
+  return WideOf(high, (middle << 32) | LowHalf(p00));
+}
+
+struct WordQuotient {
+  std::uint64_t Quotient;
+  std::uint64_t Remainder;
+};
+
+// (top * 2^32 + next) / divisor, for a divisor with its top bit set, top below it and
+// next below 2^32, so that the quotient is one digit of 32 bits.  The digit is
+// estimated from the divisor's top half and corrected by its lower half (at most
+// twice), as in long division by hand in base 2^32.
+constexpr WordQuotient DivideDigit(std::uint64_t top, std::uint64_t next, std::uint64_t divisor) {
+  constexpr std::uint64_t base = std::uint64_t{1} << 32;
+  const std::uint64_t d1 = divisor >> 32, d0 = LowHalf(divisor);
+  std::uint64_t q = top / d1, r = top - q * d1;
+  while (q >= base || q * d0 > ((r << 32) | next)) {
+    --q;
+    r += d1;
+    if (r >= base) break;
+  }
+  // The remainder is below the divisor: modulo 2^64 the dropped high bits cancel.
+  return {q, ((top << 32) | next) - q * divisor};
+}
+
+// (high * 2^64 + low) / divisor for a divisor with its top bit set and high below it.
+constexpr WordQuotient DivideWords(std::uint64_t high, std::uint64_t low, std::uint64_t divisor) {
+  const WordQuotient upper = DivideDigit(high, low >> 32, divisor);
+  const WordQuotient lower = DivideDigit(upper.Remainder, LowHalf(low), divisor);
+  return {(upper.Quotient << 32) | lower.Quotient, lower.Remainder};
+}
 
 constexpr int TopBit(SoftWide m) {
   const auto high = static_cast<std::uint64_t>(m >> 64);
@@ -122,10 +174,24 @@ struct Rounded {
   int Lsb;
 };
 
+// m rounded at bit `shift` (1 to 63) of one word.
+constexpr Rounded RoundWord(std::uint64_t m, int shift, int lsb) {
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  const std::uint64_t kept = m >> shift;
+  const std::uint64_t rest = m & ((half << 1) - 1);
+  const bool up = rest > half || (rest == half && (kept & 1) != 0);
+  return {kept + (up ? 1 : 0), lsb};
+}
+
 constexpr Rounded RoundBits(SoftWide m, int q, int precision, int lowest) {
   int lsb = q + TopBit(m) - (precision - 1);
   if (lsb < lowest) lsb = lowest;
   const int shift = lsb - q;
+  if (HighWord(m) == 0 && shift > 0) {
+    if (shift < 64) return RoundWord(LowWord(m), shift, lsb);
+    // All of m lies below the last place: at most half of it, or less still.
+    return {SoftWide{shift == 64 && LowWord(m) > ImageLeadingBit}, lsb};
+  }
   if (shift <= 0) return {m << -shift, lsb};
   if (shift > 128) return {0, lsb};  // below half of the last bit
   const SoftWide half = SoftWide{1} << (shift - 1);
@@ -137,9 +203,10 @@ constexpr Rounded RoundBits(SoftWide m, int q, int precision, int lowest) {
 
 constexpr int SmallestLsb = SoftSmallestExponent - 63;
 
-// The extended value nearest to (-1)^negative * m * 2^q.
-constexpr SoftOutcome Pack(bool negative, SoftWide m, int q) {
-  if (m == 0) return {Zero(negative), 0};
+// Pack for a result at the finest weight or below it: a denormal, the smallest
+// normal that a denormal rounds up to, or zero.  Rare, and kept out of line so that
+// the common path of Pack stays small enough to be inlined where it is used.
+[[gnu::noinline]] constexpr SoftOutcome PackTiny(bool negative, SoftWide m, int q) {
   Rounded r = RoundBits(m, q, 64, SmallestLsb);
   if ((r.Significand >> 64) != 0) {
     r.Significand >>= 1;
@@ -152,11 +219,55 @@ constexpr SoftOutcome Pack(bool negative, SoftWide m, int q) {
   return {{s, static_cast<std::uint16_t>(SignOf(negative) | biased)}, 0};
 }
 
+// A nonzero m shifted left until its bit 127 is set, as two words, and by how much.
+struct Normalized {
+  std::uint64_t High;
+  std::uint64_t Low;
+  int Shift;
+};
+
+constexpr Normalized Normalize(SoftWide m) {
+  const std::uint64_t high = HighWord(m), low = LowWord(m);
+  if (high == 0) {
+    const int n = LeadingZeros(low);
+    return {low << n, 0, 64 + n};
+  }
+  const int n = LeadingZeros(high);
+  if (n == 0) return {high, low, 0};
+  return {(high << n) | (low >> (64 - n)), low << n, n};
+}
+
+// The extended value nearest to (-1)^negative * m * 2^q.  With m normalized, the high
+// word is the significand and the low word rounds it.
+constexpr SoftOutcome Pack(bool negative, SoftWide m, int q) {
+  if (m == 0) return {Zero(negative), 0};
+  const Normalized n = Normalize(m);
+  int lsb = q + 64 - n.Shift;
+  if (lsb < SmallestLsb) return PackTiny(negative, m, q);
+  std::uint64_t s = n.High;
+  if (n.Low > ImageLeadingBit || (n.Low == ImageLeadingBit && (s & 1) != 0)) {
+    if (++s == 0) {  // all ones rounded up: the next power of two
+      s = ImageLeadingBit;
+      ++lsb;
+    }
+  }
+  const int biased = lsb + 63 + ImageExponentBias;
+  if (biased >= ImageExponentMask) return {Infinity(negative), SoftOverflow};
+  return {{s, static_cast<std::uint16_t>(SignOf(negative) | biased)}, 0};
+}
+
 // m >> n with every bit shifted out kept in the lowest bit.
 constexpr SoftWide ShiftRightSticky(SoftWide m, int n) {
   if (n <= 0) return m;
   if (n >= 127) return m != 0 ? 1 : 0;
-  return (m >> n) | ((m & ((SoftWide{1} << n) - 1)) != 0 ? 1 : 0);
+  const std::uint64_t high = HighWord(m), low = LowWord(m);
+  if (n >= 64) {
+    const int k = n - 64;
+    const bool lost = low != 0 || (k != 0 && (high << (64 - k)) != 0);
+    return (high >> k) | (lost ? 1 : 0);
+  }
+  const bool lost = (low << (64 - n)) != 0;
+  return WideOf(high >> n, (low >> n) | (high << (64 - n)) | (lost ? 1 : 0));
 }
 
 constexpr ExtendedImage WithSign(ExtendedImage x, bool negative) {
@@ -221,9 +332,10 @@ struct IntegerRoot {
 
 constexpr IntegerRoot RootOf(SoftWide m) {
   SoftWide rest = 0, root = 0;
-  for (int i = 63; i >= 0; --i) {
+  // Two bits of m at a time from the top, brought down by shifts of a constant count.
+  for (int i = 0; i < 64; ++i, m <<= 2) {
     root <<= 1;
-    rest = (rest << 2) | ((m >> (2 * i)) & 3);
+    rest = (rest << 2) | (m >> 126);
     const SoftWide trial = (root << 1) | 1;
     if (rest >= trial) {
       rest -= trial;
@@ -231,6 +343,28 @@ constexpr IntegerRoot RootOf(SoftWide m) {
     }
   }
   return {static_cast<std::uint64_t>(root), rest};
+}
+
+// a * 2^67 / b for two significands with their top bit set, with a sticky bit below:
+// the quotient lies between 2^66 and 2^68.  Its integer part a / b is 0 or 1, 64 bits
+// follow from the remainder, two more bit by bit, and what is still left is sticky.
+constexpr SoftWide QuotientBits(std::uint64_t a, std::uint64_t b) {
+  const bool whole = a >= b;
+  const WordQuotient fraction = DivideWords(whole ? a - b : a, 0, b);
+  std::uint64_t rest = fraction.Remainder;
+  unsigned last = 0;
+  for (int i = 0; i < 2; ++i) {
+    // 2 * rest may exceed 64 bits; rest - b below is then exact modulo 2^64.
+    const bool carry = (rest >> 63) != 0;
+    rest <<= 1;
+    last <<= 1;
+    if (carry || rest >= b) {
+      rest -= b;
+      last |= 1;
+    }
+  }
+  const std::uint64_t low = (fraction.Quotient << 3) | (last << 1) | (rest != 0 ? 1 : 0);
+  return WideOf((whole ? 8 : 0) | (fraction.Quotient >> 61), low);
 }
 
 }  // namespace soft_detail
@@ -253,7 +387,7 @@ constexpr SoftOutcome SoftMultiply(ExtendedImage a, ExtendedImage b) {
     return {Infinity(negative), 0};
   }
   if (pa.Class == Kind::Zero || pb.Class == Kind::Zero) return {Zero(negative), 0};
-  return Pack(negative, SoftWide{pa.Significand} * pb.Significand, pa.Exponent + pb.Exponent - 126);
+  return Pack(negative, ProductOf(pa.Significand, pb.Significand), pa.Exponent + pb.Exponent - 126);
 }
 
 constexpr SoftOutcome SoftDivide(ExtendedImage a, ExtendedImage b) {
@@ -271,14 +405,8 @@ constexpr SoftOutcome SoftDivide(ExtendedImage a, ExtendedImage b) {
     return {Infinity(negative), SoftDivisionByZero};
   }
   if (pa.Class == Kind::Zero) return {Zero(negative), 0};
-  // 64 or 65 quotient bits from the first division, two more from the remainder, and
-  // what is still left as a sticky bit below them.
-  const SoftWide numerator = SoftWide{pa.Significand} << 64;
-  SoftWide quotient = numerator / pb.Significand;
-  const SoftWide rest = (numerator % pb.Significand) << 2;
-  quotient = (quotient << 2) | (rest / pb.Significand);
-  const bool inexact = rest % pb.Significand != 0;
-  return Pack(negative, (quotient << 1) | (inexact ? 1 : 0), pa.Exponent - pb.Exponent - 67);
+  return Pack(negative, QuotientBits(pa.Significand, pb.Significand),
+              pa.Exponent - pb.Exponent - 67);
 }
 
 constexpr SoftOutcome SoftSquareRoot(ExtendedImage x) {

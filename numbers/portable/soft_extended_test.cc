@@ -470,7 +470,7 @@ TEST_P(BinaryAgainstX87, BitForBitAndFaultForFault) {
   SetMaskedControlWord();
   const BinaryOperation& operation = BinaryOperations[std::get<0>(GetParam())];
   const NamedPairDomain& domain = PairDomains[std::get<1>(GetParam())];
-  Random random(0x5EED0000u +
+  Random random(0x5EED0000u + SeedShift +
                 static_cast<unsigned>(std::get<0>(GetParam()) * 16 + std::get<1>(GetParam())));
   Disagreements disagreements;
   Seen seen;
@@ -669,7 +669,7 @@ TEST_P(UnaryAgainstX87, BitForBitAndFaultForFault) {
   SetMaskedControlWord();
   const UnaryOperation& operation = UnaryOperationAt(std::get<0>(GetParam()));
   const NamedValueDomain& domain = operation.Domains[std::get<1>(GetParam())];
-  Random random(0xC0FFEE00u +
+  Random random(0xC0FFEE00u + SeedShift +
                 static_cast<unsigned>(std::get<0>(GetParam()) * 16 + std::get<1>(GetParam())));
   Disagreements disagreements;
   std::string what;
