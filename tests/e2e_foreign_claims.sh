@@ -15,6 +15,12 @@ ProgramDir=$WorkDir/run
 mkdir "$ProgramDir" "$WorkDir/notes"
 chmod 755 "$ProgramDir"
 chmod 777 "$WorkDir/notes"
+# The test's folder lies where nobody can reach it when the temporary folder is inside a
+# folder only its owner may enter (a clone under a folder of mode 0700 run without a
+# private /tmp).
+setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
+  test -r "$ProgramDir" -a -x "$ProgramDir" -a -w "$WorkDir/notes" ||
+  { echo "nobody cannot reach $WorkDir here" >&2; exit 77; }
 # The neighbour's lock holds until the test ends: its process is killed then.
 setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
   flock -n "$ProgramDir" sh -c "echo locked > '$WorkDir/notes/neighbour'; exec sleep 600" \
