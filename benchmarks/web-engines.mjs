@@ -1,7 +1,7 @@
 // Times whole passes of the site of scripts/build-web in a browser engine, page and
 // browser included (web-pass.mjs times the program alone under node):
 //
-//   node benchmarks/web-engines.mjs ENGINE SITE [ROUNDS]
+//   node benchmarks/web-engines.mjs ENGINE SITE [ROUNDS] [PAUSE]
 //
 // ENGINE is chromium, firefox or webkit, driven as the engine test drives them
 // (tests/web/engine_drivers.mjs; the packages of tests/web/node_modules).  It loads the
@@ -18,6 +18,10 @@
 // the files; the rest of a pass is the page's and the browser's); then the median per
 // entry.  With PROFILE=FILE (Chromium only)
 // it also writes the DevTools CPU profile of the passes, sampled every 200 us, to FILE.
+// With PAUSE (in ms) it waits that long at each entry's prompt before typing, as a
+// user would take to type: a driver types at once, and WebKitGTK (under its virtual X
+// server) may draw no frame for a few hundred ms after the results panel first
+// appears, which then falls into the pass that follows at once.
 // The browser's folders go under a temporary folder of its own, removed at the end.
 import fs from 'node:fs';
 import os from 'node:os';
@@ -27,10 +31,10 @@ import { Serve } from '../tests/web/e2e_common.mjs';
 import { EngineNames, OpenEngine, StartProgram, WaitForKeyWait, WaitForRow, WaitUntil, WholePass }
   from '../tests/web/engine_drivers.mjs';
 
-const [engine, site, rounds = '5'] = process.argv.slice(2);
+const [engine, site, rounds = '5', pause = '0'] = process.argv.slice(2);
 const Entries = ['12 kOhm', '0.1000000000u'];
-if (!EngineNames.includes(engine) || site === undefined || !(Number(rounds) > 0)) {
-  console.error(`usage: node benchmarks/web-engines.mjs ${EngineNames.join('|')} SITE [ROUNDS]`);
+if (!EngineNames.includes(engine) || site === undefined || !(Number(rounds) > 0) || !(Number(pause) >= 0)) {
+  console.error(`usage: node benchmarks/web-engines.mjs ${EngineNames.join('|')} SITE [ROUNDS] [PAUSE]`);
   process.exit(2);
 }
 
@@ -48,6 +52,7 @@ const Median = (values) => {
 // The pass of typed, from the entry's prompt to the key wait at its closing prompt.
 async function TimedPass(typed) {
   await WaitForRow(browser, 1, 'Hodnota a jednotka:');
+  await new Promise((resolve) => setTimeout(resolve, Number(pause)));
   const before = await browser.Run(() => window.kombinace.Passes());
   const time = await WholePass(browser, typed);
   await WaitForKeyWait(browser);

@@ -14,7 +14,9 @@
 // The key wait and the waits of the tones return to the page's event loop and come
 // back when their time is up (the build runs the program through binaryen's asyncify
 // pass, and the page rewinds it), so the page never freezes while the program waits.
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/code_page.h"
 #include "platform/console_backend.h"
@@ -61,6 +63,9 @@ struct UnwindArea {
 UnwindArea Unwinding;
 
 std::uint16_t Frame[ScreenRows * ScreenColumns * 2];
+// The cells of the frame last handed over, and its cursor.
+ScreenCell ShownCells[ScreenRows][ScreenColumns];
+static_assert(sizeof ShownCells % sizeof(std::uint64_t) == 0);
 bool FrameShown = false;
 int ShownCursorColumn = 0;
 int ShownCursorRow = 0;
@@ -73,26 +78,36 @@ std::uint16_t GlyphOf(unsigned char character) {
 }
 
 // The page paints only when the program gives the browser its turn, at a key wait or
-// a tone's wait, so a frame like the one handed over before is not handed over again
-// (the search rewrites its progress in place for every first part).
+// a tone's wait, so a screen like the one handed over before is not handed over again
+// (the search rewrites its progress in place for every first part).  The cells are
+// compared as they stand in the model, before any is turned into a glyph.
+bool SameCells(const ScreenModel& screen) {
+  const auto* shown = reinterpret_cast<const unsigned char*>(ShownCells);
+  const auto* now = reinterpret_cast<const unsigned char*>(screen.Cells);
+  for (std::size_t at = 0; at < sizeof ShownCells; at += sizeof(std::uint64_t)) {
+    std::uint64_t a, b;
+    std::memcpy(&a, shown + at, sizeof a);
+    std::memcpy(&b, now + at, sizeof b);
+    if (a != b) return false;
+  }
+  return true;
+}
+
 void ShowScreen(const ScreenModel& screen, int, bool) {
   if (!Opened) return;
-  bool changed =
-      !FrameShown || screen.CursorColumn != ShownCursorColumn || screen.CursorRow != ShownCursorRow;
-  std::uint16_t* cell = Frame;
-  for (const auto& row : screen.Cells)
-    for (const ScreenCell& shown : row) {
-      const std::uint16_t glyph = GlyphOf(shown.Character);
-      const auto colour =
-          static_cast<std::uint16_t>((shown.Colour & 15) | (shown.Blink ? BlinkBit : 0));
-      changed = changed || cell[0] != glyph || cell[1] != colour;
-      *cell++ = glyph;
-      *cell++ = colour;
-    }
-  if (!changed) return;
+  if (FrameShown && screen.CursorColumn == ShownCursorColumn &&
+      screen.CursorRow == ShownCursorRow && SameCells(screen))
+    return;
   FrameShown = true;
   ShownCursorColumn = screen.CursorColumn;
   ShownCursorRow = screen.CursorRow;
+  std::memcpy(ShownCells, screen.Cells, sizeof ShownCells);
+  std::uint16_t* cell = Frame;
+  for (const auto& row : screen.Cells)
+    for (const ScreenCell& shown : row) {
+      *cell++ = GlyphOf(shown.Character);
+      *cell++ = static_cast<std::uint16_t>((shown.Colour & 15) | (shown.Blink ? BlinkBit : 0));
+    }
   PageShowScreen(Frame, screen.CursorColumn, screen.CursorRow);
 }
 
