@@ -131,7 +131,8 @@ void OrderByValue(const PartValueTable& parts, ValueOrder& order) {
   }
 }
 
-// The first position whose value is `value` or more (beyond 0 or a NaN: the first).
+// The first position whose value is `value` or more; the first of all for a value of
+// 0 or less, or a NaN.
 int PositionOfValue(const ValueOrder& order, double value) {
   if (!(value > 0)) return 0;
   int position = order.FirstOfExponent[BiasedExponent(value)];
