@@ -83,10 +83,10 @@ void BM_ReportStage(benchmark::State& state) {
 // The file read six times, with neither index nor test.
 void NoDuplicateTest(DuplicateTestState&, RecordFile&, CombinationRecord&, std::uint8_t) {}
 
-// The six section passes with the duplicate test alone, no page: what the two versions
-// of the test cost on the same file.
-template <DuplicateTestFunction Test>
-void RunSectionPasses(std::int64_t& dropped) {
+// The six section passes with the duplicate test alone, no page: each candidate of its
+// section handed to `visit` with whether Test found it a repeat.
+template <DuplicateTestFunction Test, typename Visit>
+void RunSectionPasses(Visit visit) {
   DuplicateTestState duplicates;
   CombinationRecord currentRecord;
   OpenRecordFile(ScratchFile);
@@ -98,7 +98,7 @@ void RunSectionPasses(std::int64_t& dropped) {
       ReadCombinationRecord(ScratchFile, currentRecord);
       if (currentRecord.Topology != topologyIndex) continue;
       Test(duplicates, ScratchFile, currentRecord, topologyIndex);
-      dropped += duplicates.DuplicateFound;
+      visit(currentRecord, duplicates.DuplicateFound);
     }
     OpenRecordFile(ScratchFile);
   }
@@ -111,7 +111,8 @@ void BM_DuplicateTest(benchmark::State& state) {
   std::int64_t dropped = 0;
   for (auto _ : state) {
     dropped = 0;
-    RunSectionPasses<Test>(dropped);
+    RunSectionPasses<Test>(
+        [&dropped](const CombinationRecord&, bool repeat) { dropped += repeat; });
   }
   state.counters["records"] = records;
   state.counters["dropped"] = static_cast<double>(dropped);
@@ -143,22 +144,9 @@ void BM_RereadingDuplicateTest(benchmark::State& state) {
 // section's records that the duplicate test lets through.
 std::vector<CombinationRecord> RowsOfThePage() {
   std::vector<CombinationRecord> rows;
-  DuplicateTestState duplicates;
-  CombinationRecord currentRecord;
-  OpenRecordFile(ScratchFile);
-  IndexDeviations(duplicates, ScratchFile);
-  for (std::uint8_t topologyIndex = 0; topologyIndex < TopologyCount; ++topologyIndex) {
-    duplicates.CandidatePosition = 0;
-    while (!AtEndOfFile(ScratchFile)) {
-      ++duplicates.CandidatePosition;
-      ReadCombinationRecord(ScratchFile, currentRecord);
-      if (currentRecord.Topology != topologyIndex) continue;
-      TestForDuplicateByIndex(duplicates, ScratchFile, currentRecord, topologyIndex);
-      if (!duplicates.DuplicateFound) rows.push_back(currentRecord);
-    }
-    OpenRecordFile(ScratchFile);
-  }
-  CloseRecordFile(ScratchFile);
+  RunSectionPasses<TestForDuplicateByIndex>([&rows](const CombinationRecord& record, bool repeat) {
+    if (!repeat) rows.push_back(record);
+  });
   return rows;
 }
 
