@@ -82,6 +82,8 @@ function OnKeyDown(event) {
   }
   tones.Start();
   run.DeliverKey(key);
+  // A key the panel passed on: the keys after it go to the program as well.
+  if (pagePanel.contains(document.activeElement)) grid.focus();
 }
 
 document.addEventListener('keydown', OnKeyDown);
@@ -208,11 +210,30 @@ openButton.addEventListener('click', () => {
 viewerFrame.addEventListener('load', () => {
   if (!viewer.open) return;
   viewerFrame.contentWindow.focus();
-  viewerFrame.contentDocument.addEventListener('keydown', (event) => {
-    if (event.key !== 'Escape') return;
-    event.preventDefault();
-    CloseViewer();
+  const opened = viewerFrame.contentDocument;
+  opened.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape') {
+      event.preventDefault();
+      CloseViewer();
+    } else if (event.key === 'Tab' && !event.shiftKey && opened.activeElement === LastStop(opened)) {
+      event.preventDefault();
+      closeViewerButton.focus();
+    }
   });
+});
+// Tab from the opened page's last control comes round to the Close button, and
+// Shift+Tab from the button to that control: the focus stays within the dialog, which
+// the browser would let go on to its own controls.
+const TabStops = 'a[href], area[href], button, input, select, textarea, [tabindex]:not([tabindex="-1"])';
+function LastStop(opened) {
+  const stops = opened.querySelectorAll(TabStops);
+  return stops.length > 0 ? stops[stops.length - 1] : opened.body;
+}
+closeViewerButton.addEventListener('keydown', (event) => {
+  if (event.key !== 'Tab' || !event.shiftKey || viewerFrame.contentDocument === null) return;
+  event.preventDefault();
+  viewerFrame.contentWindow.focus();
+  LastStop(viewerFrame.contentDocument).focus();
 });
 function CloseViewer() {
   if (viewer.open) viewer.close();
