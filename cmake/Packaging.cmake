@@ -12,8 +12,9 @@ if(WIN32 OR KOMBINACE_WEB)
 else()
   # The command is a script (packaging/kombinace.sh.in) that puts the pictures beside
   # the page the program writes and then becomes the program, which lives in a folder
-  # of its own; it finds both from its own place.
-  set(KOMBINACE_PROGRAM_DIR lib/kombinace)
+  # of its own among the programs that only other programs start (libexec); it finds
+  # both from its own place.
+  set(KOMBINACE_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/kombinace)
   install(TARGETS kombinace RUNTIME DESTINATION ${KOMBINACE_PROGRAM_DIR})
   if(KOMBINACE_PACKAGE)
     # The compilers' names and versions (.comment) are no part of the program, and
