@@ -12,8 +12,9 @@ if(WIN32 OR KOMBINACE_WEB)
 else()
   # The command is a script (packaging/kombinace.sh.in) that puts the pictures beside
   # the page the program writes and then becomes the program, which lives in a folder
-  # of its own; it finds both from its own place.
-  set(KOMBINACE_PROGRAM_DIR lib/kombinace)
+  # of its own among the programs that only other programs start (libexec); it finds
+  # both from its own place.
+  set(KOMBINACE_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/kombinace)
   install(TARGETS kombinace RUNTIME DESTINATION ${KOMBINACE_PROGRAM_DIR})
   if(KOMBINACE_PACKAGE)
     # The compilers' names and versions (.comment) are no part of the program, and
@@ -31,8 +32,7 @@ else()
 
   # gzip -n: no name or time in the header, so that the same sources give the same bytes.
   set(compressed ${PROJECT_BINARY_DIR}/compressed)
-  foreach(pair "docs/kombinace.1|kombinace.1.gz" "packaging/changelog|changelog.gz"
-               "docs/navod.md|navod.md.gz")
+  foreach(pair "docs/kombinace.1|kombinace.1.gz" "packaging/changelog|changelog.gz")
     string(REPLACE "|" ";" pair "${pair}")
     list(GET pair 0 source)
     list(GET pair 1 target)
@@ -42,6 +42,14 @@ else()
                        DEPENDS ${PROJECT_SOURCE_DIR}/${source} VERBATIM)
     list(APPEND compressed_files ${compressed}/${target})
   endforeach()
+  # The guide for Linux, from the source it shares with the Windows guide.
+  add_custom_command(OUTPUT ${compressed}/navod.md.gz
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${compressed}
+                     COMMAND bash -c "set -o pipefail; '${PROJECT_SOURCE_DIR}/packaging/write-guide' linux | gzip -9n > '${compressed}/navod.md.gz'"
+                     DEPENDS ${PROJECT_SOURCE_DIR}/docs/navod.md
+                             ${PROJECT_SOURCE_DIR}/packaging/write-guide
+                     VERBATIM)
+  list(APPEND compressed_files ${compressed}/navod.md.gz)
   add_custom_target(compressed_documents ALL DEPENDS ${compressed_files})
   install(FILES ${compressed}/kombinace.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${compressed}/changelog.gz packaging/copyright ${compressed}/navod.md.gz

@@ -1,36 +1,37 @@
 #include "shell/command_line.h"
 
+#include <algorithm>
 #include <string>
 
+#include "platform/help_text.h"
 #include "platform/standard_streams.h"
 
 namespace {
 
-// At most 23 lines, so that a terminal of 25 rows shows it whole with the prompt.
+// At most HelpLines lines, so that a terminal of 25 rows shows it whole with the
+// prompt; the system's own lines (help_text.h) end it.
+constexpr int HelpLines = 23;
 constexpr std::string_view HelpText =
     "kombinace: jak složit požadovaný odpor nebo kapacitu ze součástek řady E12\n"
     "\n"
-    "Použití:  kombinace             spustí program v tomto terminálu (aspoň 80 × 25)\n"
+    "Použití:  kombinace             spustí program v terminálu (alespoň 80 × 25)\n"
     "          kombinace --help      vypíše tuto nápovědu (také -h)\n"
     "          kombinace --version   vypíše verzi programu\n"
     "\n"
-    "Napište jednu hodnotu s jednotkou a Enter, například 12 kOhm, 1.0100n, 0.55\n"
-    "nebo 0.15 J.  První písmeno za číslem určuje součástku a jednotku: p, n, u a m\n"
+    "Napište hodnotu s jednotkou a stiskněte Enter, například 12 kOhm, 1.0100n, 0.55\n"
+    "nebo 0.15 J.  Součástku a jednotku určuje první písmeno za číslem: p, n, u a m\n"
     "jsou piko-, nano-, mikro- a milifarady kondenzátoru, k a M kiloohmy a megaohmy\n"
-    "rezistoru, jiné písmeno nebo žádné ohmy.  Čím víc znaků číslo má (12.000 místo\n"
-    "12), tím užší je povolená odchylka a tím víc dekád se prohledá.  Program zkusí\n"
-    "každou kombinaci dvou a tří součástek v šesti zapojeních a všechny, které padnou\n"
-    "do povolené odchylky, zapíše do stránky hodnoty.html; přesné shody jsou červeně.\n"
+    "rezistoru, jiné písmeno nebo žádné znamená ohmy.  Čím víc znaků má číslo\n"
+    "(12.000 místo 12), tím užší je povolená odchylka a tím víc dekád se prohledá.\n"
+    "Program zkusí každou kombinaci dvou nebo tří součástek v šesti zapojeních\n"
+    "a všechny, které se vejdou do povolené odchylky, zapíše do stránky hodnoty.html;\n"
+    "přesné shody vyznačí červeně.  Při psaní Backspace smaže znak a Esc celý řádek;\n"
+    "po průchodu K program ukončí, jiná klávesa začne další; Ctrl-C ho ukončí hned.\n"
     "\n"
-    "Soubory v aktuální složce: primar (pracovní, na konci smazán), hodnoty.html\n"
-    "(stránka posledního průchodu; start ji vyprázdní, nenajde-li oba, tedy vždy po\n"
-    "řádném ukončení) a obrázek zapojeni.bmp (kombinace z balíčku ho sem dá sama).\n"
-    "\n"
-    "Klávesy: při psaní Backspace smaže znak a Esc celý řádek; po průchodu K program\n"
-    "ukončí, jiná klávesa začne další průchod; Ctrl-C program ukončí hned.\n"
-    "\n"
-    "Návod: man kombinace, /usr/share/doc/kombinace/navod.md.gz, docs/navod.md ve\n"
-    "zdrojích, navod.txt v archivu pro Windows.\n";
+    "Soubory v aktuální složce: primar (pracovní, na konci se smaže) a hodnoty.html\n"
+    "(stránka posledního průchodu; start ji vyprázdní, nenajde-li oba soubory, tedy\n"
+    "vždy po řádném ukončení).\n";
+static_assert(std::count(HelpText.begin(), HelpText.end(), '\n') + SystemHelpLines <= HelpLines);
 
 }  // namespace
 
@@ -46,11 +47,11 @@ CommandLine ReadCommandLine(int argumentCount, const char* const* arguments) {
 int AnswerCommandLine(const CommandLine& line) {
   switch (line.Request) {
     case CommandLineRequest::Help:
-      return WriteStandardOutput(HelpText) ? 0 : 1;
+      return WriteStandardOutput(std::string(HelpText) + std::string(SystemHelp)) ? 0 : 1;
     case CommandLineRequest::Version:
       return WriteStandardOutput(std::string("kombinace ") + KOMBINACE_VERSION + "\n") ? 0 : 1;
     case CommandLineRequest::TooMany:
-      WriteStandardError("kombinace: bere jen jeden argument, \"" + std::string(line.Refused) +
+      WriteStandardError("kombinace: přijímá jen jeden argument, \"" + std::string(line.Refused) +
                          "\" je navíc; nápovědu vypíše kombinace --help\n");
       return 2;
     case CommandLineRequest::Run:

@@ -41,7 +41,7 @@ for arguments in "-x" "--help extra" "12"; do
   [ ! -s out ] || Fail "\"$arguments\": wrote to standard output"
 done
 Run --help --version
-grep -qF 'bere jen jeden argument, "--version" je navíc' err ||
+grep -qF 'přijímá jen jeden argument, "--version" je navíc' err ||
   Fail "--help --version: not refused as a second argument: $(cat err)"
 
 # The same answers in ISO-8859-2, to a file as to the terminal, line ends and all; the
@@ -81,6 +81,6 @@ Argument=--help
 StartProgram
 ExpectExit 0
 WaitForText "Použití:"
-WaitForText "navod.txt v archivu pro Windows."
+WaitForText "ve zdrojích docs/navod.md."
 ExpectTerminalGivenBack
 diff <(echo "$Before") <(ListDirectory "$ProgramDir") >&2 || Fail "a working file was touched"

@@ -10,7 +10,7 @@ source "$(dirname "$0")/e2e_lib.sh"
 
 Installed=$(cd "$(dirname "$Program")/.." && pwd)
 Pictures=$Installed/share/kombinace
-RealProgram=$Installed/lib/kombinace/kombinace
+RealProgram=$Installed/libexec/kombinace/kombinace
 [ -x "$RealProgram" ] || { echo "no program at $RealProgram" >&2; exit 2; }
 
 # In an empty folder: both pictures, then the program, as the process the command was.
