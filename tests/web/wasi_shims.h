@@ -18,14 +18,14 @@
 // death test uses counts as used here too; what is streamed after the test goes with
 // the skip's message, and the switch keeps a dangling else off the hidden if.
 #define KOMBINACE_NO_DEATH_TEST(statement, predicate, matcher) \
-  switch (0)                                                    \
-  case 0:                                                       \
-  default:                                                      \
-    if (false) {                                                \
-      statement;                                                \
-      static_cast<void>(predicate);                             \
-      static_cast<void>(matcher);                               \
-    } else                                                      \
+  switch (0)                                                   \
+  case 0:                                                      \
+  default:                                                     \
+    if (false) {                                               \
+      statement;                                               \
+      static_cast<void>(predicate);                            \
+      static_cast<void>(matcher);                              \
+    } else                                                     \
       GTEST_SKIP() << "WASI has no death tests"
 #define EXPECT_DEATH(statement, matcher) KOMBINACE_NO_DEATH_TEST(statement, 0, matcher)
 #define ASSERT_DEATH(statement, matcher) KOMBINACE_NO_DEATH_TEST(statement, 0, matcher)
