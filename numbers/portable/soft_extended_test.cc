@@ -58,37 +58,40 @@ void SetMaskedControlWord() {
   asm volatile("fldcw %0" : : "m"(control));
 }
 
-SoftOutcome X87Add(ExtendedImage a, ExtendedImage b) {
-  Native x = NativeOf(a);
-  const Native y = NativeOf(b);
-  unsigned short status;
-  asm volatile("fnclex\n\tfadd %%st(1), %%st\n\tfnstsw %%ax" : "+t"(x), "=a"(status) : "u"(y));
-  return {ImageOfNative(x), status & WatchedFaults};
-}
+enum class X87Operation { Add, Subtract, Multiply, Divide };
 
-SoftOutcome X87Subtract(ExtendedImage a, ExtendedImage b) {
+// The x87's fadd, fsub, fmul or fdiv of a and b, st(0) = st(0) op st(1), and the faults
+// it raised.  The mnemonic must be a literal of the instruction text, hence the macro.
+template <X87Operation operation>
+SoftOutcome X87Arithmetic(ExtendedImage a, ExtendedImage b) {
   Native x = NativeOf(a);
   const Native y = NativeOf(b);
   unsigned short status;
-  asm volatile("fnclex\n\tfsub %%st(1), %%st\n\tfnstsw %%ax" : "+t"(x), "=a"(status) : "u"(y));
+#define KOMBINACE_X87(mnemonic)                                      \
+  asm volatile("fnclex\n\t" mnemonic " %%st(1), %%st\n\tfnstsw %%ax" \
+               : "+t"(x), "=a"(status)                               \
+               : "u"(y))
+  switch (operation) {
+    case X87Operation::Add:
+      KOMBINACE_X87("fadd");
+      break;
+    case X87Operation::Subtract:
+      KOMBINACE_X87("fsub");
+      break;
+    case X87Operation::Multiply:
+      KOMBINACE_X87("fmul");
+      break;
+    case X87Operation::Divide:
+      KOMBINACE_X87("fdiv");
+      break;
+  }
+#undef KOMBINACE_X87
   return {ImageOfNative(x), status & WatchedFaults};
 }
-
-SoftOutcome X87Multiply(ExtendedImage a, ExtendedImage b) {
-  Native x = NativeOf(a);
-  const Native y = NativeOf(b);
-  unsigned short status;
-  asm volatile("fnclex\n\tfmul %%st(1), %%st\n\tfnstsw %%ax" : "+t"(x), "=a"(status) : "u"(y));
-  return {ImageOfNative(x), status & WatchedFaults};
-}
-
-SoftOutcome X87Divide(ExtendedImage a, ExtendedImage b) {
-  Native x = NativeOf(a);
-  const Native y = NativeOf(b);
-  unsigned short status;
-  asm volatile("fnclex\n\tfdiv %%st(1), %%st\n\tfnstsw %%ax" : "+t"(x), "=a"(status) : "u"(y));
-  return {ImageOfNative(x), status & WatchedFaults};
-}
+constexpr auto X87Add = X87Arithmetic<X87Operation::Add>;
+constexpr auto X87Subtract = X87Arithmetic<X87Operation::Subtract>;
+constexpr auto X87Multiply = X87Arithmetic<X87Operation::Multiply>;
+constexpr auto X87Divide = X87Arithmetic<X87Operation::Divide>;
 
 SoftOutcome X87SquareRoot(ExtendedImage a) {
   Native x = NativeOf(a);
