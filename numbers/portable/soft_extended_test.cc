@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "numbers/portable/soft_literal.h"
+#include "testing/extended_boundaries.h"
 
 namespace {
 
@@ -198,50 +199,6 @@ int Uniform(Random& random, int low, int high) {
 // `count` random bits at the bottom, 0 to 64.
 std::uint64_t RandomLowBits(Random& random, int count) {
   return count == 0 ? 0 : random() >> (64 - count);
-}
-
-// Zeros, denormals at both ends, the smallest and largest normals, one and its
-// neighbours, infinities, quiet and signaling NaNs, an unsupported value.
-std::vector<ExtendedImage> BoundaryValues() {
-  const std::uint64_t allOnes = ~std::uint64_t{0};
-  const std::vector<std::pair<std::uint64_t, int>> magnitudes = {
-      {0, 0},
-      {1, 0},
-      {2, 0},
-      {ImageLeadingBit - 1, 0},
-      {ImageLeadingBit >> 1, 0},
-      {ImageLeadingBit, 1},
-      {ImageLeadingBit | 1, 1},
-      {allOnes, 1},
-      {ImageLeadingBit, ImageExponentBias},
-      {ImageLeadingBit | 1, ImageExponentBias},
-      {allOnes, ImageExponentBias - 1},
-      {allOnes, ImageExponentBias},
-      {ImageLeadingBit | (ImageLeadingBit >> 1), ImageExponentBias},
-      {ImageLeadingBit, ImageExponentBias + 63},
-      {allOnes, ImageExponentBias + 62},
-      {ImageLeadingBit, ImageExponentBias - 1},
-      {ImageLeadingBit | (ImageLeadingBit >> 1), ImageExponentBias - 1},
-      {ImageLeadingBit, 0x7FFE},
-      {allOnes, 0x7FFE},
-      {ImageLeadingBit, 0x7FFF},
-      {ImageLeadingBit | ImageQuietBit, 0x7FFF},
-      {ImageLeadingBit | ImageQuietBit | 0x1234, 0x7FFF},
-      {ImageLeadingBit | 0x5678, 0x7FFF},
-      {ImageLeadingBit | 1, 0x7FFF},
-      {0x4000000000000000, 0x4000},  // unsupported: no leading bit
-      {ImageLeadingBit, ImageExponentBias + 1023},
-      {0xFFFFFFFFFFFFF800, ImageExponentBias + 1023},
-      {ImageLeadingBit, ImageExponentBias - 1022},
-      {ImageLeadingBit, ImageExponentBias - 1074},
-      {ImageLeadingBit, ImageExponentBias - 1075},
-      {0xC000000000000000, ImageExponentBias - 1075},
-  };
-  std::vector<ExtendedImage> values;
-  for (const auto& [significand, biased] : magnitudes)
-    for (const bool negative : {false, true})
-      values.push_back({significand, SignAndExponent(negative, biased)});
-  return values;
 }
 
 ExtendedImage AnyBoundary(Random& random) {
@@ -623,8 +580,9 @@ bool AgreeOnDoubleLoad(ExtendedImage x, std::string& what) {
 }
 
 bool AgreeOnIntegerLoad(ExtendedImage x, std::string& what) {
-  const auto v = static_cast<std::int64_t>(x.Significand >> (x.SignAndExponent % 64));
-  const std::int64_t signedValue = x.SignAndExponent & ImageSignBit ? -v : v;
+  const std::uint64_t v = x.Significand >> (x.SignAndExponent % 64);
+  // Negated in unsigned bits, where -2^63 is its own negation.
+  const auto signedValue = static_cast<std::int64_t>(x.SignAndExponent & ImageSignBit ? ~v + 1 : v);
   if (Same(X87OfInt64(signedValue), SoftOfInt64(signedValue))) return true;
   what = std::to_string(signedValue);
   return false;
