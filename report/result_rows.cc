@@ -199,3 +199,10 @@ std::size_t RowText(const CombinationRecord& record, ComponentKind componentKind
 }
 
 }  // namespace
+
+// RowRoom holds the longest row RowText writes: the longer row start, "(11)", four
+// separators, three part values and the deviation of at most LongestReal6Text
+// characters each, and "%\r\n".
+static_assert(RedRowStart.size() >= PlainRowStart.size());
+static_assert(RedRowStart.size() + 4 + 4 * LongestCellSeparator + 4 * LongestReal6Text + 3 <=
+              RowRoom);

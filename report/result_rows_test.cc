@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
@@ -39,8 +40,13 @@ TEST(CellSeparatorTest, GivesEachKindsTextExactly) {
       {9, ""},
       {10, ""},
   };
-  for (const auto& c : cases)
+  std::size_t longest = 0;
+  for (const auto& c : cases) {
     EXPECT_EQ(CellSeparator(static_cast<SeparatorKind>(c.Kind)), c.Text) << "kind " << c.Kind;
+    longest = std::max(longest, CellSeparator(static_cast<SeparatorKind>(c.Kind)).size());
+  }
+  // The room of a row is reckoned with it (result_rows.cc).
+  EXPECT_EQ(longest, LongestCellSeparator);
 }
 
 TEST(CellSeparatorTest, RowStartIsRedWhenTheDeviationRoundsToZeroAtTheFifthDecimal) {
