@@ -27,9 +27,6 @@ const std::string RefusedLines[] = {
 };
 // clang-format on
 
-constexpr const char* Ohms = " Ohmů";
-constexpr const char* Microfarads = " mikroFarrad";
-
 // What an accepted entry leaves; the exponent columns are before and after the unit
 // letter's shift, the decimals what the report is given.
 struct AcceptedCase {

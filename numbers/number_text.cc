@@ -43,7 +43,7 @@ DigitString SignificantDigitsOf(Extended magnitude) {
   // An arithmetic shift floors also for negative k.
   string.Exponent = (k * Log10Of2Times65536) >> 16;
   Extended scaled = NearestInteger(ScaleByPowerOfTen(magnitude, 17 - string.Exponent));
-  if (scaled >= 1000000000000000000) {
+  if (scaled >= BeyondSignificantDigits) {
     scaled = NearestInteger(scaled / 10);
     ++string.Exponent;
   }
@@ -229,7 +229,7 @@ bool ExactDigitString(BinaryValue x, DigitString& string) {
   if (k < 0 || k > ExactFactorReach) return false;
   const WideInteger product = WideInteger{x.Significand} * PowersOfFive[k];
   std::uint64_t scaled = NearestIntegerOfProduct(product, x.Exponent - 63 + k);
-  if (scaled >= 1000000000000000000) {
+  if (scaled >= BeyondSignificantDigits) {
     scaled = NearestTenth(scaled);
     ++string.Exponent;
   }
@@ -251,12 +251,10 @@ DigitString DigitStringOf(Extended x) {
 
 DigitString DigitStringOf(Real6 value) {
   DigitString string{{}, 0, 0};
-  const int exponent = value.Bytes[0];
-  if (exponent == 0) return string;
-  std::uint64_t fraction = value.Bytes[5] & ~Real6SignMask;
-  for (int i = 4; i >= 1; --i) fraction = (fraction << 8) | value.Bytes[i];
-  const std::uint64_t significand = (fraction | std::uint64_t{1} << 39) << 24;
-  if (ExactDigitString({significand, exponent - Real6ExponentBias}, string)) return string;
+  if (value.Bytes[0] == 0) return string;
+  // The 40 significant bits at the top of 64, as an extended significand holds them.
+  const std::uint64_t significand = Real6Significand(value) << (63 - Real6FractionBits);
+  if (ExactDigitString({significand, Real6BinaryExponent(value)}, string)) return string;
   return SignificantDigitsOf(Magnitude(LoadReal6(value)));
 }
 

@@ -33,6 +33,13 @@
 
 inline constexpr int MostDecimals = 18;
 inline constexpr int SignificantDigits = 18;
+// 10^18, the smallest integer with more than SignificantDigits digits.
+inline constexpr std::uint64_t BeyondSignificantDigits = 1000000000000000000;
+static_assert([] {
+  std::uint64_t power = 1;
+  for (int i = 0; i < SignificantDigits; ++i) power *= 10;
+  return power;
+}() == BeyondSignificantDigits);
 // "-", 39 digits below 2^127, ".", 18 decimals.
 inline constexpr int LongestReal6Text = 59;
 

@@ -24,6 +24,17 @@ struct Real6 {
 
 inline constexpr int Real6ExponentBias = 129;
 inline constexpr std::uint8_t Real6SignMask = 0x80;
+inline constexpr int Real6FractionBits = 39;
+
+// The 40-bit significand 2^39 + f of a nonzero stored value (byte 0 not 0), so that
+// its magnitude is Real6Significand * 2^(Real6BinaryExponent - 39).
+constexpr std::uint64_t Real6Significand(Real6 stored) {
+  std::uint64_t fraction = stored.Bytes[5] & ~Real6SignMask;
+  for (int i = 4; i >= 1; --i) fraction = (fraction << 8) | stored.Bytes[i];
+  return fraction | std::uint64_t{1} << Real6FractionBits;
+}
+// The binary exponent e - 129 of a nonzero stored value: 2^k <= |value| < 2^(k+1).
+constexpr int Real6BinaryExponent(Real6 stored) { return stored.Bytes[0] - Real6ExponentBias; }
 
 // Widens a stored value exactly.  A value whose byte 0 is 0 loads as zero.
 Extended LoadReal6(Real6 stored);

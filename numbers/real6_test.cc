@@ -159,9 +159,7 @@ void ExpectStoredAlike(Extended x) {
 TEST(Real6Conversions, LoadMatchesThePlainFormOnRandomBitPatterns) {
   std::mt19937_64 random(20240611);
   for (int n = 0; n < 2'000'000; ++n) {
-    const std::uint64_t bits = random();
-    Real6 stored;
-    std::memcpy(stored.Bytes, &bits, sizeof stored.Bytes);
+    const Real6 stored = Real6OfBits(random());
     // Bit for bit, so that a zero loaded with a sign would show.
     ASSERT_TRUE(SameExtended(LoadReal6(stored), ReferenceLoadReal6(stored))) << Hex(stored);
   }
@@ -172,9 +170,7 @@ TEST(Real6Conversions, LoadMatchesThePlainFormOnRandomBitPatterns) {
 TEST(Real6Conversions, SameReal6ComparesAllSixBytes) {
   std::mt19937_64 random(20000229);
   for (int n = 0; n < 200'000; ++n) {
-    const std::uint64_t bits = random();
-    Real6 a, b;
-    std::memcpy(a.Bytes, &bits, sizeof a.Bytes);
+    Real6 a = Real6OfBits(random()), b;
     if (n % 8 == 0) a.Bytes[0] = 0;
     b = a;
     const int flipped = static_cast<int>(random() % 56);
@@ -199,9 +195,8 @@ TEST(Real6Conversions, LoadMatchesTheProductOfSignificandAndScale) {
                                      : draw == 2 ? 1
                                                  : random() & fractionMask;
       for (const bool negative : {false, true}) {
-        const std::uint64_t bits = exponent | (fraction << 8) | (std::uint64_t{negative} << 47);
-        Real6 stored;
-        for (int i = 0; i < 6; ++i) stored.Bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+        const Real6 stored =
+            Real6OfBits(exponent | (fraction << 8) | (std::uint64_t{negative} << 47));
         const auto significand = static_cast<std::int64_t>(fraction | (std::uint64_t{1} << 39));
         const Extended product = static_cast<Extended>(negative ? -significand : significand) *
                                  ScaleByPowerOfTwo(1.0_x, static_cast<int>(exponent) - 168);

@@ -27,7 +27,7 @@ enum ErrorNumber : int {
   FileNotOpen = 103,
   DivisionByZero = 200,
   RangeCheckError = 201,
-  StackOverflow = 202,  // the list's own; the program has no recursion and never meets it
+  StackOverflow = 202,  // named with the others; the program has no recursion and never meets it
   FloatingPointOverflow = 205,
   InvalidFloatingPointOperation = 207,
   ArithmeticOverflow = 215,

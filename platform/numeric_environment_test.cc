@@ -87,25 +87,11 @@ TEST(NumericEnvironment, UnderflowAndInexactAreNotTrapped) {
 // x87 reports a fault of a store at its next instruction, so the result goes on into
 // Extended arithmetic.
 TEST(ExtendedDeathTest, ConversionsOutOfRangeAreRunTimeErrors) {
-  const struct {
-    const char* What;
-    void (*Step)();
-    int Code;
-  } faults[] = {
+  const Fault faults[] = {
       {"3e9 to a 32-bit integer", [] { Opaque(static_cast<std::int32_t>(Opaque(3e9_x))); }, 207},
       {"1e400 to double", [] { Opaque(static_cast<double>(Opaque(1e400_x))); }, 205},
   };
-  for (const auto& fault : faults) {
-    SCOPED_TRACE(fault.What);
-    EXPECT_EXIT(
-        {
-          dup2(STDERR_FILENO, STDOUT_FILENO);
-          SetUpNumericEnvironment();
-          fault.Step();
-        },
-        testing::ExitedWithCode(fault.Code),
-        "^Runtime error " + std::to_string(fault.Code) + " at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$");
-  }
+  for (const Fault& fault : faults) ExpectRunTimeError(fault);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/files.h"
+#include "report/fibonacci_hash.h"
 
 namespace {
 
@@ -62,8 +62,8 @@ std::vector<RecordKeys> ReadRecordKeys(RecordFile& scratch) {
     if (records.empty()) ReserveForFile(records, scratch);
     records.push_back(KeysOf(record));
   }
-  // Those are the places at which the stage has always reported a scratch file that
-  // ends in part of a record or cannot be reopened.
+  // Those places name a scratch file that ends in part of a record or cannot be
+  // reopened, the same in every build, so that two builds' reports compare.
   OpenRecordFile(scratch);
   return records;
 }
@@ -124,7 +124,7 @@ class FirstRecordTable {
     return static_cast<std::size_t>(Mixed(hash) >> 32) & Mask;
   }
   static std::uint64_t Mixed(std::uint64_t hash) {
-    hash *= 0x9E3779B97F4A7C15u;
+    hash *= FibonacciHashMultiplier;
     return hash ^ (hash >> 29);
   }
 

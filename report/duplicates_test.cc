@@ -224,7 +224,7 @@ TEST_F(IndexedDuplicateTest, NoRepeatAtAPositionOutsideTheFile) {
 }
 
 // A scratch file that ends in part of a record stops the index's read with error 100 at
-// the place the stage has always named for it: line 61 of report/duplicates.cc.
+// the place of the read that meets the cut: line 61 of report/duplicates.cc.
 TEST_F(IndexedDuplicateTest, AFileEndingInPartOfARecordStopsAtTheIndexRead) {
   Files.Put(ScratchFileName, std::string(CombinationRecordSize + 5, '\x01'));
   char expected[40];

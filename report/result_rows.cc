@@ -7,7 +7,7 @@
 
 #include "numbers/checked_integer.h"
 #include "numbers/number_text.h"
-#include "platform/files.h"
+#include "report/fibonacci_hash.h"
 #include "search/combination_record.h"
 
 namespace {
@@ -49,18 +49,18 @@ constexpr RowLayout RowLayouts[RowKindCount] = {
     {BlankSeparator, SeriesSeparator, SeriesSeparator, true},             // X1 + X2 + X3
 };
 
-// Below 2 in magnitude (exponent byte up to 129) the deviation's 40-bit significand S
-// times 100000 has at most 57 bits, so the extended product S * 100000 * 2^(e - 168)
+// Below 2 in magnitude (binary exponent up to 0) the deviation's 40-bit significand S
+// times 100000 has at most 57 bits, so the extended product S * 100000 * 2^(k - 39)
 // is exact and far inside the 32-bit range; it rounds to 0 (ties to even) when it is
 // at most one half.  Larger ones take the extended road, with its range check.
 bool DeviationShowsAsZero(const CombinationRecord& record) {
   const Real6 deviation = record.Deviation;
-  const int exponent = deviation.Bytes[0];
-  if (exponent == 0) return true;
-  if (exponent > Real6ExponentBias) return RoundToInteger(LoadReal6(deviation) * RedScale) == 0;
-  std::uint64_t significand = (deviation.Bytes[5] & ~Real6SignMask) | 0x80;
-  for (int i = 4; i >= 1; --i) significand = (significand << 8) | deviation.Bytes[i];
-  const int halfShift = 167 - exponent;
+  if (deviation.Bytes[0] == 0) return true;
+  const int exponent = Real6BinaryExponent(deviation);
+  if (exponent > 0) return RoundToInteger(LoadReal6(deviation) * RedScale) == 0;
+  const std::uint64_t significand = Real6Significand(deviation);
+  // S * 100000 * 2^(exponent - 39) is at most one half when S * 100000 <= 2^(38 - exponent).
+  const int halfShift = 38 - exponent;
   return halfShift >= 64 || significand * RedScaleInteger <= std::uint64_t{1} << halfShift;
 }
 
@@ -83,7 +83,7 @@ std::string_view CellSeparator(SeparatorKind kind) {
       return "</td><td> ) +  </td><td>";
     case ClosingParallelSeparator:
       // The second character reference lacks its semicolon; browsers read it all the
-      // same, and the page has always carried exactly this text.
+      // same, and the page carries exactly this text, so that pages compare byte for byte.
       return "</td><td> ) &#124;&#124 </td><td>";
     case OpeningSeparator:
       return "</td><td>   (  </td><td>";
@@ -158,7 +158,7 @@ char* FormatAndKeep(char* out, Real6 value, int decimals, CachedPartText& slot, 
 char* AppendPartValue(char* out, Real6 value, std::int16_t decade) {
   const int decimals = std::min<int>(DecimalsForDecade(decade), MostDecimals);
   const std::uint64_t key = PartTextKey(value, decimals);
-  const std::size_t home = (key * 0x9E3779B97F4A7C15) >> 55;  // 9 bits: 512 slots
+  const std::size_t home = (key * FibonacciHashMultiplier) >> 55;  // 9 bits: 512 slots
   for (std::size_t probe = 0; probe < PartTextReach; ++probe) {
     CachedPartText& slot = PartTexts[(home + probe) % PartTextSlots];
     if (slot.Key == key) return Append(out, {slot.Text, slot.Length});
@@ -199,3 +199,10 @@ std::size_t RowText(const CombinationRecord& record, ComponentKind componentKind
 }
 
 }  // namespace
+
+// RowRoom holds the longest row RowText writes: the longer row start, "(11)", four
+// separators, three part values and the deviation of at most LongestReal6Text
+// characters each, and "%\r\n".
+static_assert(RedRowStart.size() >= PlainRowStart.size());
+static_assert(RedRowStart.size() + 4 + 4 * LongestCellSeparator + 4 * LongestReal6Text + 3 <=
+              RowRoom);

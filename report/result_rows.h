@@ -11,6 +11,7 @@
 // run: a pass's few part values are formatted once, any others as they come.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,6 +34,8 @@ enum SeparatorKind : std::int16_t {
 inline constexpr std::string_view PlainRowStart = "</td></tr><tr align=\"center\"><td>";
 inline constexpr std::string_view RedRowStart =
     "</td></tr><tr bgcolor=\"red\" align=\"center\"><td>";
+// The length of the longest text of CellSeparator, ParallelSeparator's.
+inline constexpr std::size_t LongestCellSeparator = 34;
 
 // The text for a fixed `kind`, exactly as listed above; RowStartSeparator, which
 // depends on the record (RowStart), and a kind not listed give the empty text.

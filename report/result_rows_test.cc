@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
@@ -39,8 +40,13 @@ TEST(CellSeparatorTest, GivesEachKindsTextExactly) {
       {9, ""},
       {10, ""},
   };
-  for (const auto& c : cases)
+  std::size_t longest = 0;
+  for (const auto& c : cases) {
     EXPECT_EQ(CellSeparator(static_cast<SeparatorKind>(c.Kind)), c.Text) << "kind " << c.Kind;
+    longest = std::max(longest, CellSeparator(static_cast<SeparatorKind>(c.Kind)).size());
+  }
+  // The room of a row is reckoned with it (result_rows.cc).
+  EXPECT_EQ(longest, LongestCellSeparator);
 }
 
 TEST(CellSeparatorTest, RowStartIsRedWhenTheDeviationRoundsToZeroAtTheFifthDecimal) {
@@ -183,21 +189,11 @@ void ExpectSameAsReference(const CombinationRecord& record, const char* what, in
   }
 }
 
-Real6 RandomReal6(std::mt19937_64& random) {
-  Real6 value;
-  std::uint64_t bits = random();
-  for (auto& byte : value.Bytes) {
-    byte = static_cast<std::uint8_t>(bits);
-    bits >>= 8;
-  }
-  return value;
-}
-
 // Deviations the rows meet: zero, around the red limit of 0.000005 per cent, the band's
 // widths, and any bytes below 16384 per cent (beyond it the red test's rounding to a
 // 32-bit integer is out of range).
 Real6 RandomDeviation(std::mt19937_64& random) {
-  Real6 deviation = RandomReal6(random);
+  Real6 deviation = Real6OfBits(random());
   switch (random() % 4) {
     case 0:
       return StoreReal6((static_cast<int>(random() % 2001) - 1000) * 1e-8_x);
@@ -219,7 +215,7 @@ void RandomPart(std::mt19937_64& random, Real6& value, std::int16_t& decade) {
     decade = static_cast<std::int16_t>(LowestTableDecade + random() % 15);
     value = FormPartValue(E12Series[1 + random() % 12], decade);
   } else {
-    value = RandomReal6(random);
+    value = Real6OfBits(random());
   }
 }
 

@@ -4,10 +4,12 @@
 #                  where it is installed, CMake's default otherwise
 #   cores          the machine's cores, for every build and every ctest run
 #   script         the script's name as its messages give it (scripts/build-web)
+#   apt_lock_wait  how long, in seconds, AptGet waits for another apt to let go (15 min)
 generator=()
 if command -v ninja >/dev/null; then generator=(-G Ninja); fi
 cores=$(nproc)
 script=scripts/$(basename "$0")
+apt_lock_wait=900
 
 # ReadTestsOption ARGUMENT...: tests is true when the first argument is --tests, and
 # ctest_arguments holds the arguments after it, which go to ctest.
@@ -68,6 +70,47 @@ RunTests() {
   local folder=$1
   shift
   ctest --test-dir "$folder" --output-on-failure -j "$cores" "$@"
+}
+
+# ConfigureTests FOLDER CMAKE-ARGUMENT...: the test tree of the sources in FOLDER: a
+# Debug build with the tests and benchmarks, AddressSanitizer and
+# UndefinedBehaviorSanitizer, warnings as errors.
+ConfigureTests() {
+  local folder=$1
+  shift
+  cmake -S . -B "$folder" "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DKOMBINACE_TESTS=ON \
+    -DKOMBINACE_BENCHMARKS=ON -DKOMBINACE_SANITIZE=ON -DKOMBINACE_WERROR=ON "$@"
+}
+
+# AptGet ARGUMENT...: apt-get with the ARGUMENTs, its standard output passed on, after
+# waiting for any other apt that holds one of apt's locks, for apt_lock_wait seconds in
+# all.  apt-get waits for dpkg's lock itself (DPkg::Lock::Timeout) but not for the lock
+# of the package lists, which another apt's update holds: a call that finds a lock held
+# waits until its holder lets it go (WaitForLock) and tries again.
+AptGet() {
+  local deadline=$((SECONDS + apt_lock_wait)) errors status lock
+  while :; do
+    status=0
+    { errors=$(LC_ALL=C apt-get -o DPkg::Lock::Timeout="$apt_lock_wait" "$@" 2>&1 >&3 3>&-) ||
+      status=$?; } 3>&1
+    lock=$(sed -n 's/^E: Could not get lock \([^ ]*[^ .]\).*/\1/p' <<<"$errors" | head -n 1)
+    if [ "$status" = 0 ] || [ -z "$lock" ] || [ "$SECONDS" -ge "$deadline" ]; then
+      [ -z "$errors" ] || echo "$errors" >&2
+      return "$status"
+    fi
+    WaitForLock "$lock" $((deadline - SECONDS)) || true
+  done
+}
+
+# WaitForLock FILE SECONDS: returns once no process holds a write lock (fcntl, as apt
+# takes its locks) on FILE, or fails after SECONDS.  perl is Debian's essential
+# perl-base: its Fcntl asks for a read lock and waits for it (F_SETLKW).
+WaitForLock() {
+  timeout "$2" perl -MFcntl -e '
+    open(my $file, "<", $ARGV[0]) or exit 0;
+    # struct flock: l_type, l_whence, (padding), l_start, l_len, l_pid, (padding).
+    my $lock = pack("s s x4 q q i x4", F_RDLCK, 0, 0, 0, 0);
+    fcntl($file, F_SETLKW, $lock) or exit 1;' "$1"
 }
 
 # BuildReferencePasses FOLDER [TARGET...]: the x86-64 build, in the configuration that

@@ -24,7 +24,7 @@ namespace {
 // stored as zero or out of range.  The first test of a total works out the same
 // formula in double (RoughThreePartTotal, and the pair's own terms for two parts):
 // from the same part values, held exactly, and with positive terms only, each of its
-// at most five roundings moves it by no more than 2^-53 of itself, so it lies within
+// at most six roundings moves it by no more than 2^-53 of itself, so it lies within
 // 2^-50 of the extended total.  Widening each bound by 2^-38 of its magnitude covers
 // the quotients above, the difference of the double total and the roundings of the
 // widening itself (2^-64 in extended, then 2^-54 to the double), so the first test
@@ -102,10 +102,10 @@ struct RecordBatch {
 
 // The pass's part values by value, ascending, as table indexes: every three-part total
 // grows with its slot-3 value, so the parts that can give a total inside the band stand
-// together in this order.  Value holds the values in that order; FirstOfExponent[e]
-// is the first position whose value's biased binary exponent is e or more, so that the
-// place of any value is found with a step or two.
+// together in this order.  Value holds the values so; FirstOfExponent[e], the first
+// position whose value's biased binary exponent is e or more, finds any value's place.
 constexpr int DoubleExponents = 2048;
+static_assert(MostPartValues < 32768, "a position, at most MostPartValues, fits 16 bits");
 
 struct ValueOrder {
   int TableIndex[MostPartValues];

@@ -1,7 +1,6 @@
 #include "shell/driver.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 

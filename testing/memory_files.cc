@@ -13,141 +13,162 @@ namespace {
 
 MemoryFiles* Folder = nullptr;
 
-void Note(const std::string& call) {
-  if (Folder->BeforeEachCall) Folder->BeforeEachCall(call);
-  Folder->Log.push_back(call);
-}
+}  // namespace
 
-MemoryFiles::Handle* Find(int handle) {
-  const auto found = Folder->Handles.find(handle);
-  return found == Folder->Handles.end() ? nullptr : &found->second;
-}
+// The calls of the table, on the folder of the MemoryFiles that lives now.
+struct MemoryFileCalls {
+  using Handle = MemoryFiles::Handle;
 
-// The bytes of every file the folder or a handle still holds.
-std::size_t BytesInUse() {
-  std::size_t total = 0;
-  std::vector<const MemoryNode*> counted;
-  const auto count = [&](const std::shared_ptr<MemoryNode>& node) {
-    for (const MemoryNode* seen : counted)
-      if (seen == node.get()) return;
-    counted.push_back(node.get());
-    total += node->Bytes.size();
-  };
-  for (const auto& [name, node] : Folder->Names) count(node);
-  for (const auto& [number, handle] : Folder->Handles) count(handle.Node);
-  return total;
-}
+  static void Note(const std::string& call) {
+    if (Folder->BeforeEachCall) Folder->BeforeEachCall(call);
+    Folder->Log.push_back(call);
+  }
 
-int Admit(const std::string& name, FileAccess access, bool makeIfMissing,
-          std::shared_ptr<MemoryNode>& node) {
-  if (const auto failing = Folder->FailingOpenings.find(name);
-      failing != Folder->FailingOpenings.end())
-    return failing->second;
-  const auto found = Folder->Names.find(name);
-  if (found == Folder->Names.end()) {
-    if (!makeIfMissing) return FileNotFound;
-    Note("make " + name);
-    node = std::make_shared<MemoryNode>();
-    Folder->Names.emplace(name, node);
+  static Handle* Find(int handle) {
+    const auto found = Folder->Handles.find(handle);
+    return found == Folder->Handles.end() ? nullptr : &found->second;
+  }
+
+  // The bytes of every file the folder or a handle still holds.
+  static std::size_t BytesInUse() {
+    std::size_t total = 0;
+    std::vector<const MemoryNode*> counted;
+    const auto count = [&](const std::shared_ptr<MemoryNode>& node) {
+      for (const MemoryNode* seen : counted)
+        if (seen == node.get()) return;
+      counted.push_back(node.get());
+      total += node->Bytes.size();
+    };
+    for (const auto& [name, node] : Folder->Names) count(node);
+    for (const auto& [number, handle] : Folder->Handles) count(handle.Node);
+    return total;
+  }
+
+  static int Admit(const std::string& name, FileAccess access, bool makeIfMissing,
+                   std::shared_ptr<MemoryNode>& node) {
+    if (const auto failing = Folder->FailingOpenings.find(name);
+        failing != Folder->FailingOpenings.end())
+      return failing->second;
+    const auto found = Folder->Names.find(name);
+    if (found == Folder->Names.end()) {
+      if (!makeIfMissing) return FileNotFound;
+      Note("make " + name);
+      node = std::make_shared<MemoryNode>();
+      Folder->Names.emplace(name, node);
+      return 0;
+    }
+    node = found->second;
+    if (node->Kind != MemoryKind::Regular) return AccessDenied;
+    if (node->ReadOnly && access != FileAccess::Read) return AccessDenied;
     return 0;
   }
-  node = found->second;
-  if (node->Kind != MemoryKind::Regular) return AccessDenied;
-  if (node->ReadOnly && access != FileAccess::Read) return AccessDenied;
-  return 0;
-}
 
-SystemFileOpening Open(const std::string& name, FileAccess access, bool makeIfMissing) {
-  Note("open " + name);
-  std::shared_ptr<MemoryNode> node;
-  if (const int error = Admit(name, access, makeIfMissing, node); error != 0) return {-1, error};
-  const int handle = Folder->NextHandle++;
-  Folder->Handles[handle] = {node, name, access != FileAccess::Read};
-  return {handle, 0};
-}
-
-int Empty(int handle) {
-  MemoryFiles::Handle* open = Find(handle);
-  if (open == nullptr || !open->Writable) return AccessDenied;
-  Note("empty " + open->Name);
-  open->Node->Bytes.clear();
-  return 0;
-}
-
-std::int64_t Read(int handle, std::int64_t position, void* bytes, std::size_t size) {
-  MemoryFiles::Handle* open = Find(handle);
-  if (open == nullptr || position < 0) return -1;
-  Note("read " + open->Name + " " + std::to_string(size));
-  const std::string& held = open->Node->Bytes;
-  const auto start = static_cast<std::size_t>(position);
-  if (start >= held.size()) return 0;
-  const std::size_t got = std::min(size, held.size() - start);
-  std::memcpy(bytes, held.data() + start, got);
-  return static_cast<std::int64_t>(got);
-}
-
-std::size_t Write(int handle, std::int64_t position, const void* bytes, std::size_t size) {
-  MemoryFiles::Handle* open = Find(handle);
-  if (open == nullptr || !open->Writable || position < 0) return 0;
-  Note("write " + open->Name + " " + std::to_string(size));
-  std::string& held = open->Node->Bytes;
-  const auto start = static_cast<std::size_t>(position);
-  const std::size_t end = start + size;
-  const std::size_t growth = end > held.size() ? end - held.size() : 0;
-  const std::size_t inUse = BytesInUse();
-  const std::size_t room = Folder->DiskLimit > inUse ? Folder->DiskLimit - inUse : 0;
-  // What does not fit is cut off at the disk's end, as a full disk cuts a write.
-  const std::size_t excess = growth > room ? growth - room : 0;
-  const std::size_t written = excess >= size ? 0 : size - excess;
-  if (written == 0) return 0;
-  if (held.size() < start + written) held.resize(start + written);
-  std::memcpy(held.data() + start, bytes, written);
-  return written;
-}
-
-std::int64_t Length(int handle, int& error) {
-  MemoryFiles::Handle* open = Find(handle);
-  if (open == nullptr) {
-    error = FileNotOpen;
-    return -1;
+  static SystemFileOpening Open(const std::string& name, FileAccess access, bool makeIfMissing) {
+    Note("open " + name);
+    std::shared_ptr<MemoryNode> node;
+    if (const int error = Admit(name, access, makeIfMissing, node); error != 0) return {-1, error};
+    const int handle = Folder->NextHandle++;
+    Folder->Handles[handle] = {node, name, access != FileAccess::Read};
+    return {handle, 0};
   }
-  return static_cast<std::int64_t>(open->Node->Bytes.size());
-}
 
-int Close(int handle) {
-  MemoryFiles::Handle* open = Find(handle);
-  if (open == nullptr) return FileNotOpen;
-  Note("close " + open->Name);
-  Folder->Handles.erase(handle);
-  return 0;
-}
+  static int Empty(int handle) {
+    Handle* open = Find(handle);
+    if (open == nullptr || !open->Writable) return AccessDenied;
+    Note("empty " + open->Name);
+    open->Node->Bytes.clear();
+    return 0;
+  }
 
-int Erase(const std::string& name) {
-  Note("erase " + name);
-  const auto found = Folder->Names.find(name);
-  if (found == Folder->Names.end()) return FileNotFound;
-  if (found->second->ReadOnly || found->second->Kind == MemoryKind::Folder) return AccessDenied;
-  Folder->Names.erase(found);
-  return 0;
-}
+  static std::int64_t Read(int handle, std::int64_t position, void* bytes, std::size_t size) {
+    Handle* open = Find(handle);
+    if (open == nullptr || position < 0) return -1;
+    Note("read " + open->Name + " " + std::to_string(size));
+    const std::string& held = open->Node->Bytes;
+    const auto start = static_cast<std::size_t>(position);
+    if (start >= held.size()) return 0;
+    const std::size_t got = std::min(size, held.size() - start);
+    std::memcpy(bytes, held.data() + start, got);
+    return static_cast<std::int64_t>(got);
+  }
 
-int Reserve(int handle) {
-  MemoryFiles::Handle* open = Find(handle);
-  if (open == nullptr) return 0;
-  Note("claim " + open->Name);
-  if (open->Node->ClaimedByAnotherCopy) return AccessDenied;
-  Folder->Claimed = open->Node;
-  return 0;
-}
+  static std::size_t Write(int handle, std::int64_t position, const void* bytes, std::size_t size) {
+    Handle* open = Find(handle);
+    if (open == nullptr || !open->Writable || position < 0) return 0;
+    Note("write " + open->Name + " " + std::to_string(size));
+    std::string& held = open->Node->Bytes;
+    const auto start = static_cast<std::size_t>(position);
+    const std::size_t end = start + size;
+    const std::size_t growth = end > held.size() ? end - held.size() : 0;
+    const std::size_t inUse = BytesInUse();
+    const std::size_t room = Folder->DiskLimit > inUse ? Folder->DiskLimit - inUse : 0;
+    // What does not fit is cut off at the disk's end, as a full disk cuts a write.
+    const std::size_t excess = growth > room ? growth - room : 0;
+    const std::size_t written = excess >= size ? 0 : size - excess;
+    if (written == 0) return 0;
+    if (held.size() < start + written) held.resize(start + written);
+    std::memcpy(held.data() + start, bytes, written);
+    return written;
+  }
 
-void Release() {
-  Note("release");
-  Folder->Claimed.reset();
-}
+  static std::int64_t Length(int handle, int& error) {
+    Handle* open = Find(handle);
+    if (open == nullptr) {
+      error = FileNotOpen;
+      return -1;
+    }
+    return static_cast<std::int64_t>(open->Node->Bytes.size());
+  }
 
-void SetUp() { Note("set up"); }
+  static int Close(int handle) {
+    Handle* open = Find(handle);
+    if (open == nullptr) return FileNotOpen;
+    Note("close " + open->Name);
+    Folder->Handles.erase(handle);
+    return 0;
+  }
 
-const FileSystem InMemory{Open, Empty, Read, Write, Length, Close, Erase, Reserve, Release, SetUp};
+  static int Erase(const std::string& name) {
+    Note("erase " + name);
+    const auto found = Folder->Names.find(name);
+    if (found == Folder->Names.end()) return FileNotFound;
+    if (found->second->ReadOnly || found->second->Kind == MemoryKind::Folder) return AccessDenied;
+    Folder->Names.erase(found);
+    return 0;
+  }
+
+  static int Reserve(int handle) {
+    Handle* open = Find(handle);
+    if (open == nullptr) return 0;
+    Note("claim " + open->Name);
+    if (open->Node->ClaimedByAnotherCopy) return AccessDenied;
+    Folder->Claimed = open->Node;
+    return 0;
+  }
+
+  static void Release() {
+    Note("release");
+    Folder->Claimed.reset();
+  }
+
+  static void SetUp() { Note("set up"); }
+};
+
+namespace {
+
+using Calls = MemoryFileCalls;
+const FileSystem InMemory{
+    .Open = Calls::Open,
+    .Empty = Calls::Empty,
+    .Read = Calls::Read,
+    .Write = Calls::Write,
+    .Length = Calls::Length,
+    .Close = Calls::Close,
+    .Erase = Calls::Erase,
+    .Reserve = Calls::Reserve,
+    .Release = Calls::Release,
+    .SetUp = Calls::SetUp,
+};
 
 }  // namespace
 

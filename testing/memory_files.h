@@ -65,12 +65,15 @@ struct MemoryFiles {
   // The logged calls that changed a file ("make primar, empty primar"), or "none".
   std::string Changes() const;
 
-  std::map<std::string, std::shared_ptr<MemoryNode>, std::less<>> Names;
-  std::vector<std::string> Log;
   // Called with each call's log line before the call does anything.
   std::function<void(const std::string& call)> BeforeEachCall;
 
-  // What the table's calls work on.
+ private:
+  // The table's calls (memory_files.cc), which alone work on what follows.
+  friend struct MemoryFileCalls;
+
+  std::map<std::string, std::shared_ptr<MemoryNode>, std::less<>> Names;
+  std::vector<std::string> Log;
   struct Handle {
     std::shared_ptr<MemoryNode> Node;
     std::string Name;

@@ -101,10 +101,12 @@ TEST(MemoryFilesTest, GiveTheMachinesErrorNumbers) {
       {Situation::SymbolicLink, "symbolic link"},
       {Situation::SecondHardLink, "hard link"},
   };
+  // Whoever is root writes a read-only file all the same: its row cannot be compared
+  // then, and the test says so once the other rows have been.
+  const bool root = geteuid() == 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    // Whoever is root writes a read-only file all the same.
-    if (c.Made == Situation::ReadOnly && geteuid() == 0) continue;
+    if (c.Made == Situation::ReadOnly && root) continue;
     Outcomes machine{};
     {
       const WorkingDirectory directory("/tmp/kombinace-memory-XXXXXX");
@@ -119,6 +121,8 @@ TEST(MemoryFilesTest, GiveTheMachinesErrorNumbers) {
     EXPECT_EQ(memory.MakingOpen, machine.MakingOpen);
     EXPECT_EQ(memory.Erase, machine.Erase);
   }
+  if (root)
+    GTEST_SKIP() << "run as root, which may write a read-only file: that row is not compared";
 }
 
 }  // namespace

@@ -52,9 +52,15 @@ int BitLength(Wide v) {
   return bits;
 }
 
+Real6 Real6OfBits(std::uint64_t bits) {
+  Real6 value;
+  for (auto& byte : value.Bytes) {
+    byte = static_cast<std::uint8_t>(bits);
+    bits >>= 8;
+  }
+  return value;
+}
+
 Binary ToBinary(Real6 value) {
-  std::uint64_t fraction = 0;
-  for (int byte = 5; byte >= 1; --byte) fraction = (fraction << 8) | value.Bytes[byte];
-  fraction &= (std::uint64_t{1} << 39) - 1;
-  return {fraction | (std::uint64_t{1} << 39), value.Bytes[0] - 129 - 39};
+  return {Real6Significand(value), Real6BinaryExponent(value) - Real6FractionBits};
 }

@@ -20,7 +20,7 @@ DigitString SignificantDigitsOf(Extended magnitude) {
   const int k = BinaryExponent(magnitude);
   string.Exponent = (k * Log10Of2Times65536) >> 16;
   Extended scaled = NearestInteger(ScaleByPowerOfTen(magnitude, 17 - string.Exponent));
-  if (scaled >= 1000000000000000000) {
+  if (scaled >= BeyondSignificantDigits) {
     scaled = NearestInteger(scaled / 10);
     ++string.Exponent;
   }

@@ -6,6 +6,7 @@
 // are the program's own.
 #pragma once
 
+#include "numbers/double_format.h"
 #include "numbers/portable/soft_extended.h"
 
 namespace reference_soft {
@@ -174,30 +175,29 @@ constexpr ExtendedImage OfInt64(std::int64_t v) {
 }
 
 constexpr SoftOutcome OfDouble(std::uint64_t bits) {
-  constexpr std::uint64_t fractionMask = (std::uint64_t{1} << 52) - 1;
-  const bool negative = (bits >> 63) != 0;
-  const int field = static_cast<int>((bits >> 52) & 0x7FF);
-  const std::uint64_t fraction = bits & fractionMask;
-  if (field == 0x7FF) return SoftOfDouble(bits);  // infinities and NaNs: no rounding
-  if (field == 0) return Pack(negative, fraction, -1074);
-  return Pack(negative, fraction | (std::uint64_t{1} << 52), field - 1075);
+  const bool negative = DoubleSignOf(bits);
+  const int field = DoubleFieldOf(bits);
+  const std::uint64_t fraction = bits & DoubleFractionMask;
+  if (field == DoubleSpecialField) return SoftOfDouble(bits);  // infinities and NaNs: no rounding
+  if (field == 0) return Pack(negative, fraction, DoubleSmallestLsb);
+  return Pack(negative, fraction | DoubleHiddenBit, field - DoubleLsbBias);
 }
 
 constexpr SoftDouble ToDouble(ExtendedImage x) {
   using namespace soft_detail;
-  constexpr std::uint64_t fractionMask = (std::uint64_t{1} << 52) - 1;
   const Parts p = Unpack(x);
   if (p.Class != Kind::Finite) return SoftToDouble(x);  // no rounding
-  Rounded r = RoundBits(p.Significand, p.Exponent - 63, 53, -1074);
-  if ((r.Significand >> 53) != 0) {
+  Rounded r = RoundBits(p.Significand, p.Exponent - 63, DoubleFractionBits + 1, DoubleSmallestLsb);
+  if ((r.Significand >> (DoubleFractionBits + 1)) != 0) {
     r.Significand >>= 1;
     ++r.Lsb;
   }
   const auto s = static_cast<std::uint64_t>(r.Significand);
-  if ((s >> 52) == 0) return {SoftDoubleBits(p.Negative, 0, s), 0};
-  const int biased = r.Lsb + 52 + 1023;
-  if (biased >= 0x7FF) return {SoftDoubleBits(p.Negative, 0x7FF, 0), SoftOverflow};
-  return {SoftDoubleBits(p.Negative, static_cast<std::uint64_t>(biased), s & fractionMask), 0};
+  if ((s >> DoubleFractionBits) == 0) return {DoubleBits(p.Negative, 0, s), 0};
+  const int biased = r.Lsb + DoubleLsbBias;
+  if (biased >= DoubleSpecialField)
+    return {DoubleBits(p.Negative, DoubleSpecialField, 0), SoftOverflow};
+  return {DoubleBits(p.Negative, static_cast<std::uint64_t>(biased), s & DoubleFractionMask), 0};
 }
 
 constexpr SoftOutcome ScaleByPowerOfTwo(ExtendedImage x, int n) {

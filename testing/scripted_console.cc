@@ -41,7 +41,14 @@ void NoteText(std::string_view text) { WrittenTexts.emplace_back(text); }
 void CloseNothing() {}
 
 constexpr ConsoleBackend ScriptedBackend = {
-    ShowNothing, ReadScriptedKeys, NoBreak, NoteStart, NoteWait, NoteStop, NoteText, CloseNothing,
+    .ShowScreen = ShowNothing,
+    .ReadKeys = ReadScriptedKeys,
+    .BreakRequested = NoBreak,
+    .StartTone = NoteStart,
+    .Wait = NoteWait,
+    .StopTone = NoteStop,
+    .NoteText = NoteText,
+    .Close = CloseNothing,
 };
 
 }  // namespace

@@ -13,6 +13,4 @@ for key in M-k M-K; do
   ExpectRow 1 "Hodnota a jednotka:          94"
 done
 grep -qF "REZISTORU 94.0 Ohmu" "$WorkDir/hodnoty.html" || Fail "the page is not that of 94"
-Tmux send-keys K
-ExpectExit 0
-ExpectTerminalGivenBack
+EndAtThePrompt

@@ -45,8 +45,12 @@ grep -qF 'přijímá jen jeden argument, "--version" je navíc' err ||
   Fail "--help --version: not refused as a second argument: $(cat err)"
 
 # The same answers in ISO-8859-2, to a file as to the terminal, line ends and all; the
-# refusals too (á is E1, í ED, ý FD).
-if command -v localedef >/dev/null && mkdir "$WorkDir/locales" &&
+# refusals too (á is E1, í ED, ý FD).  Where the program's C library has no converters
+# (a cross build without them, cmake/cross_linux.cmake), the rest runs and the test
+# ends as skipped.
+if [ -n "${KOMBINACE_NO_CONVERTERS:-}" ]; then
+  echo "no character-set converters for the program's C library: the answers in ISO-8859-2 are not tried" >&2
+elif command -v localedef >/dev/null && mkdir "$WorkDir/locales" &&
   localedef -i cs_CZ -f ISO-8859-2 "$WorkDir/locales/cs_CZ.ISO-8859-2" 2>/dev/null; then
   Run --help
   mv out help-utf8
@@ -84,3 +88,4 @@ WaitForText "Použití:"
 WaitForText "ve zdrojích docs/navod.md."
 ExpectTerminalGivenBack
 diff <(echo "$Before") <(ListDirectory "$ProgramDir") >&2 || Fail "a working file was touched"
+[ -z "${KOMBINACE_NO_CONVERTERS:-}" ] || exit 77

@@ -33,6 +33,4 @@ WaitFor "the neighbour's lock" test -s "$WorkDir/notes/neighbour"
 StartProgram
 RunOnePass
 ExpectCompletePage "$ProgramDir/hodnoty.html"
-Tmux send-keys K
-ExpectExit 0
-ExpectTerminalGivenBack
+EndAtThePrompt

@@ -425,6 +425,15 @@ INNER
   diff <(echo "$before") <(ListDirectory "$ProgramDir") >&2 || Fail "the second copy touched the files"
 }
 
+# EndAtThePrompt: the program at its closing prompt ends with K and exit code 0, and
+# the terminal is given back as it was found.
+EndAtThePrompt() {
+  WaitForText "stiskem K program ukončíte"
+  Tmux send-keys K
+  ExpectExit 0
+  ExpectTerminalGivenBack
+}
+
 # PassTwelveKiloOhmsAndEnd: the program at its entry runs the pass for "12 kOhm" to its
 # closing prompt, alone in its folder (every one of its 48 combinations, the whole
 # page), and ends with K and exit code 0.

@@ -6,6 +6,8 @@
 source "$(dirname "$0")/e2e_lib.sh"
 
 command -v localedef >/dev/null || { echo "localedef is needed" >&2; exit 77; }
+[ -z "${KOMBINACE_NO_CONVERTERS:-}" ] ||
+  { echo "no character-set converters for the program's C library (see cmake/cross_linux.cmake)" >&2; exit 77; }
 Locales=$WorkDir/locales
 mkdir "$Locales"
 localedef -i cs_CZ -f ISO-8859-2 "$Locales/cs_CZ.ISO-8859-2" 2>/dev/null ||

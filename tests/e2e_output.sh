@@ -13,9 +13,7 @@ WaitForText "stiskni libovlnou"
 ExpectValue "the number of bells of the rising signal" 1 Count '\a'
 RunOnePass
 ExpectValue "the number of bells in all" 3 Count '\a'
-Tmux send-keys K
-ExpectExit 0
-ExpectTerminalGivenBack
+EndAtThePrompt
 StopRecording
 
 # Of the controls, only ESC, BEL, LF and CR.  The shell's own echo after the end is

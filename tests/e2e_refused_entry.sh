@@ -33,7 +33,4 @@ ExpectRow 1 "Hodnota a jednotka:          12 kOhm"
 ExpectAttributes 1 "12 kOhm" 37
 ExpectAttributes 5 "rozsah hodnot" 92
 ! ScreenHas "opakujte" || Fail "a trace of the refusal is left"
-WaitForText "stiskem K program ukončíte"
-Tmux send-keys K
-ExpectExit 0
-ExpectTerminalGivenBack
+EndAtThePrompt

@@ -18,6 +18,4 @@ for size in 70x20 90x28 80x25; do Tmux resize-window -x "${size%x*}" -y "${size#
 WaitForText "stiskem K program ukončíte"
 ExpectRow 1 "Hodnota a jednotka:          12 kOhm"
 ExpectRow 10 "stiskem K program ukončíte"
-Tmux send-keys K
-ExpectExit 0
-ExpectTerminalGivenBack
+EndAtThePrompt

@@ -7,9 +7,7 @@ source "$(dirname "$0")/e2e_lib.sh"
 StartProgram 60 20
 RunOnePass
 ExpectRow 1 "Hodnota a jednotka:          12 kOhm"
-Tmux send-keys K
-ExpectExit 0
-ExpectTerminalGivenBack
+EndAtThePrompt
 ClearForNextRun
 
 # 24 x 6: the banner is cut, the prompt is on the last row.
@@ -23,6 +21,4 @@ Tmux resize-window -x 80 -y 25
 WaitForText "stiskem K program ukončíte"
 ExpectRow 1 "Hodnota a jednotka:          12 kOhm"
 ExpectRow 10 "stiskem K program ukončíte"
-Tmux send-keys K
-ExpectExit 0
-ExpectTerminalGivenBack
+EndAtThePrompt

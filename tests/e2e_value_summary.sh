@@ -36,6 +36,4 @@ for case in "${Cases[@]}"; do
   WaitForText "stiskem K program ukončíte"
   if [ "$case" != "${Cases[-1]}" ]; then Tmux send-keys Enter; fi
 done
-Tmux send-keys K
-ExpectExit 0
-ExpectTerminalGivenBack
+EndAtThePrompt

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "numbers/portable/soft_literal.h"
+#include "testing/extended_boundaries.h"
 
 namespace {
 
@@ -58,37 +59,40 @@ void SetMaskedControlWord() {
   asm volatile("fldcw %0" : : "m"(control));
 }
 
-SoftOutcome X87Add(ExtendedImage a, ExtendedImage b) {
-  Native x = NativeOf(a);
-  const Native y = NativeOf(b);
-  unsigned short status;
-  asm volatile("fnclex\n\tfadd %%st(1), %%st\n\tfnstsw %%ax" : "+t"(x), "=a"(status) : "u"(y));
-  return {ImageOfNative(x), status & WatchedFaults};
-}
+enum class X87Operation { Add, Subtract, Multiply, Divide };
 
-SoftOutcome X87Subtract(ExtendedImage a, ExtendedImage b) {
+// The x87's fadd, fsub, fmul or fdiv of a and b, st(0) = st(0) op st(1), and the faults
+// it raised.  The mnemonic must be a literal of the instruction text, hence the macro.
+template <X87Operation operation>
+SoftOutcome X87Arithmetic(ExtendedImage a, ExtendedImage b) {
   Native x = NativeOf(a);
   const Native y = NativeOf(b);
   unsigned short status;
-  asm volatile("fnclex\n\tfsub %%st(1), %%st\n\tfnstsw %%ax" : "+t"(x), "=a"(status) : "u"(y));
+#define KOMBINACE_X87(mnemonic)                                      \
+  asm volatile("fnclex\n\t" mnemonic " %%st(1), %%st\n\tfnstsw %%ax" \
+               : "+t"(x), "=a"(status)                               \
+               : "u"(y))
+  switch (operation) {
+    case X87Operation::Add:
+      KOMBINACE_X87("fadd");
+      break;
+    case X87Operation::Subtract:
+      KOMBINACE_X87("fsub");
+      break;
+    case X87Operation::Multiply:
+      KOMBINACE_X87("fmul");
+      break;
+    case X87Operation::Divide:
+      KOMBINACE_X87("fdiv");
+      break;
+  }
+#undef KOMBINACE_X87
   return {ImageOfNative(x), status & WatchedFaults};
 }
-
-SoftOutcome X87Multiply(ExtendedImage a, ExtendedImage b) {
-  Native x = NativeOf(a);
-  const Native y = NativeOf(b);
-  unsigned short status;
-  asm volatile("fnclex\n\tfmul %%st(1), %%st\n\tfnstsw %%ax" : "+t"(x), "=a"(status) : "u"(y));
-  return {ImageOfNative(x), status & WatchedFaults};
-}
-
-SoftOutcome X87Divide(ExtendedImage a, ExtendedImage b) {
-  Native x = NativeOf(a);
-  const Native y = NativeOf(b);
-  unsigned short status;
-  asm volatile("fnclex\n\tfdiv %%st(1), %%st\n\tfnstsw %%ax" : "+t"(x), "=a"(status) : "u"(y));
-  return {ImageOfNative(x), status & WatchedFaults};
-}
+constexpr auto X87Add = X87Arithmetic<X87Operation::Add>;
+constexpr auto X87Subtract = X87Arithmetic<X87Operation::Subtract>;
+constexpr auto X87Multiply = X87Arithmetic<X87Operation::Multiply>;
+constexpr auto X87Divide = X87Arithmetic<X87Operation::Divide>;
 
 SoftOutcome X87SquareRoot(ExtendedImage a) {
   Native x = NativeOf(a);
@@ -195,50 +199,6 @@ int Uniform(Random& random, int low, int high) {
 // `count` random bits at the bottom, 0 to 64.
 std::uint64_t RandomLowBits(Random& random, int count) {
   return count == 0 ? 0 : random() >> (64 - count);
-}
-
-// Zeros, denormals at both ends, the smallest and largest normals, one and its
-// neighbours, infinities, quiet and signaling NaNs, an unsupported value.
-std::vector<ExtendedImage> BoundaryValues() {
-  const std::uint64_t allOnes = ~std::uint64_t{0};
-  const std::vector<std::pair<std::uint64_t, int>> magnitudes = {
-      {0, 0},
-      {1, 0},
-      {2, 0},
-      {ImageLeadingBit - 1, 0},
-      {ImageLeadingBit >> 1, 0},
-      {ImageLeadingBit, 1},
-      {ImageLeadingBit | 1, 1},
-      {allOnes, 1},
-      {ImageLeadingBit, ImageExponentBias},
-      {ImageLeadingBit | 1, ImageExponentBias},
-      {allOnes, ImageExponentBias - 1},
-      {allOnes, ImageExponentBias},
-      {ImageLeadingBit | (ImageLeadingBit >> 1), ImageExponentBias},
-      {ImageLeadingBit, ImageExponentBias + 63},
-      {allOnes, ImageExponentBias + 62},
-      {ImageLeadingBit, ImageExponentBias - 1},
-      {ImageLeadingBit | (ImageLeadingBit >> 1), ImageExponentBias - 1},
-      {ImageLeadingBit, 0x7FFE},
-      {allOnes, 0x7FFE},
-      {ImageLeadingBit, 0x7FFF},
-      {ImageLeadingBit | ImageQuietBit, 0x7FFF},
-      {ImageLeadingBit | ImageQuietBit | 0x1234, 0x7FFF},
-      {ImageLeadingBit | 0x5678, 0x7FFF},
-      {ImageLeadingBit | 1, 0x7FFF},
-      {0x4000000000000000, 0x4000},  // unsupported: no leading bit
-      {ImageLeadingBit, ImageExponentBias + 1023},
-      {0xFFFFFFFFFFFFF800, ImageExponentBias + 1023},
-      {ImageLeadingBit, ImageExponentBias - 1022},
-      {ImageLeadingBit, ImageExponentBias - 1074},
-      {ImageLeadingBit, ImageExponentBias - 1075},
-      {0xC000000000000000, ImageExponentBias - 1075},
-  };
-  std::vector<ExtendedImage> values;
-  for (const auto& [significand, biased] : magnitudes)
-    for (const bool negative : {false, true})
-      values.push_back({significand, SignAndExponent(negative, biased)});
-  return values;
 }
 
 ExtendedImage AnyBoundary(Random& random) {
@@ -620,8 +580,9 @@ bool AgreeOnDoubleLoad(ExtendedImage x, std::string& what) {
 }
 
 bool AgreeOnIntegerLoad(ExtendedImage x, std::string& what) {
-  const auto v = static_cast<std::int64_t>(x.Significand >> (x.SignAndExponent % 64));
-  const std::int64_t signedValue = x.SignAndExponent & ImageSignBit ? -v : v;
+  const std::uint64_t v = x.Significand >> (x.SignAndExponent % 64);
+  // Negated in unsigned bits, where -2^63 is its own negation.
+  const auto signedValue = static_cast<std::int64_t>(x.SignAndExponent & ImageSignBit ? ~v + 1 : v);
   if (Same(X87OfInt64(signedValue), SoftOfInt64(signedValue))) return true;
   what = std::to_string(signedValue);
   return false;

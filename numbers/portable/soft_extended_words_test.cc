@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "numbers/portable/soft_extended.h"
+#include "testing/extended_boundaries.h"
 #include "testing/reference_soft_extended.h"
 
 namespace {
@@ -76,39 +77,6 @@ std::uint64_t Significand(Random& random) {
     default:
       return drawn | ImageLeadingBit;
   }
-}
-
-// Zeros, denormals, the smallest and largest normals, one and its neighbours,
-// infinities, NaNs quiet and signaling, an unsupported value; both signs.
-std::vector<ExtendedImage> BoundaryValues() {
-  const std::uint64_t allOnes = ~std::uint64_t{0};
-  const std::vector<std::pair<std::uint64_t, int>> magnitudes = {
-      {0, 0},
-      {1, 0},
-      {3, 0},
-      {ImageLeadingBit - 1, 0},
-      {ImageLeadingBit >> 1, 0},
-      {ImageLeadingBit, 1},
-      {allOnes, 1},
-      {ImageLeadingBit, 64},
-      {ImageLeadingBit, 65},
-      {ImageLeadingBit, ImageExponentBias},
-      {ImageLeadingBit | 1, ImageExponentBias},
-      {allOnes, ImageExponentBias},
-      {ImageLeadingBit | (ImageLeadingBit >> 1), ImageExponentBias + 1},
-      {ImageLeadingBit, ImageExponentBias + 63},
-      {ImageLeadingBit, 0x7FFE},
-      {allOnes, 0x7FFE},
-      {ImageLeadingBit, 0x7FFF},
-      {ImageLeadingBit | ImageQuietBit, 0x7FFF},
-      {ImageLeadingBit | 1, 0x7FFF},
-      {0x4000000000000000, 0x4000},
-  };
-  std::vector<ExtendedImage> values;
-  for (const auto& [significand, biased] : magnitudes)
-    for (const bool negative : {false, true})
-      values.push_back(Image(significand, biased, negative));
-  return values;
 }
 
 // A value at an exponent drawn from a domain: the six-byte range, the whole range with

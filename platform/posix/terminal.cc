@@ -575,8 +575,14 @@ void PauseMilliseconds(int milliseconds) {
 }
 
 constexpr ConsoleBackend TerminalBackend = {
-    ShowScreen,        ReadTerminalKeys, BreakRequested, SoundTone,
-    PauseMilliseconds, SilenceTone,      nullptr,        CloseTerminal,
+    .ShowScreen = ShowScreen,
+    .ReadKeys = ReadTerminalKeys,
+    .BreakRequested = BreakRequested,
+    .StartTone = SoundTone,
+    .Wait = PauseMilliseconds,
+    .StopTone = SilenceTone,
+    .NoteText = nullptr,
+    .Close = CloseTerminal,
 };
 
 }  // namespace

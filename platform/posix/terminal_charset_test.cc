@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/code_page.h"
@@ -22,9 +23,20 @@ std::string Utf8Of(const TerminalCharset& charset, unsigned char byte) {
   return std::string(charset.Utf8OfByte[byte], charset.Utf8Length[byte]);
 }
 
+// The sets are iconv's: a cross build whose target's converters could not be had
+// (cmake/cross_linux.cmake) skips these tests and says why.
+class TerminalCharsetTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("KOMBINACE_NO_CONVERTERS") != nullptr)
+      GTEST_SKIP() << "no character-set converters for this machine's C library "
+                      "(scripts/build-arm64 could not get them)";
+  }
+};
+
 // Sets without the Czech letters, of several bytes a character, unknown or ASCII stay
 // UTF-8.
-TEST(TerminalCharset, OnlySingleByteSetsWithTheCzechLettersAreFollowed) {
+TEST_F(TerminalCharsetTest, OnlySingleByteSetsWithTheCzechLettersAreFollowed) {
   const struct {
     const char* Name;
     bool Followed;
@@ -39,7 +51,7 @@ TEST(TerminalCharset, OnlySingleByteSetsWithTheCzechLettersAreFollowed) {
 
 // The bytes of each set's own code table: ř, á, Š and ů in ISO-8859-2 and CP1250 differ
 // in Š; in CP852 every byte is its own.
-TEST(TerminalCharset, LettersGoOutAndComeInAsTheSetHasThem) {
+TEST_F(TerminalCharsetTest, LettersGoOutAndComeInAsTheSetHasThem) {
   const struct {
     const char* Name;
     char32_t Letter;
@@ -61,7 +73,7 @@ TEST(TerminalCharset, LettersGoOutAndComeInAsTheSetHasThem) {
 
 // A glyph the set lacks (a box-drawing line in ISO-8859-2) shows as '?', never as a
 // control; ASCII is itself both ways.
-TEST(TerminalCharset, WhatTheSetLacksIsAQuestionMark) {
+TEST_F(TerminalCharsetTest, WhatTheSetLacksIsAQuestionMark) {
   const TerminalCharset charset = Named("ISO-8859-2");
   EXPECT_EQ(charset.ByteOfGlyph[0xC4], '?');  // the horizontal line of code page 852
   for (int c = 32; c < 127; ++c) {
@@ -73,7 +85,7 @@ TEST(TerminalCharset, WhatTheSetLacksIsAQuestionMark) {
 
 // The lines written outside the screen (the help, a refusal) in the set, their line
 // ends and tabs as they are; UTF-8 stays UTF-8.
-TEST(TerminalCharset, TextGoesOutInTheSetWithItsLineEnds) {
+TEST_F(TerminalCharsetTest, TextGoesOutInTheSetWithItsLineEnds) {
   const struct {
     const char* Name;
     const char* Utf8;

@@ -141,8 +141,14 @@ void ClosePageConsole() {
 }
 
 constexpr ConsoleBackend PageConsoleBackend = {
-    ShowScreen,        ReadPageKeys, BreakRequested, SoundTone,
-    PauseMilliseconds, SilenceTone,  nullptr,        ClosePageConsole,
+    .ShowScreen = ShowScreen,
+    .ReadKeys = ReadPageKeys,
+    .BreakRequested = BreakRequested,
+    .StartTone = SoundTone,
+    .Wait = PauseMilliseconds,
+    .StopTone = SilenceTone,
+    .NoteText = nullptr,
+    .Close = ClosePageConsole,
 };
 
 }  // namespace

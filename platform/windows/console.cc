@@ -292,8 +292,14 @@ void PauseMilliseconds(int milliseconds) {
 }
 
 constexpr ConsoleBackend WindowsConsoleBackend = {
-    ShowScreen,        ReadConsoleKeys, BreakRequested, SoundTone,
-    PauseMilliseconds, SilenceTone,     nullptr,        CloseWindowsConsole,
+    .ShowScreen = ShowScreen,
+    .ReadKeys = ReadConsoleKeys,
+    .BreakRequested = BreakRequested,
+    .StartTone = SoundTone,
+    .Wait = PauseMilliseconds,
+    .StopTone = SilenceTone,
+    .NoteText = nullptr,
+    .Close = CloseWindowsConsole,
 };
 
 }  // namespace

@@ -2,19 +2,22 @@
 //
 //   node tests/web/run-under-node.mjs PROGRAM.wasm [ARGUMENT...]
 //
-// The program sees the current folder, every folder at the top of the file system by
-// its own name (so that absolute paths work as on Linux), the environment and the
-// arguments; the exit code is the program's.  There is no page behind the console's
-// imports: console_present answers 0, and the program finds no terminal.
+// The program sees the current folder as "." and the temporary folder (TMPDIR, or /tmp),
+// where the tests make their folders, by its own path; nothing else of the file system,
+// so that any user may run it (node's WASI stops at the start on a folder that the user
+// may not open).  No folder is opened twice: node's WASI (version 20) then ends a
+// program now and then with a segmentation fault as it exits.  It also sees the
+// environment and the arguments; the exit code is the program's.  There is no page
+// behind the console's imports: console_present answers 0, and the program finds no
+// terminal.
 import fs from 'node:fs';
 import process from 'node:process';
 import { WASI } from 'node:wasi';
 
 const [program, ...programArguments] = process.argv.slice(2);
 
-const preopens = { '.': process.cwd() };
-for (const entry of fs.readdirSync('/', { withFileTypes: true }))
-  if (entry.isDirectory()) preopens['/' + entry.name] = '/' + entry.name;
+const temporary = process.env.TMPDIR || '/tmp';
+const preopens = { '.': process.cwd(), [temporary]: temporary };
 
 const wasi = new WASI({
   version: 'preview1',

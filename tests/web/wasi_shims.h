@@ -14,10 +14,23 @@
 #include <cstdlib>
 #include <cstring>
 
-#define EXPECT_DEATH(statement, matcher) GTEST_SKIP() << "WASI has no death tests"
-#define ASSERT_DEATH(statement, matcher) GTEST_SKIP() << "WASI has no death tests"
-#define EXPECT_EXIT(statement, predicate, matcher) GTEST_SKIP() << "WASI has no death tests"
-#define ASSERT_EXIT(statement, predicate, matcher) GTEST_SKIP() << "WASI has no death tests"
+// The statement and its matcher are still compiled, never run, so that what only a
+// death test uses counts as used here too (an exit's predicate is not: WASI's GoogleTest
+// has none); what is streamed after the test goes with the skip's message, and the
+// switch keeps a dangling else off the hidden if.
+#define KOMBINACE_NO_DEATH_TEST(statement, matcher) \
+  switch (0)                                        \
+  case 0:                                           \
+  default:                                          \
+    if (false) {                                    \
+      statement;                                    \
+      static_cast<void>(matcher);                   \
+    } else                                          \
+      GTEST_SKIP() << "WASI has no death tests"
+#define EXPECT_DEATH(statement, matcher) KOMBINACE_NO_DEATH_TEST(statement, matcher)
+#define ASSERT_DEATH(statement, matcher) KOMBINACE_NO_DEATH_TEST(statement, matcher)
+#define EXPECT_EXIT(statement, predicate, matcher) KOMBINACE_NO_DEATH_TEST(statement, matcher)
+#define ASSERT_EXIT(statement, predicate, matcher) KOMBINACE_NO_DEATH_TEST(statement, matcher)
 
 // Makes a fresh directory from a pattern ending in XXXXXX.
 inline char* mkdtemp(char* pattern) {
