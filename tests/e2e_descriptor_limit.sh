@@ -9,9 +9,13 @@
 source "$(dirname "$0")/e2e_lib.sh"
 
 # StartLimited LIMIT: the program under the limit, in an empty folder (made anew for
-# every run, in the folder that each run empties).
+# every run, in the folder that each run empties).  A cross-built program is started by
+# its emulator straight away: the script that starts it elsewhere runs under /bin/sh,
+# which cannot start at all under a limit below 11.
 StartLimited() {
-  printf '#!/bin/bash\nulimit -n %s\nexec "$@"\n' "$1" >"$WorkDir/limited"
+  local run='"$@"'
+  [ -z "${E2E_PROGRAM_EMULATOR:-}" ] || run="$E2E_PROGRAM_EMULATOR '$BuiltProgram'"
+  printf '#!/bin/bash\nulimit -n %s\nexec %s\n' "$1" "$run" >"$WorkDir/limited"
   chmod +x "$WorkDir/limited"
   ProgramPrefix=$WorkDir/limited
   ProgramDir=$WorkDir/run

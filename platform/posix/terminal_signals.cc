@@ -3,12 +3,39 @@
 #include "platform/posix/terminal_signals.h"
 
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <initializer_list>
 
 namespace {
+
+// The kernel's first real-time signal.  The C library keeps those below its own SIGRTMIN
+// for itself (glibc: 32 for cancelling threads, 33 for changing the ids of every
+// thread) and refuses sigaction() and its masks for them; yet the kernel's own action
+// for one sent from outside ends the program as any real-time signal's does.
+constexpr int KernelFirstRealTimeSignal = 32;
+
+// An action as the kernel's rt_sigaction takes it on x86-64 and arm64 (the kernel's own
+// struct sigaction, whose header cannot stand beside <signal.h>): the handler, the
+// flags, the return into the library (x86-64 needs one), and a mask of the kernel's 64
+// signals, signal n at bit n - 1.
+struct KernelAction {
+  std::uintptr_t Handler;
+  unsigned long Flags;
+  std::uintptr_t Restorer;
+  std::uint64_t Mask;
+};
+using KernelMask = std::uint64_t;
+static_assert(NSIG - 1 == 8 * sizeof(KernelMask), "one bit of the kernel's mask a signal");
+
+int SetKernelAction(int signal, const KernelAction* action, KernelAction* previous) {
+  return static_cast<int>(syscall(SYS_rt_sigaction, signal, action, previous, sizeof(KernelMask)));
+}
+
+KernelMask KernelBit(int signal) { return KernelMask{1} << (signal - 1); }
 
 // What the handlers work on: plain memory, set up before any of them is installed, and
 // only read by them.
@@ -23,6 +50,9 @@ struct SignalState {
   // The handlers installed, and what they replaced.
   sigset_t InstalledSignals;
   struct sigaction OriginalActions[NSIG];
+  // The library's own signals taken with the kernel's call, and what they had.
+  KernelMask TakenLibrarySignals;
+  KernelAction OriginalKernelActions[NSIG];
 };
 SignalState Signals;
 
@@ -136,6 +166,44 @@ void InstallEndingHandler(int signal) {
   InstallHandler(signal, action);
 }
 
+// The library's signals (KernelFirstRealTimeSignal up to SIGRTMIN) get the handler of
+// the other real-time ones through the kernel's own call, where the library has put
+// nothing there (its handler, on a program that cancels threads, takes only its own
+// signals and ignores one sent from outside) and whoever started the program has not
+// ignored them.  The program has one thread and never cancels one or changes its ids,
+// so the library never needs them meanwhile.  The action is the one the library made
+// for SIGINT, with its return into the library, and holds the library's signals back
+// too while the handler runs.  The library's masks cannot hold them back while a frame
+// is drawn: one that comes then gives the terminal back after what of the frame has
+// gone out.
+void TakeLibrarySignals() {
+  Signals.TakenLibrarySignals = 0;
+  KernelAction model{};
+  if (SetKernelAction(SIGINT, nullptr, &model) != 0) return;
+  KernelMask library = 0;
+  for (int signal = KernelFirstRealTimeSignal; signal < SIGRTMIN; ++signal)
+    library |= KernelBit(signal);
+  for (int signal = KernelFirstRealTimeSignal; signal < SIGRTMIN; ++signal) {
+    KernelAction& found = Signals.OriginalKernelActions[signal];
+    if (SetKernelAction(signal, nullptr, &found) != 0 ||
+        found.Handler != reinterpret_cast<std::uintptr_t>(SIG_DFL))
+      continue;
+    KernelAction ours = model;
+    ours.Handler = reinterpret_cast<std::uintptr_t>(&EndOnSignal);
+    ours.Flags = model.Flags | SA_SIGINFO;
+    ours.Mask = model.Mask | library;
+    if (SetKernelAction(signal, &ours, nullptr) == 0)
+      Signals.TakenLibrarySignals |= KernelBit(signal);
+  }
+}
+
+void GiveLibrarySignalsBack() {
+  for (int signal = KernelFirstRealTimeSignal; signal < SIGRTMIN; ++signal)
+    if ((Signals.TakenLibrarySignals & KernelBit(signal)) != 0)
+      SetKernelAction(signal, &Signals.OriginalKernelActions[signal], nullptr);
+  Signals.TakenLibrarySignals = 0;
+}
+
 }  // namespace
 
 // No SA_RESTART: a read blocked on the keyboard returns, and the Ctrl-C is noticed.
@@ -156,12 +224,14 @@ void InstallTerminalSignals(const TerminalSignalSteps& steps) {
     InstallHandler(noted.Signal, action);
   }
   ForEachEndingSignal(InstallEndingHandler);
+  TakeLibrarySignals();
 }
 
 void RestoreTerminalSignals() {
   for (int signal = 1; signal < NSIG; ++signal)
     if (sigismember(&Signals.InstalledSignals, signal) == 1)
       sigaction(signal, &Signals.OriginalActions[signal], nullptr);
+  GiveLibrarySignalsBack();
 }
 
 void HoldTerminalSignals(sigset_t& previous) {
@@ -175,15 +245,12 @@ sigset_t LettingEndingSignalsIn(const sigset_t& held) {
   return mask;
 }
 
+// With the kernel's own calls, which take the library's signals too.
 void EndAsTheSignalWould(int signal) {
-  struct sigaction own {};
-  own.sa_handler = SIG_DFL;
-  sigemptyset(&own.sa_mask);
-  sigaction(signal, &own, nullptr);
-  sigset_t just;
-  sigemptyset(&just);
-  sigaddset(&just, signal);
-  sigprocmask(SIG_UNBLOCK, &just, nullptr);
-  raise(signal);
+  const KernelAction own{};  // SIG_DFL, holding nothing back
+  SetKernelAction(signal, &own, nullptr);
+  const KernelMask just = KernelBit(signal);
+  syscall(SYS_rt_sigprocmask, SIG_UNBLOCK, &just, nullptr, sizeof just);
+  kill(getpid(), signal);
   _exit(128 + signal);  // not reached: the signal's action has ended the program
 }
