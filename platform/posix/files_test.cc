@@ -268,6 +268,7 @@ TEST_F(PosixFilesTest, ARefusedCreationErasesOnlyTheFileItMade) {
 }
 #endif
 
+#ifdef __linux__  // WASI has no modes
 // The record file, which only the program reads back, is made for its user alone,
 // whatever the umask lets through; the page gets the mode the umask gives any new file.
 TEST_F(PosixFilesTest, TheRecordFileIsMadeForItsUserAlone) {
@@ -292,6 +293,7 @@ TEST_F(PosixFilesTest, TheRecordFileIsMadeForItsUserAlone) {
     for (const char* name : {"records", "page.html"}) ASSERT_EQ(unlink(name), 0);
   }
 }
+#endif
 
 // In a death test's child: the rest runs as an ordinary user, since root may write
 // any file.  False when there is no such user to become.

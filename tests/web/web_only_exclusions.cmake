@@ -8,5 +8,4 @@ set_tests_properties(
   # file permissions (chmod), which WASI has none of.  Counterpart: none; in the page
   # no file is read-only.
   PosixFilesTest.AReadOnlyFileIsNotErased
-  PosixFilesTest.TheRecordFileIsMadeForItsUserAlone
   PROPERTIES DISABLED TRUE)
