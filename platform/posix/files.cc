@@ -164,7 +164,7 @@ int EraseSystemFile(const std::string& name) {
   if (fstatat(AT_FDCWD, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) return ErrorOf(errno);
   if (!LeadsToFileOpened(name, named)) return AccessDenied;
   if (access(name.c_str(), W_OK) != 0) return ErrorOf(errno);
-  return unlinkat(AT_FDCWD, name.c_str(), 0) == 0 ? 0 : ErrorOf(errno);
+  return unlink(name.c_str()) == 0 ? 0 : ErrorOf(errno);
 }
 
 int ErrorNumberOfSystemError(int error) {

@@ -22,14 +22,14 @@ constexpr int KernelFirstRealTimeSignal = 32;
 // struct sigaction, whose header cannot stand beside <signal.h>): the handler, the
 // flags, the return into the library (x86-64 needs one), and a mask of the kernel's 64
 // signals, signal n at bit n - 1.
+using KernelMask = std::uint64_t;
+static_assert(NSIG - 1 == 8 * sizeof(KernelMask), "one bit of the kernel's mask a signal");
 struct KernelAction {
   std::uintptr_t Handler;
   unsigned long Flags;
   std::uintptr_t Restorer;
-  std::uint64_t Mask;
+  KernelMask Mask;
 };
-using KernelMask = std::uint64_t;
-static_assert(NSIG - 1 == 8 * sizeof(KernelMask), "one bit of the kernel's mask a signal");
 
 int SetKernelAction(int signal, const KernelAction* action, KernelAction* previous) {
   return static_cast<int>(syscall(SYS_rt_sigaction, signal, action, previous, sizeof(KernelMask)));

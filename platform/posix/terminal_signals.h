@@ -7,7 +7,8 @@
 //
 // What a caller may rely on, between InstallTerminalSignals and RestoreTerminalSignals:
 // - every signal whose own action ends the program (SIGTERM, SIGHUP, SIGQUIT, SIGPIPE,
-//   SIGUSR1, the real-time ones and the rest) closes the terminal (Close), and then
+//   SIGUSR1, the real-time ones from the kernel's first, 32, with the two the C library
+//   keeps for itself, and the rest) closes the terminal (Close), and then
 //   ends the program as its own action would, with the status of that signal and a
 //   core where it makes one; one ignored from the start stays ignored, and SIGXFSZ is
 //   the files';
