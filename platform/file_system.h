@@ -23,7 +23,9 @@ struct FileSystem {
   // links, a directory, FIFO, socket or device, or a file whose name led elsewhere by
   // the time it was opened, is refused with 5, without being followed, waited on or
   // changed.  With makeIfMissing a missing file is made, exclusively; an existing one is
-  // opened as it is (Empty empties it).
+  // opened as it is (Empty empties it).  A file made for ReadWrite (the scratch file,
+  // which only the program reads back) is its user's alone, where the system has modes;
+  // one made for Write (the page) gets the mode of any new file.
   SystemFileOpening (*Open)(const std::string& name, FileAccess access, bool makeIfMissing);
   // Cuts the open file to no bytes.
   int (*Empty)(int handle);
@@ -36,7 +38,9 @@ struct FileSystem {
   // The open file's length in bytes, or -1 with the error in error.
   std::int64_t (*Length)(int handle, int& error);
   int (*Close)(int handle);
-  // Erases the closed file; 5 also when the user may not write it.
+  // Erases the closed file; 5 also when the user may not write it.  The POSIX files and
+  // the folder in memory erase only the very file last opened under the name: 5 when
+  // the name leads to anything else by then.
   int (*Erase)(const std::string& name);
   // The claim of ReserveForThisCopy: takes it on the open file (handle -1: none open),
   // or finds this copy holding it already; 5 when another copy holds it.

@@ -58,18 +58,31 @@ std::int64_t FileLength(int handle, std::source_location where) {
   return length;
 }
 
-// Opens the record file as it is at record 0, made if missing with makeIfMissing; a
-// file reserved for this copy is claimed at once.  Only another copy's claim stops the
-// program here; the other failures are given back.
-int OpenRecordAsFound(RecordFile& file, bool makeIfMissing, std::source_location where) {
+// Opens the record file as it is at record 0, made if missing with makeIfMissing,
+// without claiming it; a failure is given back.
+int OpenRecordUnclaimed(RecordFile& file, bool makeIfMissing) {
   CloseQuietly(file.Descriptor);
   ForgetReadAhead(file);
   file.Position = 0;
   const SystemFileOpening opened = Files().Open(file.Name, FileAccess::ReadWrite, makeIfMissing);
   if (opened.Handle < 0) return opened.Error;
   file.Descriptor = opened.Handle;
-  if (file.ReservedForThisCopy) Require(Files().Reserve(file.Descriptor), where);
   return 0;
+}
+
+// Claims the open record file when it is reserved for this copy: 5 when another copy
+// holds it, or the system's error when the claim cannot be made.
+int ClaimRecord(const RecordFile& file) {
+  return file.ReservedForThisCopy ? Files().Reserve(file.Descriptor) : 0;
+}
+
+// Opens the record file as OpenRecordUnclaimed does, and a file reserved for this copy
+// is claimed at once.  Only a failed claim stops the program here; the other failures
+// are given back.
+int OpenRecordAsFound(RecordFile& file, bool makeIfMissing, std::source_location where) {
+  const int error = OpenRecordUnclaimed(file, makeIfMissing);
+  if (error == 0) Require(ClaimRecord(file), where);
+  return error;
 }
 
 // Opens the record file, or creates it (made if missing, emptied if not); a file
@@ -147,14 +160,18 @@ void CreateRecordFile(RecordFile& file, std::source_location where) {
   OpenRecord(file, true, where);
 }
 
+// A start that stops leaves the folder as it found it: a record file made here is
+// erased again, whatever stopped it after it was made (its claim, the text file).
 void CreateRecordAndTextFile(RecordFile& records, TextFile& text, std::source_location where) {
   int error = OpenRecordAsFound(records, false, where);
   const bool madeNow = error == FileNotFound;
-  if (madeNow) error = OpenRecordAsFound(records, true, where);
-  Require(error, where);
-  error = OpenTextAsFound(text, true, where);
+  if (madeNow) {
+    error = OpenRecordUnclaimed(records, true);
+    if (error == 0) error = ClaimRecord(records);
+  }
+  if (error == 0) error = OpenTextAsFound(text, true, where);
   if (error != 0) {
-    if (madeNow) {
+    if (madeNow && records.Descriptor >= 0) {
       CloseQuietly(records.Descriptor);
       Files().Erase(records.Name);
     }

@@ -60,10 +60,12 @@ void SetUpFiles();
 // the same folder stops with error 5 before it changes the file.  Every later
 // opening and creation of the file first takes a write lock on it, which only a user
 // who may write the file can hold; the lock lasts until the program ends, however it
-// ends, and moves to a file that a creation has made anew.  A write lock held by
-// another process is another copy: error 5, before a creation empties anything.  A
-// mere reader's lock keeps no copy out (the run goes on without the lock then), nor
-// does a file system without locks.  On Windows the claim is the same, an exclusive
+// ends, and moves to a file that a creation has made anew.  A lock held by another
+// process, another copy's or a reader's, is error 5, before a creation empties
+// anything: a reader can keep the program from starting, never let two copies run.
+// The scratch file the program makes is readable and writable by its user alone, so no
+// one else can lock it.  A file system without locks leaves the run unguarded.  On
+// Windows the claim is the same, an exclusive
 // lock of one byte of the file (windows/files.h).  Reserving again lets the previous
 // reservation go first.
 void ReserveForThisCopy(RecordFile& file,
@@ -86,8 +88,9 @@ void CreateRecordFile(RecordFile& file,
                       std::source_location where = std::source_location::current());
 // Creates the record file and then the text file, as CreateRecordFile and
 // CreateTextFile do one after the other, but empties neither until both are known to
-// be the program's own: when the text file cannot be had, the record file keeps what
-// it held, and one that this call made is erased again, before the program stops.
+// be the program's own: when the claim or the text file cannot be had, the record file
+// keeps what it held, and one that this call made is erased again (as EraseFile
+// erases), before the program stops.
 void CreateRecordAndTextFile(RecordFile& records, TextFile& text,
                              std::source_location where = std::source_location::current());
 // Reads the record at the position and moves past it; 100 when less than a whole
@@ -110,8 +113,10 @@ bool AtEndOfFile(RecordFile& file, std::source_location where = std::source_loca
 // Closes the file; it stays bound to its name.
 void CloseRecordFile(RecordFile& file,
                      std::source_location where = std::source_location::current());
-// Erases the closed file: 2 when it is gone, 5 when it is still open or the user may
-// not write it (a read-only file is not erased).
+// Erases the closed file: 2 when it is gone, 5 when it is still open, when the user may
+// not write it (a read-only file is not erased), or (on Unix and in memory) when its
+// name leads to anything but the file last opened under it: a file renamed over it
+// meanwhile is not erased.
 void EraseFile(RecordFile& file, std::source_location where = std::source_location::current());
 
 // Makes the text file empty (creating it), open for writing.

@@ -4,10 +4,12 @@
 #include <unistd.h>
 #if !defined(_WIN32) && !defined(__wasi__)
 #include <fcntl.h>
+#include <sys/stat.h>
 #endif
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "numbers/run_time_error.h"
@@ -206,6 +208,49 @@ TEST_F(StartScreenTest, SecondCopyInTheSameFolderStopsWith5) {
   }
 }
 
+// A start stopped once it has made "primar" erases that file again, and only that one:
+// another copy that claims it first (a copy started at the same moment), and a
+// neighbour who renames a file of his own over it while the page is opened.  The child
+// says what "primar" holds as it stops.
+TEST_F(StartScreenTest, AStartStoppedAfterMakingPrimarErasesOnlyTheFileItMade) {
+  const std::string neighbours = "the neighbour's own";
+  const struct {
+    const char* What;
+    const char* Call;  // the call before which the step comes
+    std::function<void(MemoryFiles&)> Step;
+    const char* PrimarAfter;
+  } cases[] = {
+      {"claimed by another copy", "claim primar",
+       [](MemoryFiles& files) { files.ClaimForAnotherCopy(ScratchFileName); }, "absent"},
+      {"a file renamed over it", "open hodnoty.html",
+       [&](MemoryFiles& files) {
+         if (files.Exists(ScratchFileName)) files.Replace(ScratchFileName, neighbours);
+       },
+       "the neighbour's own"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    EXPECT_EXIT(
+        {
+          dup2(STDERR_FILENO, STDOUT_FILENO);
+          Files.Put(ReportFileName, "", MemoryKind::Folder);
+          Files.BeforeEachCall = [&](const std::string& call) {
+            if (call == c.Call) c.Step(Files);
+          };
+          Watched = &Files;
+          SetBeforeRunTimeErrorReport([] {
+            const std::string bytes = Watched->Bytes(ScratchFileName);
+            std::printf("primar: %s\n", bytes == "<absent>" ? "absent" : bytes.c_str());
+            std::fflush(stdout);
+          });
+          QueueKeyBytes(" ");
+          ShowStartScreen();
+        },
+        testing::ExitedWithCode(5),
+        std::string("^primar: ") + c.PrimarAfter + "\nRuntime error 005");
+  }
+}
+
 // The claim moves with the scratch file: one that a pass made anew, after the first
 // was removed, is this copy's.
 TEST_F(StartScreenTest, TheClaimFollowsAScratchFileMadeAnew) {
@@ -219,25 +264,30 @@ TEST_F(StartScreenTest, TheClaimFollowsAScratchFileMadeAnew) {
 }
 
 #if !defined(_WIN32) && !defined(__wasi__)  // the Unix claim on the machine's own files
-// Anyone who may read "primar" may lock it for reading, which refuses the write lock of
-// the claim; that keeps no copy out: a reader is no copy of the program.
-TEST(StartScreenOnDiskTest, AReadersLockKeepsNoCopyOut) {
+// Anyone who may read "primar" (left readable by others) may lock it for reading, which
+// refuses the write lock of the claim.  Were the start to go on without the claim, any
+// number of copies would run there side by side: it stops with 5, touching nothing.
+TEST(StartScreenOnDiskTest, AReadersLockStopsTheStart) {
   const WorkingDirectory directory("/tmp/kombinace-start-XXXXXX");
   SetUpScriptedConsole();
   std::ofstream(ScratchFileName, std::ios::binary) << LeftRecord;
   std::ofstream(ReportFileName, std::ios::binary) << LeftPage;
-  const int reader = open(ScratchFileName, O_RDONLY);
-  ASSERT_GE(reader, 0);
-  struct flock lock {};
-  lock.l_type = F_RDLCK;
-  lock.l_whence = SEEK_SET;
-  ASSERT_EQ(fcntl(reader, F_OFD_SETLK, &lock), 0);
-  QueueKeyBytes(" ");
-  ShowStartScreen();
+  ASSERT_EQ(chmod(ScratchFileName, 0644), 0);
+  EXPECT_EXIT(
+      {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        const int reader = open(ScratchFileName, O_RDONLY);
+        struct flock lock {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        if (reader < 0 || fcntl(reader, F_OFD_SETLK, &lock) != 0) std::abort();
+        QueueKeyBytes(" ");
+        ShowStartScreen();
+      },
+      testing::ExitedWithCode(5),
+      "^Runtime error 005 at " + SourceFileNumberText("shell/start_screen.cc"));
   EXPECT_EQ(FileContents(ScratchFileName), LeftRecord);
-  CloseRecordFile(ScratchFile);
-  CloseTextFile(ReportFile);
-  close(reader);
+  EXPECT_EQ(FileContents(ReportFileName), LeftPage);
 }
 #endif
 

@@ -65,10 +65,12 @@ struct MemoryFileCalls {
 
   static SystemFileOpening Open(const std::string& name, FileAccess access, bool makeIfMissing) {
     Note("open " + name);
+    Folder->LastOpened.erase(name);
     std::shared_ptr<MemoryNode> node;
     if (const int error = Admit(name, access, makeIfMissing, node); error != 0) return {-1, error};
     const int handle = Folder->NextHandle++;
     Folder->Handles[handle] = {node, name, access != FileAccess::Read};
+    Folder->LastOpened.insert_or_assign(name, node);
     return {handle, 0};
   }
 
@@ -132,7 +134,9 @@ struct MemoryFileCalls {
     Note("erase " + name);
     const auto found = Folder->Names.find(name);
     if (found == Folder->Names.end()) return FileNotFound;
-    if (found->second->ReadOnly || found->second->Kind == MemoryKind::Folder) return AccessDenied;
+    const auto opened = Folder->LastOpened.find(name);
+    if (opened == Folder->LastOpened.end() || opened->second != found->second) return AccessDenied;
+    if (found->second->ReadOnly) return AccessDenied;
     Folder->Names.erase(found);
     return 0;
   }
@@ -192,6 +196,12 @@ void MemoryFiles::Put(std::string_view name, std::string_view bytes, MemoryKind 
   }
   auto node = std::make_shared<MemoryNode>();
   node->Kind = kind;
+  node->Bytes = bytes;
+  Names.insert_or_assign(std::string(name), node);
+}
+
+void MemoryFiles::Replace(std::string_view name, std::string_view bytes) {
+  auto node = std::make_shared<MemoryNode>();
   node->Bytes = bytes;
   Names.insert_or_assign(std::string(name), node);
 }

@@ -6,8 +6,9 @@
 //
 // It behaves as the machine's files promise: a name that is not a regular file with one
 // name is refused with 5 and left as it is; a read-only file is not opened for writing
-// nor erased (5); a missing one is 2 unless made; an open handle keeps the bytes of a
-// file erased or replaced meanwhile.  A test may also make it fail: a disk that is full
+// nor erased (5), nor is anything but the file its name's last opening had (5); a
+// missing one is 2 unless made; an open handle keeps the bytes of a file erased or
+// replaced meanwhile.  A test may also make it fail: a disk that is full
 // after so many bytes (the write that does not fit stores what fits), every opening of
 // a name failing with an error number, another copy holding the claim on a file, or
 // anything at all done to the folder just before a given call (BeforeEachCall).
@@ -47,6 +48,9 @@ struct MemoryFiles {
   // them; anything else is put in place of what was there.
   void Put(std::string_view name, std::string_view bytes = {},
            MemoryKind kind = MemoryKind::Regular);
+  // Puts another regular file with these bytes under the name, as a neighbour renaming
+  // a file of his own over it does: a handle still open keeps the file it had.
+  void Replace(std::string_view name, std::string_view bytes = {});
   void MakeReadOnly(std::string_view name);
   // Takes the name away; a handle still open keeps the file.
   void Remove(std::string_view name);
@@ -83,6 +87,8 @@ struct MemoryFiles {
   int NextHandle = 3;
   std::size_t DiskLimit;
   std::map<std::string, int, std::less<>> FailingOpenings;
+  // The file each name led to when it was last opened, if that opening succeeded.
+  std::map<std::string, std::shared_ptr<MemoryNode>, std::less<>> LastOpened;
   std::shared_ptr<MemoryNode> Claimed;
 };
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "numbers/run_time_error.h"
@@ -16,13 +17,25 @@
 
 namespace {
 
-enum class Situation { Missing, Regular, ReadOnly, Folder, Fifo, SymbolicLink, SecondHardLink };
+// Replaced: a regular file that, once opened, a neighbour replaces by renaming a file
+// of his own over its name.
+enum class Situation {
+  Missing,
+  Regular,
+  ReadOnly,
+  Folder,
+  Fifo,
+  SymbolicLink,
+  SecondHardLink,
+  Replaced
+};
 
 struct Outcomes {
   int ReadOpen, WriteOpen, MakingOpen, Erase;
 };
 
-Outcomes CallsOn(const FileSystem& files) {
+// The erase comes after beforeErase.
+Outcomes CallsOn(const FileSystem& files, const std::function<void()>& beforeErase) {
   Outcomes outcomes{};
   const auto open = [&](FileAccess access, bool make) {
     const SystemFileOpening opened = files.Open("name", access, make);
@@ -32,6 +45,7 @@ Outcomes CallsOn(const FileSystem& files) {
   outcomes.ReadOpen = open(FileAccess::Read, false);
   outcomes.WriteOpen = open(FileAccess::Write, false);
   outcomes.MakingOpen = open(FileAccess::ReadWrite, true);
+  beforeErase();
   outcomes.Erase = files.Erase("name");
   return outcomes;
 }
@@ -48,6 +62,8 @@ bool MakeOnDisk(Situation situation) {
       return true;
     case Situation::Regular:
       return Touch("name");
+    case Situation::Replaced:
+      return Touch("name") && Touch("own");
     case Situation::ReadOnly:
       return Touch("name") && chmod("name", 0444) == 0;
     case Situation::Folder:
@@ -67,6 +83,7 @@ void MakeInMemory(Situation situation, MemoryFiles& files) {
     case Situation::Missing:
       break;
     case Situation::Regular:
+    case Situation::Replaced:
       files.Put("name");
       break;
     case Situation::ReadOnly:
@@ -100,6 +117,7 @@ TEST(MemoryFilesTest, GiveTheMachinesErrorNumbers) {
       {Situation::Fifo, "FIFO"},
       {Situation::SymbolicLink, "symbolic link"},
       {Situation::SecondHardLink, "hard link"},
+      {Situation::Replaced, "replaced once opened"},
   };
   // Whoever is root writes a read-only file all the same: its row cannot be compared
   // then, and the test says so once the other rows have been.
@@ -111,11 +129,19 @@ TEST(MemoryFilesTest, GiveTheMachinesErrorNumbers) {
     {
       const WorkingDirectory directory("/tmp/kombinace-memory-XXXXXX");
       ASSERT_TRUE(MakeOnDisk(c.Made));
-      machine = CallsOn(MachineFileSystem());
+      machine = CallsOn(MachineFileSystem(), [&] {
+        if (c.Made == Situation::Replaced) {
+          ASSERT_EQ(std::rename("own", "name"), 0);
+        }
+      });
     }
     MemoryFiles files;
     MakeInMemory(c.Made, files);
-    const Outcomes memory = CallsOn(MemoryFileSystem());
+    const Outcomes memory = CallsOn(MemoryFileSystem(), [&] {
+      if (c.Made == Situation::Replaced) {
+        files.Replace("name");
+      }
+    });
     EXPECT_EQ(memory.ReadOpen, machine.ReadOpen);
     EXPECT_EQ(memory.WriteOpen, machine.WriteOpen);
     EXPECT_EQ(memory.MakingOpen, machine.MakingOpen);

@@ -2,8 +2,10 @@
 # terminal: the terminal is given back first, and then the program ends as the
 # signal's own action ends it, killed by that signal (a shell sees 128 + its number)
 # with a core where that action makes one.  SIGINT is the break: "^C" and exit code
-# 255.  (SIGXFSZ is ignored, so that a file-size limit is a write error; SIGKILL and
-# SIGSTOP cannot be caught.)
+# 255.  (SIGXFSZ is ignored, so that a file-size limit is a write error, run-time error
+# 101; SIGKILL and SIGSTOP cannot be caught, and after SIGKILL the terminal needs
+# `reset`.)  The real-time signals are tried from the kernel's first, 32: the C library
+# keeps 32 and 33 for itself, and they must end the program as the others do.
 #
 # A wrapper of the program's own, between the pane's shell and the program, reports
 # the program's wait status: the signal that killed it and whether a core was made.
@@ -64,10 +66,17 @@ ChildPid() {
   cat "$WorkDir/child-pid"
 }
 
+# The signal's name, or its number where the shell has no name for it (32 and 33).
+SignalName() {
+  local name
+  name=$(kill -l "$1" 2>/dev/null) || true
+  echo "${name:-$1}"
+}
+
 # EndsAs NUMBER CORE: the signal NUMBER, sent at the start screen, ends the program so.
 EndsAs() {
   local number=$1 core=$2 expected
-  echo "SIG$(kill -l "$number")" >&2
+  echo "SIG$(SignalName "$number")" >&2
   StartWrappedProgram
   WaitForText "stiskni libovlnou"
   kill -s "$number" "$(ChildPid)"
@@ -75,7 +84,7 @@ EndsAs() {
   expected="signal=$number"
   if $CheckCores; then expected="$expected core=$core"; fi
   [[ "$(cat "$WorkDir/wait-status")" == "$expected"* ]] ||
-    Fail "signal $(kill -l "$number"): the program ended with $(cat "$WorkDir/wait-status"), expected $expected"
+    Fail "signal $(SignalName "$number"): the program ended with $(cat "$WorkDir/wait-status"), expected $expected"
   ExpectExit $((128 + number))
   ExpectTerminalGivenBack
   ClearForNextRun
@@ -86,13 +95,18 @@ for row in HUP:0 QUIT:1 ILL:1 TRAP:1 ABRT:1 BUS:1 FPE:1 USR1:0 SEGV:1 USR2:0 PIP
   TERM:0 STKFLT:0 XCPU:1 VTALRM:0 PROF:0 IO:0 PWR:0 SYS:1; do
   EndsAs "$(kill -l "${row%:*}")" "${row#*:}"
 done
-# qemu-user keeps the host's first real-time signal for itself and hands the next two
-# to the guest's C library as its own: the guest's SIGRTMIN is the host's third after
-# SIGRTMIN, and the guest's last few have no host signal left to come by.
-FirstRealTime=$(kill -l RTMIN)
-[ -z "${E2E_PROGRAM_EMULATOR:-}" ] || FirstRealTime=$((FirstRealTime + 3))
+# The real-time signals, from the kernel's first.  Under qemu-user the signals sent are
+# the host's, and qemu hands the host's SIGRTMIN (34) and those after it to the program
+# as its 32 and up; the host's 32 and 33 are those of the C library qemu itself runs
+# on, which no handler of the program's ever sees.  So they are known to fail there,
+# and nothing the program does can change it: 32 ends qemu with the terminal left as
+# the program had it (it needs `reset`, as after SIGKILL), and 33 does nothing at all.
+FirstRealTime=32
+Known=()
+[ -z "${E2E_PROGRAM_EMULATOR:-}" ] || Known=(32 33)
+[ ${#Known[@]} = 0 ] || echo "known not to give the terminal back here: ${Known[*]}" >&2
 for ((number = FirstRealTime; number <= $(kill -l RTMAX); ++number)); do
-  EndsAs "$number" 0
+  [[ " ${Known[*]} " == *" $number "* ]] || EndsAs "$number" 0
 done
 
 # The break, sent as Ctrl-C is.

@@ -24,15 +24,12 @@ struct Reservation {
 };
 Reservation Held;
 
-// Only a process that may write the file can hold a write lock on it, and every copy
-// holds one, so a conflicting write lock is another copy's.  A reader's read lock also
-// refuses the write lock; it says nothing of other copies, and keeps no copy out.
-bool HeldByAnotherCopy(int descriptor) {
-  struct flock probe {};
-  probe.l_type = F_WRLCK;
-  probe.l_whence = SEEK_SET;
-  return fcntl(descriptor, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_WRLCK;
-}
+// Any lock held on the file refuses the claim.  A write lock is another copy's; a read
+// lock is a reader's, and were it let pass, a reader who held one would keep every copy
+// from the write lock and so let them all run at once.  So a reader keeps the program
+// from starting (5), never two copies apart; and no one but its user can read, or lock,
+// a scratch file the program made, which it makes for him alone (posix/files.cc).
+bool HeldByAnother(int error) { return error == EAGAIN || error == EACCES; }
 
 }  // namespace
 
@@ -47,9 +44,8 @@ int ReserveSystemFile(int handle) {
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
   if (fcntl(handle, F_OFD_SETLK, &lock) != 0) {
-    // A reader's lock, or a file system without locks: the run goes on unguarded.
-    const bool conflict = errno == EAGAIN || errno == EACCES;
-    return conflict && HeldByAnotherCopy(handle) ? AccessDenied : 0;
+    // A file system without locks: the run goes on unguarded.
+    return HeldByAnother(errno) ? AccessDenied : 0;
   }
   const int kept = fcntl(handle, F_DUPFD_CLOEXEC, 0);
   if (kept < 0) return ErrorNumberOfSystemError(errno);

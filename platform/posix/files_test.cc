@@ -239,6 +239,60 @@ TEST_F(PosixFilesTest, AHardLinkSwappedOutUnderAnOpeningIsRefused) {
                 "^swapped\nthesis: " + Thesis + "Runtime error 005 at ");
   }
 }
+// A start refused at the page, in a folder others may write: a neighbour renames a file
+// of his own over the record file the start has just made, while the page is being
+// opened (a hard link to a file elsewhere, refused).  The erase that the refusal owes
+// leaves the neighbour's file as it is.  The child says that the swap was made, and
+// what "records" holds as it stops.
+TEST_F(PosixFilesTest, ARefusedCreationErasesOnlyTheFileItMade) {
+  EXPECT_EXIT(Reported([this] {
+                std::ofstream("thesis", std::ios::binary) << Thesis;
+                std::ofstream("own", std::ios::binary) << "the neighbour's own\n";
+                if (link("thesis", "page.html") != 0) std::abort();
+                // The first look is at the record file just made, the next at the page.
+                BeforeNextLook = [] {
+                  BeforeNextLook = [] {
+                    if (rename("own", "records") != 0) std::abort();
+                    std::printf("swapped\n");
+                    std::fflush(stdout);
+                  };
+                };
+                SetBeforeRunTimeErrorReport([] {
+                  std::printf("records: %s", FileContents("records").c_str());
+                  std::fflush(stdout);
+                });
+                CreateRecordAndTextFile(Records, Text);
+              }),
+              testing::ExitedWithCode(5),
+              "^swapped\nrecords: the neighbour's own\nRuntime error 005 at ");
+}
+#endif
+
+#ifdef __linux__  // WASI has no modes
+// The record file, which only the program reads back, is made for its user alone,
+// whatever the umask lets through; the page gets the mode the umask gives any new file.
+TEST_F(PosixFilesTest, TheRecordFileIsMadeForItsUserAlone) {
+  const struct {
+    mode_t Umask;
+    mode_t Records;
+    mode_t Page;
+  } cases[] = {{022, 0600, 0644}, {0, 0600, 0666}, {077, 0600, 0600}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.Umask);
+    const mode_t before = umask(c.Umask);
+    CreateRecordFile(Records);
+    CreateTextFile(Text);
+    umask(before);
+    struct stat records;
+    struct stat page;
+    ASSERT_EQ(stat("records", &records), 0);
+    ASSERT_EQ(stat("page.html", &page), 0);
+    EXPECT_EQ(records.st_mode & 07777, c.Records);
+    EXPECT_EQ(page.st_mode & 07777, c.Page);
+    TearDown();
+    for (const char* name : {"records", "page.html"}) ASSERT_EQ(unlink(name), 0);
+  }
+}
 #endif
 
 // In a death test's child: the rest runs as an ordinary user, since root may write

@@ -7,14 +7,10 @@
 // nothing and says why when either is not a terminal, or when TERM is unset, empty or
 // "dumb", a terminal that would show the screen's sequences as text.
 //
-// While the terminal is taken, every signal whose own action ends the program (SIGTERM,
-// SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, the real-time ones and the rest) gives it back, and
-// then ends the program as its own action would, with the status of that signal and a
-// core where it makes one; also while a frame waits for a terminal that takes no output
-// (what gives the terminal back then waits half a second at most).  A fault of the
-// program's own goes on, with the terminal given back, to the handler that had it
-// before (the floating-point trap's run-time error).  One ignored from the start stays
-// ignored, and SIGXFSZ is the files'.  SIGINT is the break (console.h), noticed also
+// While the terminal is taken, every signal whose own action ends the program gives it
+// back, and then ends the program as its own action would (terminal_signals.h); also
+// while a frame waits for a terminal that takes no output (what gives the terminal back
+// then waits half a second at most).  SIGINT is the break (console.h), noticed also
 // while a frame waits so.  SIGTSTP gives the terminal back and stops the program, and
 // once continued in the foreground the program takes it again and redraws the whole
 // screen.
@@ -59,14 +55,16 @@
 #include "platform/keys.h"
 #include "platform/posix/terminal_charset.h"
 #include "platform/posix/terminal_frame.h"
+#include "platform/posix/terminal_signals.h"
 
 namespace {
 
 enum ToneDevice { ToneNotTried, ToneSpeaker, ToneBell };
 
 // Everything the terminal's backend keeps while it has the terminal.  The signal
-// handlers use it too: it is plain memory with no allocation (but for the bytes
-// received, which no handler touches), and the handlers only read it or set the flags.
+// handlers' steps (terminal_signals.h) use it too: it is plain memory with no
+// allocation (but for the bytes received, which no handler touches), and the steps only
+// read it or set the flags.
 struct TerminalState {
   termios OriginalModes;
   volatile sig_atomic_t Opened = 0;
@@ -75,16 +73,6 @@ struct TerminalState {
   volatile sig_atomic_t GivenBack = 0;
   volatile sig_atomic_t BreakNoted = 0;
   volatile sig_atomic_t ResizeNoted = 0;
-  // Held back while a frame is drawn (a stop or an end in the middle of a frame would
-  // give the terminal back inside a sequence) and while a handler runs (no handler runs
-  // inside another, so the closing output is never interleaved).
-  sigset_t HeldSignals;
-  // What ends the program or asks for it (Ctrl-C, a resize) is let in while a frame
-  // waits for a terminal that takes no output.
-  sigset_t SignalsLetInWhileWaiting;
-  // The handlers this backend installed, and what they replaced.
-  sigset_t InstalledSignals;
-  struct sigaction OriginalActions[NSIG];
 
   TerminalBytes Frame;
   TerminalBytes Closing;
@@ -124,16 +112,6 @@ long MillisecondsNow() {
   return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
 }
 
-void HoldSignals(sigset_t& previous) { sigprocmask(SIG_BLOCK, &Terminal.HeldSignals, &previous); }
-
-// The mask for a wait that lets in what ends the program, from the mask held before.
-sigset_t LettingIn(const sigset_t& held) {
-  sigset_t mask = held;
-  for (int signal = 1; signal < NSIG; ++signal)
-    if (sigismember(&Terminal.SignalsLetInWhileWaiting, signal) == 1) sigdelset(&mask, signal);
-  return mask;
-}
-
 // Waits until the terminal takes output, up to limitMilliseconds (-1: no limit); false
 // when the time ran out.  A wait without a limit lets the signals that end the program
 // in, so that it ends while the terminal takes nothing, and returns at once, to be
@@ -143,8 +121,8 @@ bool WaitForTerminal(int limitMilliseconds) {
   pollfd terminal{Terminal.Output, POLLOUT, 0};
   if (limitMilliseconds >= 0) return poll(&terminal, 1, limitMilliseconds) != 0;
   sigset_t previous;
-  HoldSignals(previous);
-  const sigset_t lettingIn = LettingIn(previous);
+  HoldTerminalSignals(previous);
+  const sigset_t lettingIn = LettingEndingSignalsIn(previous);
   const int ready = Terminal.BreakNoted ? 1 : ppoll(&terminal, 1, nullptr, &lettingIn);
   sigprocmask(SIG_SETMASK, &previous, nullptr);
   return ready != 0;
@@ -256,6 +234,13 @@ void GiveTerminalBack() {
   tcsetattr(STDIN_FILENO, TCSANOW, &Terminal.OriginalModes);
 }
 
+// Before a stop: the terminal is the shell's until the program is continued.
+void GiveBackForStop() {
+  if (!Terminal.Opened || Terminal.GivenBack) return;
+  GiveTerminalBack();
+  Terminal.GivenBack = 1;
+}
+
 // Continued: while the program was stopped the shell had the terminal in its own
 // modes, which are now the ones to give back at the end.  The program's modes come
 // back at once, the scroll region and the whole screen with the next frame.  In the
@@ -272,157 +257,13 @@ void TakeTerminalAgain() {
   Terminal.ResizeNoted = 1;
 }
 
-void NoteBreak(int) { Terminal.BreakNoted = 1; }
-void NoteResize(int) { Terminal.ResizeNoted = 1; }
-
-// Stops as the signal's own action would, with the terminal given back first, and
-// takes it again once continued.
-void StopOnSignal(int) {
-  const int savedError = errno;
-  if (Terminal.Opened && !Terminal.GivenBack) {
-    GiveTerminalBack();
-    Terminal.GivenBack = 1;
-  }
-  struct sigaction stop {};
-  struct sigaction ours {};
-  stop.sa_handler = SIG_DFL;
-  sigemptyset(&stop.sa_mask);
-  sigaction(SIGTSTP, &stop, &ours);
-  sigset_t stopSignal;
-  sigemptyset(&stopSignal);
-  sigaddset(&stopSignal, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stopSignal, nullptr);
-  raise(SIGTSTP);
-  sigprocmask(SIG_BLOCK, &stopSignal, nullptr);
-  sigaction(SIGTSTP, &ours, nullptr);
-  TakeTerminalAgain();
-  errno = savedError;
-}
-
-void TakeBackOnContinue(int) {
-  const int savedError = errno;
-  TakeTerminalAgain();
-  errno = savedError;
-}
-
-// The signals whose own action ends the program, and the real-time ones (numbered only
-// at run time), which end it too; but SIGINT, the break key's, and SIGXFSZ, which the
-// files take so that a write beyond the file-size limit fails with an error of its own.
-constexpr int EndingSignals[] = {
-    SIGHUP,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,
-    SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS,
+constexpr TerminalSignalSteps SignalSteps = {
+    .NoteBreak = [] { Terminal.BreakNoted = 1; },
+    .NoteResize = [] { Terminal.ResizeNoted = 1; },
+    .GiveBackForStop = GiveBackForStop,
+    .TakeBack = TakeTerminalAgain,
+    .Close = CloseTerminal,
 };
-
-// Those the processor raises on an instruction of the program.  They are never held
-// back (one that is ends the program at once), and one raised so, rather than sent,
-// goes on to the handler that had it before: the floating-point trap's run-time error,
-// or a sanitizer's report.
-constexpr int Faults[] = {SIGILL, SIGTRAP, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
-
-bool IsFault(int signal) {
-  for (int fault : Faults)
-    if (fault == signal) return true;
-  return false;
-}
-
-template <typename Step>
-void ForEachEndingSignal(Step step) {
-  for (int signal : EndingSignals) step(signal);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) step(signal);
-}
-
-void MakeSignalSets() {
-  sigemptyset(&Terminal.HeldSignals);
-  sigemptyset(&Terminal.SignalsLetInWhileWaiting);
-  ForEachEndingSignal([](int signal) {
-    if (IsFault(signal)) return;
-    sigaddset(&Terminal.HeldSignals, signal);
-    sigaddset(&Terminal.SignalsLetInWhileWaiting, signal);
-  });
-  for (int signal : {SIGINT, SIGWINCH}) {
-    sigaddset(&Terminal.HeldSignals, signal);
-    sigaddset(&Terminal.SignalsLetInWhileWaiting, signal);
-  }
-  for (int signal : {SIGTSTP, SIGCONT}) sigaddset(&Terminal.HeldSignals, signal);
-}
-
-// The status and the core of the signal's own action, not a status made to look so.
-[[noreturn]] void EndAsTheSignalWould(int signal) {
-  struct sigaction own {};
-  own.sa_handler = SIG_DFL;
-  sigemptyset(&own.sa_mask);
-  sigaction(signal, &own, nullptr);
-  sigset_t just;
-  sigemptyset(&just);
-  sigaddset(&just, signal);
-  sigprocmask(SIG_UNBLOCK, &just, nullptr);
-  raise(signal);
-  _exit(128 + signal);  // not reached: the signal's action has ended the program
-}
-
-bool IsHandler(const struct sigaction& action) {
-  return (action.sa_flags & SA_SIGINFO) != 0 ||
-         (action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN);
-}
-
-// The terminal is given back, and the program ends as the signal would have ended it;
-// a fault of the program's own goes on to the handler that had it before, if any.
-void EndOnSignal(int signal, siginfo_t* info, void* context) {
-  CloseTerminal();
-  const struct sigaction& before = Terminal.OriginalActions[signal];
-  if (!IsFault(signal) || info == nullptr || info->si_code <= 0 || !IsHandler(before))
-    EndAsTheSignalWould(signal);
-  if ((before.sa_flags & SA_SIGINFO) != 0) {
-    before.sa_sigaction(signal, info, context);
-  } else {
-    before.sa_handler(signal);
-  }
-}
-
-void InstallHandler(int signal, struct sigaction action) {
-  action.sa_mask = Terminal.HeldSignals;
-  sigaction(signal, &action, &Terminal.OriginalActions[signal]);
-  sigaddset(&Terminal.InstalledSignals, signal);
-}
-
-// A signal that ends the program gives the terminal back first, unless whoever started
-// the program ignores it (nohup's hang-up, say): then it ends nothing, and stays so.
-void InstallEndingHandler(int signal) {
-  struct sigaction found {};
-  sigaction(signal, nullptr, &found);
-  if ((found.sa_flags & SA_SIGINFO) == 0 && found.sa_handler == SIG_IGN) return;
-  struct sigaction action {};
-  action.sa_sigaction = EndOnSignal;
-  // On the stack of the handler before, if it has one of its own (a sanitizer's, for a
-  // stack overflow).
-  action.sa_flags = SA_SIGINFO | (found.sa_flags & SA_ONSTACK);
-  InstallHandler(signal, action);
-}
-
-// No SA_RESTART: a read blocked on the keyboard returns, and the Ctrl-C is noticed.
-void InstallHandlers() {
-  MakeSignalSets();
-  sigemptyset(&Terminal.InstalledSignals);
-  constexpr struct {
-    int Signal;
-    void (*Handler)(int);
-  } Noted[] = {{SIGINT, NoteBreak},
-               {SIGWINCH, NoteResize},
-               {SIGTSTP, StopOnSignal},
-               {SIGCONT, TakeBackOnContinue}};
-  for (const auto& noted : Noted) {
-    struct sigaction action {};
-    action.sa_handler = noted.Handler;
-    InstallHandler(noted.Signal, action);
-  }
-  ForEachEndingSignal(InstallEndingHandler);
-}
-
-void RestoreHandlers() {
-  for (int signal = 1; signal < NSIG; ++signal)
-    if (sigismember(&Terminal.InstalledSignals, signal) == 1)
-      sigaction(signal, &Terminal.OriginalActions[signal], nullptr);
-}
 
 // The terminal is gone (a hang-up without the signal, or a read error): end as the
 // hang-up signal would.
@@ -444,7 +285,7 @@ ConsoleOpening OpenTerminal() {
   Terminal.Charset = CharsetOfLocale();
   OpenOutput();
   Terminal.Opened = 1;
-  InstallHandlers();
+  InstallTerminalSignals(SignalSteps);
   Terminal.Frame.Length = 0;
   Terminal.ResizeNoted = 0;
   AppendTerminalSize(MeasuredSize(), Terminal.Shown, Terminal.Frame);
@@ -454,12 +295,12 @@ ConsoleOpening OpenTerminal() {
 
 void CloseTerminal() {
   sigset_t previous;
-  HoldSignals(previous);
+  HoldTerminalSignals(previous);
   if (Terminal.Opened) {
     Terminal.Opened = 0;
     if (!Terminal.GivenBack) GiveTerminalBack();
     Terminal.GivenBack = 0;
-    RestoreHandlers();
+    RestoreTerminalSignals();
     CloseOutput();
   }
   sigprocmask(SIG_SETMASK, &previous, nullptr);
@@ -470,7 +311,7 @@ void ShowScreen(const ScreenModel& screen, int scrolledRows, bool cleared) {
   if (!Terminal.Opened || Terminal.GivenBack) return;
   // A stop in the middle of a frame would give the terminal back inside a sequence.
   sigset_t previous;
-  HoldSignals(previous);
+  HoldTerminalSignals(previous);
   Terminal.Frame.Length = 0;
   // A resize may have moved or reset the scroll region, and the terminal may have
   // rewrapped or dropped what it showed: the frame sets both up again and redraws.
@@ -498,7 +339,7 @@ int ReadTerminalBytes(unsigned char* buffer, int size, int timeoutMilliseconds) 
   // that came meanwhile (while the redraw waited for the terminal, say) is noticed
   // here or ends the wait at once, and is never waited past.
   sigset_t previous;
-  HoldSignals(previous);
+  HoldTerminalSignals(previous);
   if (Terminal.ResizeNoted && Terminal.LastModel != nullptr)
     ShowScreen(*Terminal.LastModel, 0, false);
   const int ready = Terminal.BreakNoted ? -1 : WaitForKeys(timeoutMilliseconds, previous);
