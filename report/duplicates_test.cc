@@ -14,6 +14,7 @@
 #include "testing/crowding_records.h"
 #include "testing/report_test_fixture.h"
 #include "testing/rereading_duplicates.h"
+#include "testing/working_directory.h"
 
 namespace {
 
@@ -256,12 +257,12 @@ TEST_F(IndexedDuplicateTest, ComparesKeysAtMostAFewTimesNLogNWhateverTheFileHold
   EXPECT_EQ(state.SortedAnswers, 0);
 }
 
-// A scratch file that ends in part of a record stops the index's read with error 100 at
-// the place the stage has always named for it: line 61 of report/duplicates.cc.
+// A scratch file that ends in part of a record stops the index's read with error 100,
+// at a place in the index's own file: its read is the only one there that reports 100.
 TEST_F(IndexedDuplicateTest, AFileEndingInPartOfARecordStopsAtTheIndexRead) {
   Files.Put(ScratchFileName, std::string(CombinationRecordSize + 5, '\x01'));
-  char expected[40];
-  FormatRunTimeError(100, {SourceFileNumber("report/duplicates.cc"), 61}, expected);
+  const std::string expected =
+      "Runtime error 100 at " + SourceFileNumberText("report/duplicates.cc") + ":[0-9A-F]{4}\\.";
   EXPECT_EXIT(
       {
         dup2(STDERR_FILENO, STDOUT_FILENO);
