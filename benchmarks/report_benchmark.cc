@@ -32,6 +32,7 @@
 #include "search/generator.h"
 #include "testing/crowding_records.h"
 #include "testing/rereading_duplicates.h"
+#include "testing/result_row_text.h"
 #include "testing/scripted_console.h"
 #include "testing/test_support.h"
 #include "testing/working_files.h"

@@ -5,7 +5,7 @@
 // Nothing else is cleaned up: working files stay as they are.
 //
 // The place LLLL:LLLL is, for a failed check, the number of the source file and the
-// line in it, both in hexadecimal: 0203:0041 is line 65 of file 0203.  The numbers are
+// line in it, both in hexadecimal: 0503:003D is line 61 of file 0503.  The numbers are
 // the table of numbers/source_file_numbers.h, and SourcePlace looks them up while the
 // program is compiled: a source of the program that makes a check but has no number
 // there does not compile.  For a floating-point trap it is the offset of the faulting

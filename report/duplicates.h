@@ -4,8 +4,11 @@
 //
 // A candidate (the record of the section's topology just read, the record in hand) is a
 // repeat when some record before it in the file, of any topology, has a bit-identical
-// stored Deviation and MatchesEarlierCombination holds for it.  Every equality is
-// exact equality of stored six-byte values; there is no tolerance.
+// stored Deviation and matches it index by index: i the first of the candidate's X1,
+// X2, X3 equal to the earlier X1, j the first other than i equal to the earlier X2,
+// and for a three-part candidate the one left over equal to the earlier X3
+// (MatchesEarlierCombination of the plain form, testing/rereading_duplicates.h).  Every
+// equality is exact equality of stored six-byte values; there is no tolerance.
 //
 // TestForDuplicate compares nothing: IndexDeviations, once per report stage, reads the
 // file and works out every record's answer, and the test looks it up by the candidate's
