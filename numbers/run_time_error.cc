@@ -13,10 +13,6 @@ CodePlaceFinder FindCodePlace = nullptr;
 
 }  // namespace
 
-ErrorPlace PlaceOf(const std::source_location& where) {
-  return {SourceFileNumber(where.file_name()), static_cast<std::uint16_t>(where.line())};
-}
-
 void FormatRunTimeError(int errorNumber, ErrorPlace place, char (&text)[40]) {
   std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.", errorNumber % 1000,
                 place.High, place.Low);

@@ -50,8 +50,10 @@ constexpr std::uint16_t SourceFileNumber(std::string_view path) {
       return file.Number;
   return UnknownSourceFile;
 }
-// The place of a check: the source file's number and the line.
-ErrorPlace PlaceOf(const std::source_location& where);
+// The place at `where`: the source file's number (or UnknownSourceFile) and the line.
+constexpr ErrorPlace PlaceOf(const std::source_location& where) {
+  return {SourceFileNumber(where.file_name()), static_cast<std::uint16_t>(where.line())};
+}
 
 // Not constexpr, and never defined: a source of the program that makes a check without
 // a number in numbers/source_file_numbers.h fails to compile here.
