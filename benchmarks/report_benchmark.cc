@@ -5,15 +5,21 @@
 // section passes without any test give the reading that every version shares, so the
 // indexed test's own cost is its figure less that one; the index alone is the rest.
 //
+// Beside them, the index and the report stage on scratch files a neighbour could plant,
+// of 262,144 records (8 MiB): records of any bytes, and records that crowd the index's
+// hash tables (testing/crowding_records.h), which it answers by sorting their keys.
+//
 // Each benchmark works in a scratch directory of its own made at start-up; the scratch
-// file is searched once and then only read.
+// file is searched or planted once and then only read.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "entry/value_entry.h"
@@ -24,7 +30,9 @@
 #include "report/result_rows.h"
 #include "search/combination_record.h"
 #include "search/generator.h"
+#include "testing/crowding_records.h"
 #include "testing/rereading_duplicates.h"
+#include "testing/result_row_text.h"
 #include "testing/scripted_console.h"
 #include "testing/test_support.h"
 #include "testing/working_files.h"
@@ -44,13 +52,15 @@ Entry EnterWorkingDirectory(const char* typed) {
   return *entry;
 }
 
+// What the scratch file holds: the search's file for an entry, or a planted file.
+std::string ScratchFileHolds;
+
 // The search's file for the entry, made once for all benchmarks that read it.
 std::int32_t SearchOnce(const char* typed) {
-  static std::string searched;
   const Entry entry = EnterWorkingDirectory(typed);
-  if (searched != typed) {
+  if (ScratchFileHolds != typed) {
     GenerateCombinations(entry, ScratchFile);
-    searched = typed;
+    ScratchFileHolds = typed;
   }
   OpenRecordFile(ScratchFile);
   const std::int32_t count = RecordCount(ScratchFile);
@@ -123,13 +133,17 @@ void BM_SectionPassesAlone(benchmark::State& state) { BM_DuplicateTest<NoDuplica
 // The index alone: the file read once and every record's answers worked out.
 void BM_IndexDeviations(benchmark::State& state) {
   state.counters["records"] = SearchOnce(LargestSearch);
+  DuplicateTestState last;
   for (auto _ : state) {
     DuplicateTestState duplicates;
     OpenRecordFile(ScratchFile);
     IndexDeviations(duplicates, ScratchFile);
     CloseRecordFile(ScratchFile);
     benchmark::DoNotOptimize(&duplicates);
+    last = std::move(duplicates);
   }
+  state.counters["comparisons"] = static_cast<double>(last.KeyComparisons);
+  state.counters["sorted"] = last.SortedAnswers;
 }
 
 void BM_IndexedDuplicateTest(benchmark::State& state) {
@@ -181,6 +195,54 @@ void BM_ResultRowTexts(benchmark::State& state) {
   state.counters["row_bytes"] = static_cast<double>(bytes);
 }
 
+// --- Planted files ----------------------------------------------------------------
+
+constexpr std::size_t PlantedRecords = 262144;
+
+enum PlantedFile { AnyBytes, CrowdedPairs, CrowdedTriples };
+constexpr const char* PlantedFileNames[] = {"any bytes", "crowded pairs", "crowded triples"};
+
+// The planted file of `kind` as the scratch file, written when it does not hold it.
+void Plant(std::int64_t kind) {
+  EnterWorkingDirectory(LargestSearch);
+  const char* name = PlantedFileNames[kind];
+  if (ScratchFileHolds == name) return;
+  std::mt19937 random(20270104);
+  WriteScratchFile(kind == AnyBytes       ? SpreadRecords(PlantedRecords, random)
+                   : kind == CrowdedPairs ? CrowdingRecords(PlantedRecords, 0)
+                                          : CrowdingRecords(PlantedRecords, 3));
+  ScratchFileHolds = name;
+}
+
+void BM_IndexOfPlantedFile(benchmark::State& state) {
+  Plant(state.range(0));
+  DuplicateTestState last;
+  for (auto _ : state) {
+    DuplicateTestState duplicates;
+    OpenRecordFile(ScratchFile);
+    IndexDeviations(duplicates, ScratchFile);
+    CloseRecordFile(ScratchFile);
+    benchmark::DoNotOptimize(&duplicates);
+    last = std::move(duplicates);
+  }
+  state.SetLabel(PlantedFileNames[state.range(0)]);
+  state.counters["records"] = static_cast<double>(PlantedRecords);
+  state.counters["comparisons"] = static_cast<double>(last.KeyComparisons);
+  state.counters["sorted"] = last.SortedAnswers;
+}
+
+void BM_ReportStageOfPlantedFile(benchmark::State& state) {
+  Plant(state.range(0));
+  const Entry entry = EnterWorkingDirectory(LargestSearch);
+  for (auto _ : state) {
+    SetUpScriptedConsole();
+    WriteReport(entry, ChooseBackgroundColour(), ScratchFile, ReportFile);
+  }
+  state.SetLabel(PlantedFileNames[state.range(0)]);
+  state.counters["records"] = static_cast<double>(PlantedRecords);
+  state.counters["page_bytes"] = static_cast<double>(std::filesystem::file_size(ReportFileName));
+}
+
 BENCHMARK(BM_Search)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReportStage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResultRows)->Unit(benchmark::kMillisecond);
@@ -190,5 +252,15 @@ BENCHMARK(BM_IndexDeviations)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexedDuplicateTest)->Unit(benchmark::kMillisecond);
 // Quadratic: one run is enough to show the difference.
 BENCHMARK(BM_RereadingDuplicateTest)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_IndexOfPlantedFile)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(AnyBytes)
+    ->Arg(CrowdedPairs)
+    ->Arg(CrowdedTriples);
+BENCHMARK(BM_ReportStageOfPlantedFile)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(AnyBytes)
+    ->Arg(CrowdedPairs)
+    ->Arg(CrowdedTriples);
 
 }  // namespace

@@ -76,7 +76,7 @@ Extended LoadReal6(Real6 stored) {
        static_cast<std::uint16_t>(sign | (exponent - Real6ExponentBias + ImageExponentBias))});
 }
 
-Real6 StoreReal6(Extended x, std::source_location where) {
+Real6 StoreReal6(Extended x, SourcePlace where) {
   const Rounded rounded = RoundToReal6(x);
   if (rounded.BelowSmallest) return Real6{};
   if (TooLarge(rounded)) RunTimeErrorReport(FloatingPointOverflow, where);

@@ -14,9 +14,9 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 
 #include "numbers/extended.h"
+#include "numbers/run_time_error.h"
 
 struct Real6 {
   std::uint8_t Bytes[6];
@@ -43,7 +43,7 @@ Extended LoadReal6(Real6 stored);
 // otherwise the top 40 significand bits are kept and bit 23 of the 64-bit significand
 // rounds them, ties away from zero.  A result of 2^127 or more stops the program with
 // run-time error 205, reported at the caller's place.
-Real6 StoreReal6(Extended x, std::source_location where = std::source_location::current());
+Real6 StoreReal6(Extended x, SourcePlace where = {});
 
 // Returns true iff StoreReal6(x) succeeds, that is when x rounds below 2^127.
 bool FitsReal6(Extended x);

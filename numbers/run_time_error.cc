@@ -8,35 +8,10 @@
 
 namespace {
 
-struct SourceFileEntry {
-  std::string_view Path;
-  std::uint16_t Number;
-};
-// Made by the build from the program's targets (cmake/SourceFileNumbers.cmake).
-constexpr SourceFileEntry SourceFiles[] = {
-#include "numbers/source_file_numbers.inc"
-};
-
 BeforeRunTimeErrorReport PendingStep = nullptr;
 CodePlaceFinder FindCodePlace = nullptr;
 
-bool EndsWith(std::string_view text, std::string_view tail) {
-  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
-
 }  // namespace
-
-std::uint16_t SourceFileNumber(std::string_view path) {
-  for (const SourceFileEntry& file : SourceFiles)
-    if (path == file.Path ||
-        (EndsWith(path, file.Path) && path[path.size() - file.Path.size() - 1] == '/'))
-      return file.Number;
-  return UnknownSourceFile;
-}
-
-ErrorPlace PlaceOf(const std::source_location& where) {
-  return {SourceFileNumber(where.file_name()), static_cast<std::uint16_t>(where.line())};
-}
 
 void FormatRunTimeError(int errorNumber, ErrorPlace place, char (&text)[40]) {
   std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.", errorNumber % 1000,
@@ -68,6 +43,6 @@ void RunTimeErrorReportAt(int errorNumber, ErrorPlace place) {
   _exit(errorNumber);
 }
 
-void RunTimeErrorReport(int errorNumber, std::source_location where) {
-  RunTimeErrorReportAt(errorNumber, PlaceOf(where));
+void RunTimeErrorReport(int errorNumber, SourcePlace where) {
+  RunTimeErrorReportAt(errorNumber, where.Place);
 }

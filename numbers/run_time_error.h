@@ -5,17 +5,18 @@
 // Nothing else is cleaned up: working files stay as they are.
 //
 // The place LLLL:LLLL is, for a failed check, the number of the source file and the
-// line in it, both in hexadecimal: 0203:0041 is line 65 of file 0203.  The build
-// numbers every file of the program (cmake/SourceFileNumbers.cmake) and lists them in
-// BUILD/generated/numbers/source_file_numbers.inc; the high byte is the folder (1 platform,
-// 2 numbers, 3 entry, 4 search, 5 report, 6 shell), the low byte the file.  For a
-// floating-point trap it is the offset of the faulting instruction in the program, high
-// and low halves: `addr2line -e kombinace 0x...`.
+// line in it, both in hexadecimal: 0503:003D is line 61 of file 0503.  The numbers are
+// the table of numbers/source_file_numbers.h, and SourcePlace looks them up while the
+// program is compiled: a source of the program that makes a check but has no number
+// there does not compile.  For a floating-point trap it is the offset of the faulting
+// instruction in the program, high and low halves: `addr2line -e kombinace 0x...`.
 #pragma once
 
 #include <cstdint>
 #include <source_location>
 #include <string_view>
+
+#include "numbers/source_file_numbers.h"
 
 enum ErrorNumber : int {
   FileNotFound = 2,
@@ -41,13 +42,52 @@ struct ErrorPlace {
 inline constexpr std::uint16_t UnknownSourceFile = 0xFFFF;
 
 // The number of the program's source file at path ("platform/files.cc", or a longer path
-// ending in it); UnknownSourceFile for a file that is not the program's, a test's.
-std::uint16_t SourceFileNumber(std::string_view path);
-// The place of a check: the source file's number and the line.
-ErrorPlace PlaceOf(const std::source_location& where);
+// ending in it after a "/"); UnknownSourceFile for a file that has none, a test's.
+constexpr std::uint16_t SourceFileNumber(std::string_view path) {
+  for (const SourceFileEntry& file : SourceFileNumbers)
+    if (path == file.Path ||
+        (path.ends_with(file.Path) && path[path.size() - file.Path.size() - 1] == '/'))
+      return file.Number;
+  return UnknownSourceFile;
+}
+// The place at `where`: the source file's number (or UnknownSourceFile) and the line.
+constexpr ErrorPlace PlaceOf(const std::source_location& where) {
+  return {SourceFileNumber(where.file_name()), static_cast<std::uint16_t>(where.line())};
+}
 
-[[noreturn]] void RunTimeErrorReport(int errorNumber,
-                                     std::source_location where = std::source_location::current());
+// Not constexpr, and never defined: a source of the program that makes a check without
+// a number in numbers/source_file_numbers.h fails to compile here.
+void SourceFileHasNoNumberInSourceFileNumbersH();
+
+// The program's sources are the files of its six folders, as the build names them
+// (relative to the tree); the tests there and every other folder have no number.
+consteval bool IsProgramSource(std::string_view path) {
+  if (path.ends_with("_test.cc")) return false;
+  for (std::string_view folder :
+       {"platform/", "numbers/", "entry/", "search/", "report/", "shell/"})
+    if (path.starts_with(folder)) return true;
+  return false;
+}
+
+consteval std::uint16_t RequiredSourceFileNumber(std::string_view path) {
+  const std::uint16_t number = SourceFileNumber(path);
+  if (number == UnknownSourceFile && IsProgramSource(path))
+    SourceFileHasNoNumberInSourceFileNumbersH();
+  return number;
+}
+
+// The place of a check, worked out where the program is compiled.  As a default
+// argument, `SourcePlace where = {}`, it is the caller's: the source file's number and
+// the line of the call.
+class SourcePlace {
+ public:
+  consteval SourcePlace(std::source_location where = std::source_location::current())
+      : Place{RequiredSourceFileNumber(where.file_name()),
+              static_cast<std::uint16_t>(where.line())} {}
+  ErrorPlace Place;
+};
+
+[[noreturn]] void RunTimeErrorReport(int errorNumber, SourcePlace where = {});
 [[noreturn]] void RunTimeErrorReportAt(int errorNumber, ErrorPlace place);
 
 // The text of the report line without its line end, e.g. "Runtime error 005 at 0101:00A3.".

@@ -25,18 +25,38 @@ TEST(RunTimeError, PlaceNamesTheSourceFileAndLine) {
   EXPECT_EQ(place.Low, __LINE__ - 2);
 }
 
-// The build numbers the program's files; a path is matched by whole folder names.
-TEST(RunTimeError, EveryFileOfTheProgramHasANumberOfItsOwn) {
-  // The console is in every build; the files are the system's own.
-  const std::uint16_t console = SourceFileNumber("platform/console.cc");
-  EXPECT_NE(console, UnknownSourceFile);
-  EXPECT_EQ(console >> 8, 1);  // the platform's folder
-  EXPECT_EQ(SourceFileNumber("/home/someone/kombinace/platform/console.cc"), console);
-  EXPECT_EQ(SourceFileNumber("numbers/checked_integer.h") >> 8, 2);
-  EXPECT_EQ(SourceFileNumber("report/duplicates.cc") >> 8, 5);
+// The files that name places have their numbers from the table, whatever the build;
+// a path is matched by whole folder names, and a test's file has none.
+TEST(RunTimeError, SourceFilesAreNumberedByTheirPathsInTheTree) {
+  const struct {
+    const char* Path;
+    std::uint16_t Folder;  // UnknownSourceFile for none
+  } files[] = {
+      {"numbers/number_text.cc", 2},
+      {"entry/value_entry.cc", 3},
+      {"search/generator.cc", 4},
+      {"report/duplicates.cc", 5},
+      {"shell/driver.cc", 6},
+      {"/home/someone/kombinace/report/duplicates.cc", 5},  // a path outside the map
+      {"/tmp/myreport/duplicates.cc", UnknownSourceFile},   // not the folder
+      {"report/duplicates_test.cc", UnknownSourceFile},
+      {"testing/working_files.cc", UnknownSourceFile},
+  };
+  for (const auto& file : files) {
+    const std::uint16_t number = SourceFileNumber(file.Path);
+    EXPECT_EQ(number == UnknownSourceFile ? UnknownSourceFile : number >> 8, file.Folder)
+        << file.Path;
+  }
+  EXPECT_EQ(SourceFileNumber("/home/someone/kombinace/report/duplicates.cc"),
+            SourceFileNumber("report/duplicates.cc"));
   EXPECT_NE(SourceFileNumber("search/generator.cc"), SourceFileNumber("search/e12_series.cc"));
-  EXPECT_EQ(SourceFileNumber("/tmp/myplatform/console.cc"), UnknownSourceFile);
-  EXPECT_EQ(SourceFileNumber("platform/console_test.cc"), UnknownSourceFile);
+}
+
+// SourcePlace is worked out where it is written: here, a test's file and this line.
+TEST(RunTimeError, SourcePlaceIsTheLineWhereItIsMade) {
+  constexpr SourcePlace here;
+  static_assert(here.Place.High == UnknownSourceFile);
+  EXPECT_EQ(here.Place.Low, __LINE__ - 2);
 }
 
 TEST(RunTimeErrorDeathTest, PendingOutputFirstThenTheLineAndTheExitCode) {

@@ -21,11 +21,11 @@ const FileSystem& Files() { return CurrentFiles != nullptr ? *CurrentFiles : Mac
 // Text reaches the disk in pieces of this size, and whole when the file is closed.
 constexpr std::size_t TextFlushSize = 16 * 1024;
 
-void Require(int error, std::source_location where) {
+void Require(int error, SourcePlace where) {
   if (error != 0) RunTimeErrorReport(error, where);
 }
 
-void RequireOpen(int handle, std::source_location where) {
+void RequireOpen(int handle, SourcePlace where) {
   if (handle < 0) RunTimeErrorReport(FileNotOpen, where);
 }
 
@@ -42,7 +42,7 @@ void CloseQuietly(int& handle) {
 
 // Reads as much as the read-ahead holds from the file's position (fewer bytes at the
 // end of the file, none past it); a failed read is 100.
-void FillReadAhead(RecordFile& file, std::source_location where) {
+void FillReadAhead(RecordFile& file, SourcePlace where) {
   const std::int64_t got =
       Files().Read(file.Descriptor, file.Position, file.ReadAhead, sizeof file.ReadAhead);
   if (got < 0) RunTimeErrorReport(DiskReadError, where);
@@ -50,7 +50,7 @@ void FillReadAhead(RecordFile& file, std::source_location where) {
   file.ReadAheadEnd = static_cast<int>(got);
 }
 
-std::int64_t FileLength(int handle, std::source_location where) {
+std::int64_t FileLength(int handle, SourcePlace where) {
   RequireOpen(handle, where);
   int error = 0;
   const std::int64_t length = Files().Length(handle, error);
@@ -79,7 +79,7 @@ int ClaimRecord(const RecordFile& file) {
 // Opens the record file as OpenRecordUnclaimed does, and a file reserved for this copy
 // is claimed at once.  Only a failed claim stops the program here; the other failures
 // are given back.
-int OpenRecordAsFound(RecordFile& file, bool makeIfMissing, std::source_location where) {
+int OpenRecordAsFound(RecordFile& file, bool makeIfMissing, SourcePlace where) {
   const int error = OpenRecordUnclaimed(file, makeIfMissing);
   if (error == 0) Require(ClaimRecord(file), where);
   return error;
@@ -87,14 +87,14 @@ int OpenRecordAsFound(RecordFile& file, bool makeIfMissing, std::source_location
 
 // Opens the record file, or creates it (made if missing, emptied if not); a file
 // reserved for this copy is claimed before anything in it changes.
-void OpenRecord(RecordFile& file, bool create, std::source_location where) {
+void OpenRecord(RecordFile& file, bool create, SourcePlace where) {
   Require(OpenRecordAsFound(file, create, where), where);
   if (create) Require(Files().Empty(file.Descriptor), where);
 }
 
 // Opens the text file for writing as it is, made if missing with makeIfMissing; a
 // failure is given back.
-int OpenTextAsFound(TextFile& file, bool makeIfMissing, std::source_location where) {
+int OpenTextAsFound(TextFile& file, bool makeIfMissing, SourcePlace where) {
   if (file.Descriptor >= 0) CloseTextFile(file, where);
   file.Pending.clear();
   file.Position = 0;
@@ -104,13 +104,13 @@ int OpenTextAsFound(TextFile& file, bool makeIfMissing, std::source_location whe
 }
 
 // Opens the text file for writing: at its start, emptied (create), or at its end.
-void OpenText(TextFile& file, bool create, std::source_location where) {
+void OpenText(TextFile& file, bool create, SourcePlace where) {
   Require(OpenTextAsFound(file, create, where), where);
   if (create) Require(Files().Empty(file.Descriptor), where);
   file.Position = create ? 0 : FileLength(file.Descriptor, where);
 }
 
-void FlushText(TextFile& file, std::source_location where) {
+void FlushText(TextFile& file, SourcePlace where) {
   const std::size_t written =
       Files().Write(file.Descriptor, file.Position, file.Pending.data(), file.Pending.size());
   file.Position += static_cast<std::int64_t>(written);
@@ -133,13 +133,13 @@ void BindTextFile(TextFile& file, std::string_view name) { file.Name = name; }
 
 void SetUpFiles() { Files().SetUp(); }
 
-void ReserveForThisCopy(RecordFile& file, std::source_location where) {
+void ReserveForThisCopy(RecordFile& file, SourcePlace where) {
   Files().Release();
   file.ReservedForThisCopy = true;
   Require(Files().Reserve(file.Descriptor), where);
 }
 
-int TryOpenRecordFile(RecordFile& file, std::source_location where) {
+int TryOpenRecordFile(RecordFile& file, SourcePlace where) {
   return OpenRecordAsFound(file, false, where);
 }
 
@@ -152,17 +152,13 @@ int TryOpenTextFileForReading(TextFile& file) {
   return opened.Handle < 0 ? opened.Error : 0;
 }
 
-void OpenRecordFile(RecordFile& file, std::source_location where) {
-  OpenRecord(file, false, where);
-}
+void OpenRecordFile(RecordFile& file, SourcePlace where) { OpenRecord(file, false, where); }
 
-void CreateRecordFile(RecordFile& file, std::source_location where) {
-  OpenRecord(file, true, where);
-}
+void CreateRecordFile(RecordFile& file, SourcePlace where) { OpenRecord(file, true, where); }
 
 // A start that stops leaves the folder as it found it: a record file made here is
 // erased again, whatever stopped it after it was made (its claim, the text file).
-void CreateRecordAndTextFile(RecordFile& records, TextFile& text, std::source_location where) {
+void CreateRecordAndTextFile(RecordFile& records, TextFile& text, SourcePlace where) {
   int error = OpenRecordAsFound(records, false, where);
   const bool madeNow = error == FileNotFound;
   if (madeNow) {
@@ -181,7 +177,7 @@ void CreateRecordAndTextFile(RecordFile& records, TextFile& text, std::source_lo
   Require(Files().Empty(text.Descriptor), where);
 }
 
-void ReadRecord(RecordFile& file, unsigned char* record, std::source_location where) {
+void ReadRecord(RecordFile& file, unsigned char* record, SourcePlace where) {
   RequireOpen(file.Descriptor, where);
   if (file.ReadAheadEnd - file.ReadAheadStart < file.RecordSize) {
     FillReadAhead(file, where);
@@ -193,14 +189,13 @@ void ReadRecord(RecordFile& file, unsigned char* record, std::source_location wh
   file.Position += file.RecordSize;
 }
 
-void WriteRecord(RecordFile& file, const unsigned char* record, std::source_location where) {
+void WriteRecord(RecordFile& file, const unsigned char* record, SourcePlace where) {
   WriteRecords(file, record, 1, where);
 }
 
 // Straight through to the file, so that a full disk is found at the record that did not
 // fit, with every byte before it in the file.
-void WriteRecords(RecordFile& file, const unsigned char* records, int count,
-                  std::source_location where) {
+void WriteRecords(RecordFile& file, const unsigned char* records, int count, SourcePlace where) {
   RequireOpen(file.Descriptor, where);
   ForgetReadAhead(file);
   const std::size_t size =
@@ -210,18 +205,18 @@ void WriteRecords(RecordFile& file, const unsigned char* records, int count,
   if (written < size) RunTimeErrorReport(DiskWriteError, where);
 }
 
-std::int32_t RecordCount(RecordFile& file, std::source_location where) {
+std::int32_t RecordCount(RecordFile& file, SourcePlace where) {
   return static_cast<std::int32_t>(FileLength(file.Descriptor, where) / file.RecordSize);
 }
 
-bool AtEndOfFile(RecordFile& file, std::source_location where) {
+bool AtEndOfFile(RecordFile& file, SourcePlace where) {
   RequireOpen(file.Descriptor, where);
   // Records still read ahead lie before the end.
   if (file.ReadAheadEnd - file.ReadAheadStart > 0) return false;
   return file.Position >= FileLength(file.Descriptor, where);
 }
 
-void CloseRecordFile(RecordFile& file, std::source_location where) {
+void CloseRecordFile(RecordFile& file, SourcePlace where) {
   RequireOpen(file.Descriptor, where);
   const int error = Files().Close(file.Descriptor);
   file.Descriptor = -1;
@@ -229,26 +224,24 @@ void CloseRecordFile(RecordFile& file, std::source_location where) {
   Require(error, where);
 }
 
-void EraseFile(RecordFile& file, std::source_location where) {
+void EraseFile(RecordFile& file, SourcePlace where) {
   if (file.Descriptor >= 0) RunTimeErrorReport(AccessDenied, where);
   Require(Files().Erase(file.Name), where);
 }
 
-void CreateTextFile(TextFile& file, std::source_location where) { OpenText(file, true, where); }
+void CreateTextFile(TextFile& file, SourcePlace where) { OpenText(file, true, where); }
 
-void AppendToTextFile(TextFile& file, std::source_location where) { OpenText(file, false, where); }
+void AppendToTextFile(TextFile& file, SourcePlace where) { OpenText(file, false, where); }
 
-void WriteFileText(TextFile& file, std::string_view text, std::source_location where) {
+void WriteFileText(TextFile& file, std::string_view text, SourcePlace where) {
   RequireOpen(file.Descriptor, where);
   file.Pending.append(text);
   if (file.Pending.size() >= TextFlushSize) FlushText(file, where);
 }
 
-void WriteFileLineEnd(TextFile& file, std::source_location where) {
-  WriteFileText(file, "\r\n", where);
-}
+void WriteFileLineEnd(TextFile& file, SourcePlace where) { WriteFileText(file, "\r\n", where); }
 
-void CloseTextFile(TextFile& file, std::source_location where) {
+void CloseTextFile(TextFile& file, SourcePlace where) {
   RequireOpen(file.Descriptor, where);
   FlushText(file, where);
   const int error = Files().Close(file.Descriptor);

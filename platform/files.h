@@ -16,9 +16,10 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <string_view>
+
+#include "numbers/run_time_error.h"
 
 // A file of fixed-size records, read and written whole at the current position.
 struct RecordFile {
@@ -68,68 +69,61 @@ void SetUpFiles();
 // Windows the claim is the same, an exclusive
 // lock of one byte of the file (windows/files.h).  Reserving again lets the previous
 // reservation go first.
-void ReserveForThisCopy(RecordFile& file,
-                        std::source_location where = std::source_location::current());
+void ReserveForThisCopy(RecordFile& file, SourcePlace where = {});
 
 // Opens an existing file for reading and writing at record 0; on failure the file stays
 // closed and the error number is only returned (0 on success): 5 for a name that is
 // not the program's own file, without waiting.  Only another copy's hold on a file
 // reserved for this copy stops the program, with 5.
-int TryOpenRecordFile(RecordFile& file,
-                      std::source_location where = std::source_location::current());
+int TryOpenRecordFile(RecordFile& file, SourcePlace where = {});
 // Opens an existing text file for reading; on failure only returns the error number,
 // as TryOpenRecordFile does, and also for anything but a regular file.
 int TryOpenTextFileForReading(TextFile& file);
 
 // Opens an existing file for reading and writing at record 0.
-void OpenRecordFile(RecordFile& file, std::source_location where = std::source_location::current());
+void OpenRecordFile(RecordFile& file, SourcePlace where = {});
 // Makes the file empty (creating it), open for reading and writing at record 0.
-void CreateRecordFile(RecordFile& file,
-                      std::source_location where = std::source_location::current());
+void CreateRecordFile(RecordFile& file, SourcePlace where = {});
 // Creates the record file and then the text file, as CreateRecordFile and
 // CreateTextFile do one after the other, but empties neither until both are known to
 // be the program's own: when the claim or the text file cannot be had, the record file
 // keeps what it held, and one that this call made is erased again (as EraseFile
 // erases), before the program stops.
 void CreateRecordAndTextFile(RecordFile& records, TextFile& text,
-                             std::source_location where = std::source_location::current());
+                             SourcePlace where = {});
 // Reads the record at the position and moves past it; 100 when less than a whole
 // record is left.
-void ReadRecord(RecordFile& file, unsigned char* record,
-                std::source_location where = std::source_location::current());
+void ReadRecord(RecordFile& file, unsigned char* record, SourcePlace where = {});
 // Writes the record at the position, straight through to the file, and moves past it.
-void WriteRecord(RecordFile& file, const unsigned char* record,
-                 std::source_location where = std::source_location::current());
+void WriteRecord(RecordFile& file, const unsigned char* record, SourcePlace where = {});
 // Writes count records, one after another in memory, as WriteRecord would write them one
 // by one, in as few writes as the system allows.  On a full disk the file keeps every
 // byte that fitted, as it would with single records, and the error is 101.
 void WriteRecords(RecordFile& file, const unsigned char* records, int count,
-                  std::source_location where = std::source_location::current());
+                  SourcePlace where = {});
 // File length divided by the record size; the position does not move.
-std::int32_t RecordCount(RecordFile& file,
-                         std::source_location where = std::source_location::current());
+std::int32_t RecordCount(RecordFile& file, SourcePlace where = {});
 // True when the position is at or past the end of the file.
-bool AtEndOfFile(RecordFile& file, std::source_location where = std::source_location::current());
+bool AtEndOfFile(RecordFile& file, SourcePlace where = {});
 // Closes the file; it stays bound to its name.
 void CloseRecordFile(RecordFile& file,
-                     std::source_location where = std::source_location::current());
+                     SourcePlace where = {});
 // Erases the closed file: 2 when it is gone, 5 when it is still open, when the user may
 // not write it (a read-only file is not erased), or (on Unix and in memory) when its
 // name leads to anything but the file last opened under it: a file renamed over it
 // meanwhile is not erased.
-void EraseFile(RecordFile& file, std::source_location where = std::source_location::current());
+void EraseFile(RecordFile& file, SourcePlace where = {});
 
 // Makes the text file empty (creating it), open for writing.
-void CreateTextFile(TextFile& file, std::source_location where = std::source_location::current());
+void CreateTextFile(TextFile& file, SourcePlace where = {});
 // Opens an existing text file for writing at its end.
-void AppendToTextFile(TextFile& file, std::source_location where = std::source_location::current());
+void AppendToTextFile(TextFile& file, SourcePlace where = {});
 // Adds the text to the file; it reaches the disk in pieces, whole when the file closes.
-void WriteFileText(TextFile& file, std::string_view text,
-                   std::source_location where = std::source_location::current());
+void WriteFileText(TextFile& file, std::string_view text, SourcePlace where = {});
 // Adds CR LF.
-void WriteFileLineEnd(TextFile& file, std::source_location where = std::source_location::current());
+void WriteFileLineEnd(TextFile& file, SourcePlace where = {});
 // Writes out what is pending and closes the file; it stays bound to its name.
-void CloseTextFile(TextFile& file, std::source_location where = std::source_location::current());
+void CloseTextFile(TextFile& file, SourcePlace where = {});
 
 // The error number of a failed system call's errno: 2, 3, 4 or 5 for an open, create,
 // position or erase, and 101 for a full disk or a file grown past its limit.

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "numbers/run_time_error.h"
+#include "testing/crowding_records.h"
 #include "testing/report_test_fixture.h"
 #include "testing/rereading_duplicates.h"
+#include "testing/working_directory.h"
 
 namespace {
 
@@ -215,20 +217,52 @@ TEST_F(IndexedDuplicateTest, NoRepeatAtAPositionOutsideTheFile) {
   for (std::int32_t position : {0, -1, 3, std::numeric_limits<std::int32_t>::max(),
                                 std::numeric_limits<std::int32_t>::min()}) {
     state.CandidatePosition = position;
-    TestForDuplicate(state, record, 0);
+    TestForDuplicate(state, 0);
     EXPECT_FALSE(state.DuplicateFound) << position;
   }
   state.CandidatePosition = 2;
-  TestForDuplicate(state, record, 0);
+  TestForDuplicate(state, 0);
   EXPECT_TRUE(state.DuplicateFound);
 }
 
-// A scratch file that ends in part of a record stops the index's read with error 100 at
-// the place of the read that meets the cut: line 61 of report/duplicates.cc.
+// The index's cost whatever the file holds: at most a few times n log2 n key
+// comparisons for n records, on files planted to crowd its hash tables as on any
+// bytes; a plain hash table makes some n * n / 32 on the crowding ones.  The search's
+// own files never need the sort.
+TEST_F(IndexedDuplicateTest, ComparesKeysAtMostAFewTimesNLogNWhateverTheFileHolds) {
+  constexpr std::size_t Count = 1 << 13;
+  constexpr std::uint64_t Bound = 16 * Count * 13;  // 16 n log2 n
+  std::mt19937 random(20270104);
+  const struct {
+    const char* Name;
+    std::vector<CombinationRecord> Records;
+  } files[] = {
+      {"pairs crowded", CrowdingRecords(Count, 0)},
+      {"triples crowded", CrowdingRecords(Count, 4)},
+      {"any bytes", SpreadRecords(Count, random)},
+  };
+  for (const auto& file : files) {
+    WriteScratchFile(file.Records);
+    DuplicateTestState state;
+    OpenRecordFile(ScratchFile);
+    IndexDeviations(state, ScratchFile);
+    CloseRecordFile(ScratchFile);
+    EXPECT_LE(state.KeyComparisons, Bound) << file.Name;
+  }
+  GenerateCombinations(*AcceptInputLine("0.10000u"), ScratchFile);
+  DuplicateTestState state;
+  OpenRecordFile(ScratchFile);
+  IndexDeviations(state, ScratchFile);
+  CloseRecordFile(ScratchFile);
+  EXPECT_EQ(state.SortedAnswers, 0);
+}
+
+// A scratch file that ends in part of a record stops the index's read with error 100,
+// at a place in the index's own file: its read is the only one there that reports 100.
 TEST_F(IndexedDuplicateTest, AFileEndingInPartOfARecordStopsAtTheIndexRead) {
   Files.Put(ScratchFileName, std::string(CombinationRecordSize + 5, '\x01'));
-  char expected[40];
-  FormatRunTimeError(100, {SourceFileNumber("report/duplicates.cc"), 61}, expected);
+  const std::string expected =
+      "Runtime error 100 at " + SourceFileNumberText("report/duplicates.cc") + ":[0-9A-F]{4}\\.";
   EXPECT_EXIT(
       {
         dup2(STDERR_FILENO, STDOUT_FILENO);
@@ -415,6 +449,30 @@ TEST_F(DuplicateAgreementTest, OnCraftedFiles) {
         with(pair, {47, 1}, {12, 1}, {1, 0})}},
   };
   for (const auto& file : files) ExpectAgreement(file.Records, file.Name);
+}
+
+// Files that crowd the index's hash tables, so that its answers come from the sorted
+// keys: permutations of earlier records (repeats) mixed in among them.
+TEST_F(DuplicateAgreementTest, OnFilesThatCrowdTheIndex) {
+  for (int topology : {0, 1, 2, 3}) {
+    std::vector<CombinationRecord> records =
+        CrowdingRecords(1200, static_cast<std::uint16_t>(topology));
+    for (std::size_t at = 0; at < 300; ++at) {
+      CombinationRecord permuted = records[at * 3];
+      std::swap(permuted.X1, at % 2 == 0 ? permuted.X2 : permuted.X3);
+      records.insert(records.begin() + static_cast<std::ptrdiff_t>(at * 4 + 3), permuted);
+    }
+    WriteScratchFile(records);
+    DuplicateTestState state;
+    OpenRecordFile(ScratchFile);
+    IndexDeviations(state, ScratchFile);
+    CloseRecordFile(ScratchFile);
+    EXPECT_EQ(state.SortedAnswers, topology <= 1 ? RepeatsAsTwoParts : RepeatsAsThreeParts)
+        << "topology " << topology;
+    ExpectAgreement(records, "crowding topology " + std::to_string(topology));
+  }
+  EXPECT_GT(DroppedSeen, 500);
+  EXPECT_GT(KeptSeen, 1000);
 }
 
 // Files as the search writes them, read back from the file itself.

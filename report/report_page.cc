@@ -146,7 +146,7 @@ void ReadSectionRecord(ReportPass& pass) {
   ReadCombinationRecord(pass.Scratch, state.CurrentRecord);
   if (state.CurrentRecord.Topology != state.TopologyIndex) return;
   state.NoRowsYet = false;
-  TestForDuplicate(state.Duplicates, state.CurrentRecord, state.TopologyIndex);
+  TestForDuplicate(state.Duplicates, state.TopologyIndex);
   if (!state.Duplicates.DuplicateFound)
     WriteResultRow(pass.Page, state.CurrentRecord, pass.Entered.ComponentKind, state.NoRowsYet);
 }

@@ -20,7 +20,7 @@ constexpr Extended RedScale = 100000.0_x;
 constexpr std::uint64_t RedScaleInteger = 100000;
 // Room for the longest row any record gives: the red start, "(11)", the separators,
 // three part values and the deviation of the largest six-byte reals, "%" and CR LF.
-constexpr std::size_t RowRoom = 512;
+constexpr std::size_t RowRoom = ResultRowRoom;
 
 // One layout: the separator that opens the connection, the two between the parts (the
 // second unused by two-part rows) and whether X3 is shown.
@@ -109,16 +109,16 @@ char* Append(char* out, std::string_view text) {
 }
 }  // namespace
 
-std::string ResultRowText(const CombinationRecord& record, ComponentKind componentKind,
-                          bool noRowsYet) {
-  char row[RowRoom];
-  return std::string(row, RowText(record, componentKind, noRowsYet, row));
+// The row is made where its text is wanted, in the caller's buffer.
+std::size_t FormatResultRow(const CombinationRecord& record, ComponentKind componentKind,
+                            bool noRowsYet, char (&row)[ResultRowRoom]) {
+  return RowText(record, componentKind, noRowsYet, row);
 }
 
 void WriteResultRow(TextFile& page, const CombinationRecord& record, ComponentKind componentKind,
                     bool noRowsYet) {
   char row[RowRoom];
-  const std::size_t length = RowText(record, componentKind, noRowsYet, row);
+  const std::size_t length = FormatResultRow(record, componentKind, noRowsYet, row);
   WriteFileText(page, std::string_view(row, length));
 }
 

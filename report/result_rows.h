@@ -13,7 +13,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "entry/value_entry.h"
@@ -49,6 +48,9 @@ std::string_view RowStart(const CombinationRecord& record, bool noRowsYet);
 // and up, otherwise 1 - decade (decade 0 -> 1, -3 -> 4, -7 -> 8).
 std::int16_t DecimalsForDecade(std::int16_t decade);
 
+// Room for the longest row any record gives (result_rows.cc says why it is enough).
+inline constexpr std::size_t ResultRowRoom = 512;
+
 // The text of `record`'s row, its line end included:
 //   row start, "(" Topology ")", then by ComponentKind * 6 + Topology
 //     0, 7   X1 + X2                 3, 10  ( X1 || X2 ) + X3
@@ -59,8 +61,9 @@ std::int16_t DecimalsForDecade(std::int16_t decade);
 // Part values are FormatReal(x, 5, DecimalsForDecade(decade)); two-part rows leave the
 // seventh cell empty and print neither X3 nor Decade3.  A key outside 0 to 11 gives
 // the empty text.  `noRowsYet` is passed on to the row start.
-std::string ResultRowText(const CombinationRecord& record, ComponentKind componentKind,
-                          bool noRowsYet);
-// Writes ResultRowText to `page`.
+// The text is made in `row`; returns its length.
+std::size_t FormatResultRow(const CombinationRecord& record, ComponentKind componentKind,
+                            bool noRowsYet, char (&row)[ResultRowRoom]);
+// Writes FormatResultRow's text to `page`.
 void WriteResultRow(TextFile& page, const CombinationRecord& record, ComponentKind componentKind,
                     bool noRowsYet);

@@ -12,6 +12,7 @@
 #include "search/e12_series.h"
 #include "testing/reference_result_rows.h"
 #include "testing/report_test_fixture.h"
+#include "testing/result_row_text.h"
 
 namespace {
 

@@ -48,8 +48,7 @@ CombinationRecord DecodeCombinationRecord(const unsigned char (&bytes)[Combinati
   return record;
 }
 
-void ReadCombinationRecord(RecordFile& file, CombinationRecord& record,
-                           std::source_location where) {
+void ReadCombinationRecord(RecordFile& file, CombinationRecord& record, SourcePlace where) {
   unsigned char bytes[CombinationRecordSize];
   ReadRecord(file, bytes, where);
   record = DecodeCombinationRecord(bytes);

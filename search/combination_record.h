@@ -13,9 +13,9 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 
 #include "numbers/real6.h"
+#include "numbers/run_time_error.h"
 #include "platform/files.h"
 
 // The topologies, 0 to TopologyCount - 1; the two-part ones are 0 and 1.
@@ -40,5 +40,4 @@ CombinationRecord DecodeCombinationRecord(const unsigned char (&bytes)[Combinati
 
 // One record from `file` (the scratch file) at its current position; the position
 // advances by one record.
-void ReadCombinationRecord(RecordFile& file, CombinationRecord& record,
-                           std::source_location where = std::source_location::current());
+void ReadCombinationRecord(RecordFile& file, CombinationRecord& record, SourcePlace where = {});

@@ -68,7 +68,7 @@ Extended ReferenceLoadReal6(Real6 stored) {
   return JoinExtended(LeadingBit | (fraction << 24), stored.Bytes[0] - Real6ExponentBias, negative);
 }
 
-Real6 ReferenceStoreReal6(Extended x, std::source_location where) {
+Real6 ReferenceStoreReal6(Extended x, SourcePlace where) {
   Real6 stored{};
   const ExtendedParts parts = SplitExtended(x);
   if (BelowSmallest(parts)) return stored;

@@ -3,10 +3,9 @@
 // are tested against.  Same results, same errors, reported at the caller's place.
 #pragma once
 
-#include <source_location>
-
 #include "numbers/real6.h"
+#include "numbers/run_time_error.h"
 
 Extended ReferenceLoadReal6(Real6 stored);
-Real6 ReferenceStoreReal6(Extended x, std::source_location where = std::source_location::current());
+Real6 ReferenceStoreReal6(Extended x, SourcePlace where = {});
 bool ReferenceFitsReal6(Extended x);

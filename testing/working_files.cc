@@ -5,8 +5,7 @@ void BindWorkingFiles() {
   BindTextFile(ReportFile, ReportFileName);
 }
 
-void WriteCombinationRecord(RecordFile& file, const CombinationRecord& record,
-                            std::source_location where) {
+void WriteCombinationRecord(RecordFile& file, const CombinationRecord& record, SourcePlace where) {
   unsigned char bytes[CombinationRecordSize];
   EncodeCombinationRecord(record, bytes);
   WriteRecord(file, bytes, where);

@@ -3,9 +3,9 @@
 // written record by record, which the program itself leaves to the search's batches.
 #pragma once
 
-#include <source_location>
 #include <vector>
 
+#include "numbers/run_time_error.h"
 #include "platform/files.h"
 #include "search/combination_record.h"
 
@@ -16,7 +16,7 @@ void BindWorkingFiles();
 // One record to `file` at its current position; the position advances by one record.
 // A failed write is reported at the caller's place.
 void WriteCombinationRecord(RecordFile& file, const CombinationRecord& record,
-                            std::source_location where = std::source_location::current());
+                            SourcePlace where = {});
 
 // ScratchFile created anew with `records` in order, and closed.
 void WriteScratchFile(const std::vector<CombinationRecord>& records);
