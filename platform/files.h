@@ -89,8 +89,7 @@ void CreateRecordFile(RecordFile& file, SourcePlace where = {});
 // be the program's own: when the claim or the text file cannot be had, the record file
 // keeps what it held, and one that this call made is erased again (as EraseFile
 // erases), before the program stops.
-void CreateRecordAndTextFile(RecordFile& records, TextFile& text,
-                             SourcePlace where = {});
+void CreateRecordAndTextFile(RecordFile& records, TextFile& text, SourcePlace where = {});
 // Reads the record at the position and moves past it; 100 when less than a whole
 // record is left.
 void ReadRecord(RecordFile& file, unsigned char* record, SourcePlace where = {});
@@ -106,8 +105,7 @@ std::int32_t RecordCount(RecordFile& file, SourcePlace where = {});
 // True when the position is at or past the end of the file.
 bool AtEndOfFile(RecordFile& file, SourcePlace where = {});
 // Closes the file; it stays bound to its name.
-void CloseRecordFile(RecordFile& file,
-                     SourcePlace where = {});
+void CloseRecordFile(RecordFile& file, SourcePlace where = {});
 // Erases the closed file: 2 when it is gone, 5 when it is still open, when the user may
 // not write it (a read-only file is not erased), or (on Unix and in memory) when its
 // name leads to anything but the file last opened under it: a file renamed over it
