@@ -269,7 +269,7 @@ int EraseIfLastOpened(HANDLE file, const std::string& name, FileId& id) {
   if (!GetFileInformationByHandle(file, &about)) return ErrorOf(GetLastError());
   id = IdOf(about);
   const auto last = LastOpened.find(name);
-  if (last == LastOpened.end() || !(last->second == id)) return AccessDenied;
+  if (last == LastOpened.end() || last->second != id) return AccessDenied;
   FILE_DISPOSITION_INFO erase{TRUE};
   if (!SetFileInformationByHandle(file, FileDispositionInfo, &erase, sizeof erase))
     return ErrorOf(GetLastError());
