@@ -40,8 +40,8 @@ HeldOpening ReadHeldOpening() {
 }
 
 void Hold(CreateFileCall system, const std::wstring& marker) {
-  const HANDLE made = system(marker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE made =
+      system(marker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (made == INVALID_HANDLE_VALUE) std::abort();
   CloseHandle(made);
   while (GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES) Sleep(1);
@@ -49,8 +49,8 @@ void Hold(CreateFileCall system, const std::wstring& marker) {
 
 HANDLE WINAPI OpenAndHold(LPCWSTR name, DWORD access, DWORD sharing, LPSECURITY_ATTRIBUTES security,
                           DWORD disposition, DWORD flags, HANDLE model) {
-  static const auto system = reinterpret_cast<CreateFileCall>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CreateFileW")));
+  static const auto system = reinterpret_cast<CreateFileCall>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CreateFileW")));
   static HeldOpening held = ReadHeldOpening();
   const HANDLE handle = system(name, access, sharing, security, disposition, flags, model);
   const bool forData = (access & (GENERIC_READ | GENERIC_WRITE)) != 0;
