@@ -8,24 +8,40 @@
 #include <io.h>
 #include <windows.h>
 
+#include <map>
+
 #include "numbers/run_time_error.h"
 #include "platform/files.h"
 #include "platform/machine_files.h"
 
 namespace {
 
-// The claim of this copy (ReserveSystemFile): a duplicate of a handle of the scratch
-// file, whose file object holds the lock until the program ends, however it ends; the
-// system lets it go then.  The file's volume and index tell whether a newly opened
-// handle is of the same file, its final path whether a name is the file's.
-struct Reservation {
-  HANDLE Handle = nullptr;
+// A file as the system tells one from another: its volume and its index there.
+struct FileId {
   DWORD Volume = 0;
   DWORD IndexHigh = 0;
   DWORD IndexLow = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+FileId IdOf(const BY_HANDLE_FILE_INFORMATION& about) {
+  return {about.dwVolumeSerialNumber, about.nFileIndexHigh, about.nFileIndexLow};
+}
+
+// The claim of this copy (ReserveSystemFile): a duplicate of a handle of the scratch
+// file, whose file object holds the lock until the program ends, however it ends; the
+// system lets it go then.  The file's id tells whether a newly opened handle is of the
+// same file, its final path whether a name is the file's.
+struct Reservation {
+  HANDLE Handle = nullptr;
+  FileId Id;
   std::wstring Path;
 };
 Reservation Held;
+
+// The file that each name led to when OpenSystemFile last opened it: the only file
+// EraseSystemFile erases under that name.
+std::map<std::string, FileId> LastOpened;
 
 // Other programs may read, write or erase the files meanwhile, as on other systems.
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -45,12 +61,33 @@ std::wstring WideName(const std::string& name) {
 // The program's own file: a file on disk with no other name.  A reparse point (a
 // symbolic link or a junction, opened as itself), a folder, a device or a file with a
 // second hard link is not.
-bool OwnFile(HANDLE handle) {
-  BY_HANDLE_FILE_INFORMATION about{};
+bool OwnFile(HANDLE handle, BY_HANDLE_FILE_INFORMATION& about) {
   if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &about))
     return false;
   constexpr DWORD NotAFile = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
   return (about.dwFileAttributes & NotAFile) == 0 && about.nNumberOfLinks == 1;
+}
+
+// The name as it stands now, opened only to be looked at: a reparse point as itself, a
+// folder as a folder, never in the way of anyone else's handle.
+HANDLE OpenNameToLook(const std::string& name, DWORD access) {
+  return CreateFileW(WideName(name).c_str(), access, ShareAll, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// The opened file is the program's own, and the name still leads to it alone.  A
+// neighbour who may write the folder could have put a hard link to a file elsewhere
+// under the name and, once it was opened, renamed a file of his own over the name, so
+// that the file elsewhere is back to one name when the handle is looked at.  The name
+// opened again afterwards then leads to another file, or the file has a second name.
+bool OwnFileUnderName(HANDLE handle, const std::string& name, BY_HANDLE_FILE_INFORMATION& opened) {
+  if (!OwnFile(handle, opened)) return false;
+  const HANDLE named = OpenNameToLook(name, FILE_READ_ATTRIBUTES);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION about{};
+  const bool same = OwnFile(named, about) && IdOf(about) == IdOf(opened);
+  CloseHandle(named);
+  return same;
 }
 
 HANDLE OpenName(const std::string& name, DWORD access, DWORD disposition) {
@@ -151,19 +188,7 @@ bool LockClaimedByte(HANDLE file, DWORD flags) {
   return LockFileEx(file, flags | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at);
 }
 
-// Only a copy holds the byte alone.  A reader's shared lock of it also refuses the
-// claim; it says nothing of other copies, and keeps no copy out.
-bool HeldByAnotherCopy(HANDLE file) {
-  if (!LockClaimedByte(file, 0)) return GetLastError() == ERROR_LOCK_VIOLATION;
-  OVERLAPPED at = At(ClaimedByte);
-  UnlockFileEx(file, 0, 1, 0, &at);
-  return false;
-}
-
-bool HeldAlready(const BY_HANDLE_FILE_INFORMATION& about) {
-  return Held.Handle != nullptr && Held.Volume == about.dwVolumeSerialNumber &&
-         Held.IndexHigh == about.nFileIndexHigh && Held.IndexLow == about.nFileIndexLow;
-}
+bool HeldAlready(const FileId& id) { return Held.Handle != nullptr && Held.Id == id; }
 
 HANDLE OpenSystemName(const std::string& name, FileAccess access, bool makeIfMissing) {
   return makeIfMissing ? OpenOrMakeName(name, AccessOf(access))
@@ -180,7 +205,8 @@ SystemFileOpening OpenSystemFile(const std::string& name, FileAccess access, boo
     error = GetLastError();
   }
   if (handle == INVALID_HANDLE_VALUE) return {-1, ErrorOf(error)};
-  if (!OwnFile(handle) || !ReachedByItsOwnName(handle, name)) {
+  BY_HANDLE_FILE_INFORMATION opened{};
+  if (!OwnFileUnderName(handle, name, opened) || !ReachedByItsOwnName(handle, name)) {
     CloseHandle(handle);
     return {-1, AccessDenied};
   }
@@ -189,6 +215,7 @@ SystemFileOpening OpenSystemFile(const std::string& name, FileAccess access, boo
     CloseHandle(handle);
     return {-1, TooManyOpenFiles};
   }
+  LastOpened[name] = IdOf(opened);
   return {descriptor, 0};
 }
 
@@ -233,18 +260,41 @@ std::int64_t SystemFileLength(int handle, int& error) {
 
 int CloseSystemFile(int handle) { return _close(handle) == 0 ? 0 : AccessDenied; }
 
-// The claim's handle keeps an erased file until it is closed too: the claim goes once
-// the file is erased, so that it is gone, and before a second try when it cannot be
-// erased, as when another program has erased it already.
+namespace {
+
+// Marks the file of the handle to be erased once its last handle is closed, if it is
+// the file that the name led to when it was last opened; 5 for any other.
+int EraseIfLastOpened(HANDLE file, const std::string& name, FileId& id) {
+  BY_HANDLE_FILE_INFORMATION about{};
+  if (!GetFileInformationByHandle(file, &about)) return ErrorOf(GetLastError());
+  id = IdOf(about);
+  const auto last = LastOpened.find(name);
+  if (last == LastOpened.end() || last->second != id) return AccessDenied;
+  FILE_DISPOSITION_INFO erase{TRUE};
+  if (!SetFileInformationByHandle(file, FileDispositionInfo, &erase, sizeof erase))
+    return ErrorOf(GetLastError());
+  return 0;
+}
+
+}  // namespace
+
+// The file is erased through a handle of its own, so that the file looked at is the
+// one erased: a file that a neighbour has renamed over the name meanwhile is not.  The
+// claim's handle keeps an erased file until it is closed too: the claim goes once the
+// file is erased, so that it is gone, and before a second try when the name cannot be
+// opened, as when another program has erased the file already.
 int EraseSystemFile(const std::string& name) {
-  const std::wstring wide = WideName(name);
-  if (DeleteFileW(wide.c_str())) {
-    LetGoOfTheClaimOn(name);
-    return 0;
-  }
-  const DWORD error = GetLastError();
-  if (error != ERROR_ACCESS_DENIED || !LetGoOfTheClaimOn(name)) return ErrorOf(error);
-  return DeleteFileW(wide.c_str()) ? 0 : ErrorOf(GetLastError());
+  constexpr DWORD Access = DELETE | FILE_READ_ATTRIBUTES;
+  HANDLE file = OpenNameToLook(name, Access);
+  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED &&
+      LetGoOfTheClaimOn(name))
+    file = OpenNameToLook(name, Access);
+  if (file == INVALID_HANDLE_VALUE) return ErrorOf(GetLastError());
+  FileId erased;
+  const int error = EraseIfLastOpened(file, name, erased);
+  CloseHandle(file);
+  if (error == 0 && HeldAlready(erased)) ReleaseSystemReservation();
+  return error;
 }
 
 // Wine lets other handles read and write a locked range, where Windows refuses them:
@@ -259,19 +309,19 @@ int ReserveSystemFile(int handle) {
   const HANDLE file = HandleOf(handle);
   BY_HANDLE_FILE_INFORMATION about{};
   if (!GetFileInformationByHandle(file, &about)) return ErrorOf(GetLastError());
-  if (HeldAlready(about)) return 0;
-  if (!LockClaimedByte(file, LOCKFILE_EXCLUSIVE_LOCK)) {
-    // A reader's lock, or a file system without locks: the run goes on unguarded.
-    const bool conflict = GetLastError() == ERROR_LOCK_VIOLATION;
-    return conflict && HeldByAnotherCopy(file) ? AccessDenied : 0;
-  }
+  const FileId id = IdOf(about);
+  if (HeldAlready(id)) return 0;
+  // Anyone who may read the file may lock the byte, and a reader's lock cannot be told
+  // from another copy's: whoever holds it keeps this copy out, so that two copies never
+  // run side by side.  A file system without locks leaves the run unguarded.
+  if (!LockClaimedByte(file, LOCKFILE_EXCLUSIVE_LOCK))
+    return GetLastError() == ERROR_LOCK_VIOLATION ? AccessDenied : 0;
   const HANDLE process = GetCurrentProcess();
   HANDLE kept = nullptr;
   if (!DuplicateHandle(process, file, process, &kept, 0, FALSE, DUPLICATE_SAME_ACCESS))
     return ErrorOf(GetLastError());
   ReleaseSystemReservation();
-  Held = {kept, about.dwVolumeSerialNumber, about.nFileIndexHigh, about.nFileIndexLow,
-          FinalPathOf(file)};
+  Held = {kept, id, FinalPathOf(file)};
   return 0;
 }
 
