@@ -49,10 +49,11 @@ export async function WaitUntil(condition, what, timeout = Timeout) {
 
 // --- The engines: the same few operations on each ------------------------------------
 //
-// Open(address), Run(function, ...arguments) in the page, Type(text), Press(key) with
-// the key's name (Enter, F1, a letter), PressControl(letter), Click(selector), Errors()
-// (the page's uncaught errors so far), Close(); Downloads is the folder of the
-// browser's downloads.
+// Open(address, { CpuSlowdown }), Run(function, ...arguments) in the page, Type(text),
+// Press(key) with the key's name (Enter, F1, a letter), PressControl(letter),
+// Click(selector), Errors() (the page's uncaught errors so far), Close(); Downloads is
+// the folder of the browser's downloads.  CpuSlowdown (Chromium only) runs the new page
+// that many times slower, from before its first byte is loaded: a phone's CPU.
 
 function PuppeteerOptions(which, executablePath, home) {
   const args = [`--window-size=${Viewport.width},${Viewport.height}`];
@@ -81,9 +82,15 @@ async function PuppeteerEngine(which, work) {
   return {
     Name: `${which === 'chrome' ? 'Chromium' : 'Firefox'} ${await browser.version()}`,
     Downloads: home.Downloads,
-    async Open(address) {
+    async Open(address, { CpuSlowdown = 1 } = {}) {
+      if (page !== null) await page.close();
       page = await browser.newPage();
       page.on('pageerror', (error) => errors.push(error.message));
+      if (CpuSlowdown !== 1) {
+        if (which !== 'chrome') throw new Error(`engine_drivers: no CPU slowdown in ${which}`);
+        const session = await page.createCDPSession();
+        await session.send('Emulation.setCPUThrottlingRate', { rate: CpuSlowdown });
+      }
       await page.goto(address);
     },
     Errors: () => errors,
@@ -164,7 +171,8 @@ async function WebKitEngine(work) {
   return {
     Name: `WebKitGTK ${version}`,
     Downloads: home.Downloads,
-    async Open(address) {
+    async Open(address, { CpuSlowdown = 1 } = {}) {
+      if (CpuSlowdown !== 1) throw new Error('engine_drivers: no CPU slowdown in webkit');
       await driver.manage().window().setRect({ width: Viewport.width, height: Viewport.height });
       await driver.get(address);
       await driver.executeScript(CollectErrors);
