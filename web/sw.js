@@ -4,7 +4,8 @@
 // the new store is filled, the old one removed.
 const Version = 'VERZE_WEBU';
 const Store = `kombinace-${Version}`;
-const Files = ['./', 'index.html', 'console.js', 'asyncify.js', 'wasi.js', 'styl.css',
+const Files = ['./', 'index.html', 'console.js', 'keys.js', 'screen.js', 'tones.js', 'program_run.js',
+  'asyncify.js', 'wasi.js', 'styl.css',
   'kombinace.wasm', 'zapojeni.bmp', 'zapojeni.png', 'manifest.webmanifest', 'ikona.svg',
   'ikona-192.png', 'ikona-512.png'];
 

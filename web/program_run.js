@@ -1,0 +1,295 @@
+// The program (kombinace.wasm) run in the page, and the page it writes offered.  The
+// program calls the functions of its module "kombinace" (Imports below); its key wait
+// and its waits return to the page's event loop and come back later (asyncify.js).  Its
+// working files live in the page's memory (wasi.js): after each pass, at the key wait
+// after hodnoty.html was written whole, once the frame with the closing prompt is
+// painted, PageOffer hands a copy of that page to the panel.
+//
+// What a caller may rely on: one ProgramRun runs the program any number of times, one
+// run at a time; Reset readies it for the next run (keys delivered after it are the
+// run's), Run resolves with the exit code (and rejects with what went wrong in the
+// page).  The times add up over all runs.
+import { Asyncify } from './asyncify.js';
+import { MemoryFolder, ProgramExit, WasiImports } from './wasi.js';
+
+export const PageName = 'hodnoty.html';
+const KeyWords = 5;
+
+// A task once the next frame is painted (a task posted from the frame's animation
+// callbacks runs after its paint), or soon where the page is out of sight, where the
+// engine paints no frames.  Such tasks run in the order they were asked for.
+class AfterPaint {
+  constructor() {
+    this.Tasks = [];
+  }
+
+  Add(task) {
+    this.Tasks.push(task);
+    if (this.Tasks.length > 1) return;
+    const channel = new MessageChannel();
+    let posted = false;
+    const Post = () => {
+      if (posted) return;
+      posted = true;
+      document.removeEventListener('visibilitychange', Post);
+      channel.port2.postMessage(0);
+    };
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      this.RunAll();
+    };
+    if (document.hidden) {
+      Post();
+      return;
+    }
+    document.addEventListener('visibilitychange', Post);
+    requestAnimationFrame(Post);
+  }
+
+  RunAll() {
+    for (const task of this.Tasks.splice(0)) task();
+  }
+}
+
+// The pages of the passes, offered one by one: Offered is the last, { Bytes, Url },
+// and Passes counts them.  Show(offered, passes) lays the panel out for a new one.
+export class PageOffer {
+  constructor(folder, show) {
+    this.Folder = folder;
+    this.Show = show;
+    this.Written = false;  // hodnoty.html changed since the program's last key wait
+    this.Passes = 0;
+    this.Offered = null;
+    this.Waiting = new AfterPaint();
+  }
+
+  // At a key wait the report stage is not running, so a page written since the last
+  // one is whole; the start only empties the file, which leaves the page offered as it
+  // is.  Its bytes are copied at once, since the next key may start a pass that empties
+  // the file; the rest waits until the frame with the closing prompt is painted, so
+  // that the user sees the prompt first.
+  TakeWritten() {
+    if (!this.Written) return;
+    this.Written = false;
+    const bytes = this.Folder.Bytes(PageName);
+    if (bytes === undefined || bytes.length === 0) return;
+    const copy = bytes.slice();
+    this.Waiting.Add(() => this.Offer(copy));
+  }
+
+  // The pages still waiting for a frame, offered now (the program has ended).
+  OfferWaiting() {
+    this.Waiting.RunAll();
+  }
+
+  Offer(copy) {
+    this.Passes += 1;
+    if (this.Offered !== null) URL.revokeObjectURL(this.Offered.Url);
+    this.Offered = { Bytes: copy, Url: URL.createObjectURL(new Blob([copy], { type: 'text/html' })) };
+    this.Show(this.Offered, this.Passes);
+  }
+
+  // The bytes of a page the program was still writing when it ended (Ctrl-C, a
+  // run-time error), or null.
+  Unfinished() {
+    const bytes = this.Folder.Bytes(PageName);
+    return this.Written && bytes !== undefined && bytes.length > 0 ? bytes : null;
+  }
+}
+
+// A timer fires late, by what the engine adds to it and by its load: the timer ends a
+// few milliseconds early, and the rest is waited out by messages, each a task of its
+// own, so that the page goes on meanwhile.
+const TimerSlackMilliseconds = 4;
+function Sleep(milliseconds) {
+  const end = performance.now() + milliseconds;
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    const Look = () => {
+      const left = end - performance.now();
+      if (left <= 0) {
+        channel.port1.close();
+        resolve();
+      } else if (left > TimerSlackMilliseconds) {
+        setTimeout(Look, left - TimerSlackMilliseconds);
+      } else {
+        channel.port2.postMessage(0);
+      }
+    };
+    channel.port1.onmessage = Look;
+    Look();
+  });
+}
+
+export class ProgramRun {
+  // The program's files in folder, its frames shown by screen, its sounds by tones,
+  // its pages offered by offer.
+  constructor({ folder, screen, tones, offer }) {
+    this.Folder = folder;
+    this.Screen = screen;
+    this.Tones = tones;
+    this.Offer = offer;
+    this.Keys = [];         // [virtual key, scan code, character, alt, ctrl] per press
+    this.KeyWaiter = null;  // the program's key wait, when it waits
+    this.BreakRequested = false;
+    // What the program writes to its standard output and error (a run-time error's
+    // line, say), shown when it has ended, as a terminal shows it below the screen.
+    this.Output = '';
+    this.WaitedMilliseconds = 0;  // how long the program has asked to wait, in all
+    this.SleptMilliseconds = 0;   // and how long its waits took
+    // How long the program has run, its calls of the page within it: from its start,
+    // or from the end of a wait, to its next wait.
+    this.ProgramMilliseconds = 0;
+    this.RunningSince = 0;
+  }
+
+  Waiting() {
+    return this.KeyWaiter !== null;
+  }
+
+  DeliverKey(key) {
+    this.Keys.push(key);
+    this.Wake();
+  }
+
+  RequestBreak() {
+    this.BreakRequested = true;
+    this.Wake();
+  }
+
+  Wake() {
+    if (this.KeyWaiter === null) return;
+    const waiter = this.KeyWaiter;
+    this.KeyWaiter = null;
+    waiter();
+  }
+
+  // A wait of the program's that returns to the page, left out of its running time.
+  WhileThePageWaits(start) {
+    return (...values) => {
+      this.ProgramMilliseconds += performance.now() - this.RunningSince;
+      return start(...values).then((value) => {
+        this.RunningSince = performance.now();
+        return value;
+      });
+    };
+  }
+
+  NextKey(memory, eventPointer) {
+    this.Offer.TakeWritten();
+    return new Promise((resolve) => {
+      const Take = () => {
+        if (this.BreakRequested) {
+          resolve(0);
+        } else if (this.Keys.length === 0) {
+          this.KeyWaiter = Take;
+        } else {
+          new Int32Array(memory().buffer, eventPointer, KeyWords).set(this.Keys.shift());
+          resolve(1);
+        }
+      };
+      Take();
+    });
+  }
+
+  Wait(milliseconds) {
+    this.WaitedMilliseconds += milliseconds;
+    const start = performance.now();
+    return Sleep(milliseconds).then(() => {
+      this.SleptMilliseconds += performance.now() - start;
+      return 0;
+    });
+  }
+
+  Imports(program, memory) {
+    return {
+      console_present: (area) => {
+        program.KeepUnwindArea(area);
+        return 1;
+      },
+      show_screen: (cells, column, row) => this.Screen.Show(memory(), cells, column, row),
+      next_key: program.Waiting(this.WhileThePageWaits((eventPointer) => this.NextKey(memory, eventPointer))),
+      break_requested: () => (this.BreakRequested ? 1 : 0),
+      start_tone: (hertz) => this.Tones.StartTone(hertz),
+      wait: program.Waiting(this.WhileThePageWaits((milliseconds) => this.Wait(milliseconds))),
+      stop_tone: () => this.Tones.StopTone(),
+      close_console: () => {},
+    };
+  }
+
+  // No keys, no break, no output, no page written: as a run starts.
+  Reset() {
+    this.Keys.length = 0;
+    this.BreakRequested = false;
+    this.Output = '';
+    this.Offer.Written = false;
+  }
+
+  // The program's run from its start to its exit code.
+  async Run(module) {
+    let instance = null;
+    const memory = () => instance.exports.memory;
+    const program = new Asyncify();
+    const wasi = WasiImports({
+      args: ['kombinace'],
+      folder: this.Folder,
+      output: (descriptor, bytes) => { this.Output += new TextDecoder().decode(bytes); },
+      written: (name) => { if (name === PageName) this.Offer.Written = true; },
+      memory,
+    });
+    instance = await WebAssembly.instantiate(module,
+      { wasi_snapshot_preview1: wasi, kombinace: this.Imports(program, memory) });
+    this.RunningSince = performance.now();
+    try {
+      await program.Run(instance, () => this.Screen.ScheduleDraw());
+    } catch (error) {
+      if (error instanceof ProgramExit) return error.Code;
+      throw error;
+    } finally {
+      this.ProgramMilliseconds += performance.now() - this.RunningSince;
+    }
+    return 0;
+  }
+}
+
+// The engines run the program's code first as they compiled it quickly, and compile a
+// function again, better, once it has run a while; a function that is running keeps
+// its code, so the first pass's search would run its long loops in the quick code.
+// One small pass unseen (any key, "12 kOhm", K) on folders of its own, with no screen,
+// tones or waits, before the program is offered, leaves the better code for the user's
+// first pass.  It is only for speed: whatever goes wrong in it is let be.
+const RehearsalKeys = [[0, 57, 32], ...[...'12 kOhm'].map((c) => [0, 0, c.charCodeAt(0)]), [13, 28, 13]];
+const EndKey = [75, 37, 'k'.charCodeAt(0)];
+
+function RehearsalImports(program, memory) {
+  const keys = RehearsalKeys.slice();
+  return {
+    console_present: (area) => {
+      program.KeepUnwindArea(area);
+      return 1;
+    },
+    show_screen: () => {},
+    next_key: program.Waiting((eventPointer) => {
+      new Int32Array(memory().buffer, eventPointer, KeyWords).set([...(keys.shift() || EndKey), 0, 0]);
+      return Promise.resolve(1);
+    }),
+    break_requested: () => 0,
+    start_tone: () => {},
+    wait: program.Waiting(() => Promise.resolve(0)),
+    stop_tone: () => {},
+    close_console: () => {},
+  };
+}
+
+export async function Rehearse(module) {
+  let instance = null;
+  const memory = () => instance.exports.memory;
+  const program = new Asyncify();
+  const wasi = WasiImports({ args: ['kombinace'], folder: new MemoryFolder(), output: () => {}, written: () => {},
+    memory });
+  try {
+    instance = await WebAssembly.instantiate(module,
+      { wasi_snapshot_preview1: wasi, kombinace: RehearsalImports(program, memory) });
+    await program.Run(instance);
+  } catch {}
+}

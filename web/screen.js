@@ -1,0 +1,101 @@
+// The program's 80 x 25 screen as a grid of cells in the 16 PC colours, with its
+// cursor.  The program hands over a frame, [character, colour] per cell, where it lies
+// in the program's memory; the grid reads it when the browser next paints, and changes
+// only the cells that differ from what the grid shows.
+//
+// What a caller may rely on: Show may be called any number of times between two paints
+// and costs nothing until the paint; Draw brings the grid up to the last frame at once;
+// Rows gives the last frame as 25 strings of 80 characters (spaces before any frame).
+export const Columns = 80;
+export const Rows = 25;
+const Cells = Rows * Columns;
+const BlinkBit = 16;
+const ColourBits = 15;
+const Space = 32;
+const LightGrey = 7;
+
+export class Screen {
+  constructor(grid) {
+    this.Cells = [];
+    this.Glyphs = [];  // each cell's text: a change of its characters, not a new node
+    for (let row = 0; row < Rows; ++row) {
+      const line = document.createElement('div');
+      line.className = 'radek';
+      for (let column = 0; column < Columns; ++column) {
+        const cell = document.createElement('span');
+        cell.className = 'c' + LightGrey;
+        const glyph = document.createTextNode(' ');
+        cell.appendChild(glyph);
+        line.appendChild(cell);
+        this.Cells.push(cell);
+        this.Glyphs.push(glyph);
+      }
+      grid.appendChild(line);
+    }
+    this.ShownCharacters = new Uint16Array(Cells).fill(Space);
+    this.ShownColours = new Uint16Array(Cells).fill(LightGrey);
+    // The program writes the frame's place only just before it hands it over, so the
+    // place holds the last frame given until the next is.
+    this.FrameSource = null;  // { Memory, Pointer }
+    this.Cursor = { Column: 1, Row: 1 };
+    this.CursorCell = null;
+    this.DrawPending = false;
+  }
+
+  // The frame as it stands in the program's memory (whose buffer is new once it grew).
+  Frame() {
+    if (this.FrameSource === null) return null;
+    return new Uint16Array(this.FrameSource.Memory.buffer, this.FrameSource.Pointer, 2 * Cells);
+  }
+
+  // The program's frame at pointer in memory, its cursor at column and row (from 1).
+  Show(memory, pointer, column, row) {
+    this.FrameSource = { Memory: memory, Pointer: pointer };
+    this.Cursor = { Column: column, Row: row };
+    this.ScheduleDraw();
+  }
+
+  ScheduleDraw() {
+    if (this.DrawPending) return;
+    this.DrawPending = true;
+    requestAnimationFrame(() => this.Draw());
+  }
+
+  Draw() {
+    this.DrawPending = false;
+    const frame = this.Frame();
+    if (frame === null) return;
+    for (let i = 0; i < Cells; ++i) {
+      const character = frame[2 * i];
+      const colour = frame[2 * i + 1];
+      if (character !== this.ShownCharacters[i]) {
+        this.Glyphs[i].data = String.fromCharCode(character);
+        this.ShownCharacters[i] = character;
+      }
+      if (colour !== this.ShownColours[i]) {
+        this.Cells[i].className = 'c' + (colour & ColourBits) + (colour & BlinkBit ? ' blika' : '');
+        this.ShownColours[i] = colour;
+      }
+    }
+    this.MoveCursor();
+  }
+
+  MoveCursor() {
+    const at = this.Cells[(this.Cursor.Row - 1) * Columns + (this.Cursor.Column - 1)];
+    if (this.CursorCell !== null && this.CursorCell !== at) this.CursorCell.classList.remove('kurzor');
+    this.CursorCell = at;
+    at.classList.add('kurzor');
+  }
+
+  Rows() {
+    const frame = this.Frame();
+    const rows = [];
+    for (let row = 0; row < Rows; ++row) {
+      let text = '';
+      for (let column = 0; column < Columns; ++column)
+        text += String.fromCharCode(frame === null ? Space : frame[2 * (row * Columns + column)]);
+      rows.push(text);
+    }
+    return rows;
+  }
+}
