@@ -65,15 +65,16 @@ export class PageOffer {
 
   // At a key wait the report stage is not running, so a page written since the last
   // one is whole; the start only empties the file, which leaves the page offered as it
-  // is.  Its bytes are copied at once, since the next key may start a pass that empties
-  // the file; the rest waits until the frame with the closing prompt is painted, so
-  // that the user sees the prompt first.
+  // is.  Its bytes are kept as they are now (the folder copies them, if ever, when the
+  // file changes next: the next key may start a pass that empties it); the rest waits
+  // until the frame with the closing prompt is painted, so that the user sees the
+  // prompt first.
   TakeWritten() {
     if (!this.Written) return;
     this.Written = false;
     const bytes = this.Folder.Bytes(PageName);
     if (bytes === undefined || bytes.length === 0) return;
-    const copy = bytes.slice();
+    const copy = this.Folder.Keep(PageName);
     this.Waiting.Add(() => this.Offer(copy));
   }
 
