@@ -2,13 +2,14 @@
 // keys of the keyboard (keys.js), of a paste and of the buttons and field for a phone,
 // the tones (tones.js), the program's run (program_run.js, whose key wait and waits
 // return to the page's event loop), and the panel that offers each pass's hodnoty.html
-// to open and to save, with its picture.
+// to open and to save, with its picture (picture.js).
 //
 // The program starts by the start button (or any key), since a browser lets a page
 // sound only after the user did something in it: so the start screen's signal is heard.
 // Keys the program does not read (the browser's reload, zoom, address bar, Tab, ...)
 // stay the browser's; a paste is typed into the program key by key.
 import { Break, ButtonKeys, IsProgramKey, ProgramKeyOf, TypedKeys } from './keys.js';
+import { Picture } from './picture.js';
 import { PageName, PageOffer, ProgramRun, Rehearse } from './program_run.js';
 import { Screen } from './screen.js';
 import { Tones } from './tones.js';
@@ -22,6 +23,7 @@ const outputText = document.getElementById('vystup');
 const pagePanel = document.getElementById('stranka');
 const openButton = document.getElementById('otevrit');
 const saveLink = document.getElementById('stahnout');
+const pictureLink = document.getElementById('obrazek');
 const viewer = document.getElementById('prohlizec');
 const viewerFrame = document.getElementById('prohlizec-ramec');
 const closeViewerButton = document.getElementById('zavrit');
@@ -158,7 +160,10 @@ function PageSubject(bytes) {
   return found[1] === 'REZISTORU' ? `odpor ${found[2]}\u00a0Ω` : `kapacita ${found[2]}\u00a0µF`;
 }
 
+const picture = new Picture('zapojeni.bmp');
+
 function ShowOffered(offered, passes) {
+  picture.GiveTo(pictureLink);
   saveLink.href = offered.Url;
   saveLink.download = PageName;
   pageDescription.textContent = `Průchod ${passes}: ${PageSubject(offered.Bytes)}. Program zapsal ` +
@@ -215,7 +220,7 @@ function CloseViewer() {
 }
 closeViewerButton.addEventListener('click', CloseViewer);
 // After a click on a link the keys go back to the program.
-for (const link of [saveLink, document.getElementById('obrazek')])
+for (const link of [saveLink, pictureLink])
   link.addEventListener('click', () => setTimeout(() => grid.focus()));
 
 // --- The program --------------------------------------------------------------------

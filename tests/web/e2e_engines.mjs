@@ -9,7 +9,8 @@
 // "12 kOhm" to its closing prompt, hodnoty.html downloaded with the x86-64 build's bytes
 // (NATIVE_PASS_FILES makes them; the background colour is random and masked), a second
 // pass (the largest), K, a new start and Ctrl-C; then 42 entries drawn from a fixed seed,
-// whose screens and pages must be the x86-64 build's.  The frame with a pass's closing
+// whose screens and pages must be the x86-64 build's; last, with the server stopped, a
+// reload, a pass, the opened page's picture and its download.  The frame with a pass's closing
 // prompt is drawn before the page offers that pass's page.  It prints each pass's time
 // from Enter to the frame that shows the closing prompt as the page measures it.  Everything the browser and the
 // comparison write stays in WORK: the browser's profile, its home, caches, runtime and
@@ -78,17 +79,17 @@ const PageText = (browser) => browser.Run(() => {
   return text;
 });
 
-// The download of hodnoty.html, once it is whole (no partial file beside it) and as
-// long as the page.
-async function Download(browser, length) {
-  const file = path.join(browser.Downloads, 'hodnoty.html');
+// The download of a link's file, once it is whole (no partial file beside it) and as
+// long as expected.
+async function Download(browser, selector, name, length) {
+  const file = path.join(browser.Downloads, name);
   fs.rmSync(file, { force: true });
-  await browser.Click('#stahnout');
+  await browser.Click(selector);
   await WaitUntil(() => {
     const names = fs.readdirSync(browser.Downloads);
-    return names.includes('hodnoty.html') && !names.some((n) => /\.(part|crdownload|download)$/.test(n)) &&
+    return names.includes(name) && !names.some((n) => /\.(part|crdownload|download)$/.test(n)) &&
       fs.statSync(file).size === length;
-  }, 'the download of hodnoty.html');
+  }, `the download of ${name}`);
   // The page gives the focus back to the console after the click; until then a key goes
   // to the link, as a focused link's keys do.
   await WaitUntil(() => browser.Run(() => document.activeElement === document.getElementById('obrazovka')),
@@ -135,7 +136,7 @@ async function FirstPass(browser, address, twelve) {
   await WaitUntil(() => browser.Run(() => window.kombinace.Passes() === 1), 'the page of the pass');
   await WaitForKeyWait(browser);
   const written = await PageText(browser);
-  const downloaded = (await Download(browser, written.length)).toString('latin1');
+  const downloaded = (await Download(browser, '#stahnout', 'hodnoty.html', written.length)).toString('latin1');
   Check(downloaded === written, 'the download differs from the file the program wrote');
   Check(MaskBackground(downloaded) === MaskBackground(twelve.Page), 'the downloaded page differs from the x86-64 build\'s');
   return time;
@@ -195,6 +196,37 @@ async function SeededPasses(browser, passes) {
   console.log(`e2e_engines (${engine}): ${drawn.length} drawn entries compared, ${differing} of them differ`);
 }
 
+// After a first visit (the scenario's, whose pages were offered), the site with its
+// server stopped: a reload, a whole pass, the opened page with its picture and the
+// picture's download, the site's bytes.
+async function Offline(browser, address, server) {
+  await browser.Run(() => navigator.serviceWorker.ready.then(() => true));
+  await new Promise((resolve) => {
+    server.close(resolve);
+    server.closeAllConnections();
+  });
+  await browser.Open(address);
+  await StartProgram(browser);
+  await browser.Press('x');
+  await TimedPass(browser, '12 kOhm');
+  await WaitUntil(() => browser.Run(() => window.kombinace.Passes() === 1), 'the page of the pass offline');
+  const bitmap = fs.readFileSync(path.join(site, 'zapojeni.bmp'));
+  const downloaded = await Download(browser, '#obrazek', 'zapojeni.bmp', bitmap.length);
+  Check(downloaded.equals(bitmap), 'offline the picture\'s download differs from the site\'s');
+  // Firefox leaves the opened page's frame (of srcdoc) outside the service worker, so
+  // that offline the opened page there has no picture: a fault of the page still open.
+  if (engine !== 'firefox') {
+    await browser.Click('#otevrit');
+    await WaitUntil(() => browser.Run(() => {
+      const image = document.getElementById('prohlizec-ramec').contentDocument?.querySelector('img');
+      return image !== null && image !== undefined && image.complete && image.naturalWidth > 0;
+    }), 'the opened page\'s picture offline');
+    await browser.Click('#zavrit');
+  }
+  await browser.Press('k');
+  await WaitForEnd(browser, 0);
+}
+
 if (!EngineNames.includes(engine)) {
   console.error(`e2e_engines: no engine "${engine}" (chromium, firefox, webkit)`);
   process.exit(2);
@@ -212,9 +244,12 @@ try {
   await SeededPasses(browser, passes);
   const errors = await browser.Errors();
   Check(errors.length === 0, `errors in the page: ${errors.join('; ')}`);
+  await Offline(browser, address, server);
+  const offlineErrors = await browser.Errors();
+  Check(offlineErrors.length === 0, `errors in the page offline: ${offlineErrors.join('; ')}`);
 } finally {
   await browser.Close();
-  server.close();
+  if (server.listening) server.close();
 }
 if (failures > 0) {
   console.error(`e2e_engines (${engine}): ${failures} checks failed`);

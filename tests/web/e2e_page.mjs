@@ -18,10 +18,12 @@
 // entry.  Then a phone's screen: the grid within its width, a pass typed into the
 // field with a word composed by the keyboard, its Backspace, the buttons, the opened
 // page's picture within the width, the stop button.  Last the site without the network
-// after a first visit, a whole pass, the site installable, and a changed site kept in
+// after a first visit that fetched each file once, a whole pass, the opened page's
+// picture and the picture's download, the site installable, and a changed site kept in
 // place of the old one.  With SCREENSHOTS (a
 // folder) it saves the console, the opened page and the phone there.  Chromium is the
 // one on the PATH, with folders of its own (browser_folders.mjs), removed at the end.
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import process from 'node:process';
@@ -410,6 +412,13 @@ async function Offline(browserOptions) {
   page.on('pageerror', (error) => Check(false, `error in the offline page: ${error.message}`));
   await page.goto(address);
   await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+  // The first visit fetches each file once: the service worker keeps what the page
+  // has loaded without fetching it again.
+  const requests = new Map();
+  for (const requested of server.Requested) requests.set(requested, (requests.get(requested) || 0) + 1);
+  for (const name of fs.readdirSync(copy))
+    Check(requests.get(`/${name}`) === 1, `a first visit fetches ${name} ${requests.get(`/${name}`) || 0} times`);
+  Check(requests.size === fs.readdirSync(copy).length, `a first visit fetches ${[...requests.keys()]}`);
   const session = await context.newCDPSession(page);
   const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
   Check(installabilityErrors.length === 0, `not installable: ${JSON.stringify(installabilityErrors)}`);
@@ -430,13 +439,20 @@ async function Offline(browserOptions) {
   Check(await page.frameLocator('#prohlizec-ramec').locator('img').evaluate((img) => img.naturalWidth > 0),
     'offline the page\'s picture did not load');
   await page.keyboard.press('Escape');
+  await page.locator('#prohlizec').waitFor({ state: 'hidden', timeout: Timeout });
+  const [pictureDownload] = await Promise.all([page.waitForEvent('download'), page.locator('#obrazek').click()]);
+  Check(fs.readFileSync(await pictureDownload.path()).equals(fs.readFileSync(path.join(site, 'zapojeni.bmp'))),
+    'offline the picture\'s download differs from the site\'s');
   await page.keyboard.press('k');
   await WaitForEnd(page, 0);
 
   await context.setOffline(false);
+  // A new build writes the changed file's digest and a new version into sw.js.
   fs.appendFileSync(path.join(copy, 'styl.css'), '/* changed */\n');
+  const digest = crypto.createHash('sha256').update(fs.readFileSync(path.join(copy, 'styl.css'))).digest('base64');
   const worker = path.join(copy, 'sw.js');
-  fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/const Version = '[^']*'/, "const Version = 'changed'"));
+  fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/const Version = '[^']*'/, "const Version = 'changed'")
+    .replace(/'styl\.css': '[^']*'/, `'styl.css': 'sha256-${digest}'`));
   await page.reload();
   // The browser fetches the changed sw.js on the reload; its store replaces the old.
   await page.evaluate(() => {
