@@ -5,8 +5,8 @@
 // into Files, so that each is fetched once on a first visit.
 const Version = 'VERZE_WEBU';
 const Store = `kombinace-${Version}`;
-// Each file of the site (sw.js aside) and the digest of its bytes, as an integrity
-// value: 'sha256-' and the digest in base64.
+// Each file of the site (sw.js and the icons aside) and the digest of its bytes, as an
+// integrity value: 'sha256-' and the digest in base64.
 const Files = { /* SOUBORY_WEBU */ };
 
 // The page has just loaded most of the files: they are taken from the browser's cache

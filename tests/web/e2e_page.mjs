@@ -3,7 +3,7 @@
 //
 //   node tests/web/e2e_page.mjs SITE NATIVE_PASS_FILES [SCREENSHOTS]
 //
-// On a laptop's window of 1280 x 720: the start button, which starts the program and
+// On a laptop's window of 1280 x 720: no shift of the layout while the page loads, the start button, which starts the program and
 // its audio (the start screen's signal is given to a running audio); the keys the
 // browser keeps and those the program reads; a paste typed into the entry; a whole
 // pass for "12 kOhm" with its summary and closing prompt; the results panel in the
@@ -87,6 +87,15 @@ async function WaitForEnd(page, code) {
   Check(message === `Program skončil s návratovým kódem ${code}.`, `the page says "${message}"`);
   Check(await page.locator('#znovu').isVisible(), 'no button to start again');
 }
+
+// Once the program is loaded: how far the page's layout has shifted since it began to
+// load (the sum of the shifts Chromium reports, none of them after an input).
+async function LayoutShiftOnLoad(page) {
+  await page.waitForFunction(() => document.body.dataset.stav === 'pripraveno', null, { timeout: Timeout });
+  return page.evaluate(() => performance.getEntriesByType('layout-shift')
+    .filter((shift) => !shift.hadRecentInput).reduce((sum, shift) => sum + shift.value, 0));
+}
+const MostLayoutShift = 0.01;
 
 // The start button, once the program is loaded; the start screen with its key wait.
 async function StartByButton(page, press = (button) => button.click()) {
@@ -181,6 +190,8 @@ async function Laptop(browser, address, nativePage) {
 
   // The start button starts the program and its audio, and the signal is given to it.
   Check((await page.evaluate(() => window.kombinace.Audio().State)) === 'none', 'audio before the start');
+  const shift = await LayoutShiftOnLoad(page);
+  Check(shift <= MostLayoutShift, `the layout shifts by ${shift} while the page loads`);
   await StartByButton(page);
   const audio = await page.evaluate(() => window.kombinace.Audio());
   Check(audio.State === 'running' && audio.Tones.join() === '440,600,800',
@@ -360,6 +371,8 @@ async function Phone(browser, address) {
   const small = await phone.newPage();
   small.on('pageerror', (error) => Check(false, `error in the phone's page: ${error.message}`));
   await small.goto(address);
+  const shift = await LayoutShiftOnLoad(small);
+  Check(shift <= MostLayoutShift, `on a phone the layout shifts by ${shift} while the page loads`);
   await StartByButton(small, (button) => button.tap());
   const width = await small.locator('#obrazovka').evaluate((grid) => grid.getBoundingClientRect().right);
   Check(width <= 390, `the grid reaches ${width} px on a screen 390 px wide`);
@@ -413,12 +426,16 @@ async function Offline(browserOptions) {
   await page.goto(address);
   await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
   // The first visit fetches each file once: the service worker keeps what the page
-  // has loaded without fetching it again.
+  // has loaded without fetching it again.  The icons are the browser's, which fetches
+  // the one it needs when it does.
   const requests = new Map();
   for (const requested of server.Requested) requests.set(requested, (requests.get(requested) || 0) + 1);
-  for (const name of fs.readdirSync(copy))
-    Check(requests.get(`/${name}`) === 1, `a first visit fetches ${name} ${requests.get(`/${name}`) || 0} times`);
-  Check(requests.size === fs.readdirSync(copy).length, `a first visit fetches ${[...requests.keys()]}`);
+  for (const name of fs.readdirSync(copy)) {
+    const times = requests.get(`/${name}`) || 0;
+    Check(times === 1 || (name.startsWith('ikona-') && times === 0), `a first visit fetches ${name} ${times} times`);
+  }
+  Check([...requests.keys()].every((requested) => fs.existsSync(path.join(copy, requested))),
+    `a first visit fetches ${[...requests.keys()]}`);
   const session = await context.newCDPSession(page);
   const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
   Check(installabilityErrors.length === 0, `not installable: ${JSON.stringify(installabilityErrors)}`);
