@@ -1,5 +1,5 @@
-// The program's console in the page, wired: the screen (screen.js) in the grid, the
-// keys of the keyboard (keys.js), of a paste and of the buttons and field for a phone,
+// The program's console in the page, wired: the screen (screen.js) in the grid, told
+// to a screen reader through a live region (announcer.js), the keys of the keyboard (keys.js), of a paste and of the buttons and field for a phone,
 // the tones (tones.js), the program's run (program_run.js, whose key wait and waits
 // return to the page's event loop), and the panel that offers each pass's hodnoty.html
 // to open and to save, with its picture (picture.js).
@@ -8,6 +8,7 @@
 // sound only after the user did something in it: so the start screen's signal is heard.
 // Keys the program does not read (the browser's reload, zoom, address bar, Tab, ...)
 // stay the browser's; a paste is typed into the program key by key.
+import { Announcer, LiveRegion } from './announcer.js';
 import { Break, ButtonKeys, IsProgramKey, ProgramKeyOf, TypedKeys } from './keys.js';
 import { Picture } from './picture.js';
 import { PageName, PageOffer, ProgramRun, Rehearse } from './program_run.js';
@@ -35,10 +36,11 @@ const startButton = document.getElementById('spustit');
 const pasteField = document.getElementById('vkladani');
 
 const folder = new MemoryFolder();
-const screen = new Screen(grid);
+const screen = new Screen(grid, document.getElementById('radky'));
+const speech = { Announcer: new Announcer(), Region: new LiveRegion(document.getElementById('hlasatel')) };
 const tones = new Tones();
 const offer = new PageOffer(folder, ShowOffered);
-const run = new ProgramRun({ folder, screen, tones, offer });
+const run = new ProgramRun({ folder, screen, speech, tones, offer });
 let running = false;
 let exitCode = null;
 let programModule = null;
@@ -47,15 +49,17 @@ let programModule = null;
 
 const TypeText = (text) => TypedKeys(text).forEach((key) => run.DeliverKey(key));
 
-// A button or a link that has the focus takes Enter and the space bar itself.
+// A button that has the focus takes Enter and the space bar itself, a link Enter: the
+// space bar would only scroll the page, so it is the program's.
 function IsForTheFocusedControl(event) {
   const focused = document.activeElement;
-  if (focused === null || !focused.matches('button, a[href]')) return false;
-  return event.key === 'Enter' || event.key === ' ';
+  if (focused === null) return false;
+  if (focused.matches('button')) return event.key === 'Enter' || event.key === ' ';
+  return focused.matches('a[href]') && event.key === 'Enter';
 }
 
 function OnKeyDown(event) {
-  if (!viewer.hidden) {
+  if (viewer.open) {
     // The opened page has the keys; Esc closes it.
     if (event.key === 'Escape') {
       event.preventDefault();
@@ -80,6 +84,8 @@ function OnKeyDown(event) {
   }
   tones.Start();
   run.DeliverKey(key);
+  // A key the panel passed on: the keys after it go to the program as well.
+  if (pagePanel.contains(document.activeElement)) grid.focus();
 }
 
 document.addEventListener('keydown', OnKeyDown);
@@ -87,7 +93,7 @@ document.addEventListener('keydown', OnKeyDown);
 // A paste (Ctrl+V, Shift+Insert, the menu) is typed into the program.  The phone's
 // field takes its own.
 document.addEventListener('paste', (event) => {
-  if (!running || !viewer.hidden || event.target === typing) return;
+  if (!running || viewer.open || event.target === typing) return;
   event.preventDefault();
   TypeText(event.clipboardData ? event.clipboardData.getData('text/plain') : '');
   LeavePasteField();
@@ -198,30 +204,56 @@ const ViewerStyle = '<meta name="viewport" content="width=device-width, initial-
   '<style>img { max-width: calc(100vw - 20px); height: auto; }' +
   '@media (max-width: 700px) { td[bgcolor], td[bgcolor] + td { display: block; } }</style>';
 
+// It is a modal dialog: the page behind is inert, Tab stays within it, and Esc or its
+// button closes it, which gives the focus back to the grid.
 openButton.addEventListener('click', () => {
   if (offer.Offered === null) return;
   viewerFrame.srcdoc = ViewerStyle + new TextDecoder('windows-1250').decode(offer.Offered.Bytes);
-  viewer.hidden = false;
+  viewer.showModal();
   closeViewerButton.focus();
 });
 viewerFrame.addEventListener('load', () => {
-  if (viewer.hidden) return;
+  if (!viewer.open) return;
   viewerFrame.contentWindow.focus();
-  viewerFrame.contentDocument.addEventListener('keydown', (event) => {
-    if (event.key !== 'Escape') return;
-    event.preventDefault();
-    CloseViewer();
+  const opened = viewerFrame.contentDocument;
+  opened.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape') {
+      event.preventDefault();
+      CloseViewer();
+    } else if (event.key === 'Tab' && !event.shiftKey && opened.activeElement === LastStop(opened)) {
+      event.preventDefault();
+      closeViewerButton.focus();
+    }
   });
 });
+// Tab from the opened page's last control comes round to the Close button, and
+// Shift+Tab from the button to that control: the focus stays within the dialog, which
+// the browser would let go on to its own controls.
+const TabStops = 'a[href], area[href], button, input, select, textarea, [tabindex]:not([tabindex="-1"])';
+function LastStop(opened) {
+  const stops = opened.querySelectorAll(TabStops);
+  return stops.length > 0 ? stops[stops.length - 1] : opened.body;
+}
+closeViewerButton.addEventListener('keydown', (event) => {
+  if (event.key !== 'Tab' || !event.shiftKey || viewerFrame.contentDocument === null) return;
+  event.preventDefault();
+  viewerFrame.contentWindow.focus();
+  LastStop(viewerFrame.contentDocument).focus();
+});
 function CloseViewer() {
-  viewer.hidden = true;
+  if (viewer.open) viewer.close();
+}
+viewer.addEventListener('close', () => {
   viewerFrame.srcdoc = '';
   grid.focus();
-}
+});
 closeViewerButton.addEventListener('click', CloseViewer);
-// After a click on a link the keys go back to the program.
-for (const link of [saveLink, pictureLink])
-  link.addEventListener('click', () => setTimeout(() => grid.focus()));
+// A click on a link leaves the focus with the grid, and a link activated from the
+// keyboard gives it back: the keys go straight to the program.
+for (const link of [saveLink, pictureLink]) {
+  link.addEventListener('mousedown', (event) => event.preventDefault());
+  link.addEventListener('click', () => grid.focus());
+}
 
 // --- The program --------------------------------------------------------------------
 

@@ -123,11 +123,14 @@ function Sleep(milliseconds) {
 }
 
 export class ProgramRun {
-  // The program's files in folder, its frames shown by screen, its sounds by tones,
-  // its pages offered by offer.
-  constructor({ folder, screen, tones, offer }) {
+  // The program's files in folder, its frames shown by screen and told by speech (an
+  // Announcer and the LiveRegion it says its texts through), its sounds by tones, its
+  // pages offered by offer.
+  constructor({ folder, screen, speech, tones, offer }) {
     this.Folder = folder;
     this.Screen = screen;
+    this.Speech = speech;
+    this.KeyTaken = false;  // the program read a key since the screen was last at rest
     this.Tones = tones;
     this.Offer = offer;
     this.Keys = [];         // [virtual key, scan code, character, alt, ctrl] per press
@@ -176,9 +179,12 @@ export class ProgramRun {
     };
   }
 
+  // The next key into the program's event, 1; 0 once a break is requested.  The screen
+  // is at rest for this wait before the promise's reactions run (even where a key
+  // typed ahead resolves it at once), so KeyTaken then says what follows the key.
   NextKey(memory, eventPointer) {
     this.Offer.TakeWritten();
-    return new Promise((resolve) => {
+    const taken = new Promise((resolve) => {
       const Take = () => {
         if (this.BreakRequested) {
           resolve(0);
@@ -190,6 +196,10 @@ export class ProgramRun {
         }
       };
       Take();
+    });
+    return taken.then((got) => {
+      if (got === 1) this.KeyTaken = true;
+      return got;
     });
   }
 
@@ -208,7 +218,10 @@ export class ProgramRun {
         program.KeepUnwindArea(area);
         return 1;
       },
-      show_screen: (cells, column, row) => this.Screen.Show(memory(), cells, column, row),
+      show_screen: (cells, column, row) => {
+        this.Screen.Show(memory(), cells, column, row);
+        this.Speech.Announcer.Follow(column, row);
+      },
       next_key: program.Waiting(this.WhileThePageWaits((eventPointer) => this.NextKey(memory, eventPointer))),
       break_requested: () => (this.BreakRequested ? 1 : 0),
       start_tone: (hertz) => this.Tones.StartTone(hertz),
@@ -224,6 +237,7 @@ export class ProgramRun {
     this.BreakRequested = false;
     this.Output = '';
     this.Offer.Written = false;
+    this.KeyTaken = false;
   }
 
   // The program's run from its start to its exit code.
@@ -242,14 +256,29 @@ export class ProgramRun {
       { wasi_snapshot_preview1: wasi, kombinace: this.Imports(program, memory) });
     this.RunningSince = performance.now();
     try {
-      await program.Run(instance, () => this.Screen.ScheduleDraw());
+      await program.Run(instance, () => this.AtRest());
     } catch (error) {
       if (error instanceof ProgramExit) return error.Code;
       throw error;
     } finally {
       this.ProgramMilliseconds += performance.now() - this.RunningSince;
+      this.Tell();
     }
     return 0;
+  }
+
+  // The program gives the browser its turn (a key wait, a tone's wait): its screen is
+  // whole.
+  AtRest() {
+    this.Screen.ScheduleDraw();
+    this.Tell();
+  }
+
+  Tell() {
+    const { Column, Row } = this.Screen.Cursor;
+    const texts = this.Speech.Announcer.Settle(this.Screen.Characters(), Column, Row, this.KeyTaken);
+    this.KeyTaken = false;
+    this.Speech.Region.Say(texts);
   }
 }
 

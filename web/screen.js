@@ -1,11 +1,14 @@
 // The program's 80 x 25 screen as a grid of cells in the 16 PC colours, with its
 // cursor.  The program hands over a frame, [character, colour] per cell, where it lies
 // in the program's memory; the grid reads it when the browser next paints, and changes
-// only the cells that differ from what the grid shows.
+// only the cells that differ from what the grid shows.  For a screen reader the cells
+// are hidden, and each row is one item of a list that holds its text (lines), laid
+// over the row it reads.
 //
 // What a caller may rely on: Show may be called any number of times between two paints
 // and costs nothing until the paint; Draw brings the grid up to the last frame at once;
-// Rows gives the last frame as 25 strings of 80 characters (spaces before any frame).
+// Rows gives the last frame as 25 strings of 80 characters (spaces before any frame),
+// Characters its code points row by row.
 export const Columns = 80;
 export const Rows = 25;
 const Cells = Rows * Columns;
@@ -15,12 +18,18 @@ const Space = 32;
 const LightGrey = 7;
 
 export class Screen {
-  constructor(grid) {
+  constructor(grid, lines) {
     this.Cells = [];
     this.Glyphs = [];  // each cell's text: a change of its characters, not a new node
+    this.Lines = [];
     for (let row = 0; row < Rows; ++row) {
+      const item = document.createElement('div');
+      item.setAttribute('role', 'listitem');
+      lines.appendChild(item);
+      this.Lines.push(item);
       const line = document.createElement('div');
       line.className = 'radek';
+      line.setAttribute('aria-hidden', 'true');
       for (let column = 0; column < Columns; ++column) {
         const cell = document.createElement('span');
         cell.className = 'c' + LightGrey;
@@ -65,12 +74,14 @@ export class Screen {
     this.DrawPending = false;
     const frame = this.Frame();
     if (frame === null) return;
+    let changedRows = 0;  // a bit per row: the 25 rows fit the 32 bits of JavaScript's bitwise operations
     for (let i = 0; i < Cells; ++i) {
       const character = frame[2 * i];
       const colour = frame[2 * i + 1];
       if (character !== this.ShownCharacters[i]) {
         this.Glyphs[i].data = String.fromCharCode(character);
         this.ShownCharacters[i] = character;
+        changedRows |= 1 << Math.floor(i / Columns);
       }
       if (colour !== this.ShownColours[i]) {
         this.Cells[i].className = 'c' + (colour & ColourBits) + (colour & BlinkBit ? ' blika' : '');
@@ -78,6 +89,12 @@ export class Screen {
       }
     }
     this.MoveCursor();
+    for (let row = 0; row < Rows; ++row)
+      if (changedRows & (1 << row)) this.Lines[row].textContent = this.RowText(row).trimEnd();
+  }
+
+  RowText(row) {
+    return String.fromCharCode(...this.ShownCharacters.subarray(row * Columns, (row + 1) * Columns));
   }
 
   MoveCursor() {
@@ -85,6 +102,13 @@ export class Screen {
     if (this.CursorCell !== null && this.CursorCell !== at) this.CursorCell.classList.remove('kurzor');
     this.CursorCell = at;
     at.classList.add('kurzor');
+  }
+
+  Characters() {
+    const frame = this.Frame();
+    const characters = new Uint16Array(Cells).fill(Space);
+    if (frame !== null) for (let i = 0; i < Cells; ++i) characters[i] = frame[2 * i];
+    return characters;
   }
 
   Rows() {

@@ -9,8 +9,10 @@
 // "12 kOhm" to its closing prompt, hodnoty.html downloaded with the x86-64 build's bytes
 // (NATIVE_PASS_FILES makes them; the background colour is random and masked), a second
 // pass (the largest), K, a new start and Ctrl-C; then 42 entries drawn from a fixed seed,
-// whose screens and pages must be the x86-64 build's; last, with the server stopped, a
-// reload, a pass, the opened page's picture and its download.  The frame with a pass's closing
+// whose screens and pages must be the x86-64 build's.  At the first closing prompt the
+// accessibility tree exposes the 25 rows as list items with their texts.  Last, with
+// the server stopped, a reload, a pass, the opened page's picture and its download.
+// The frame with a pass's closing
 // prompt is drawn before the page offers that pass's page.  It prints each pass's time
 // from Enter to the frame that shows the closing prompt as the page measures it.  Everything the browser and the
 // comparison write stays in WORK: the browser's profile, its home, caches, runtime and
@@ -20,8 +22,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import process from 'node:process';
 import { MaskBackground, NativePasses, Serve } from './e2e_common.mjs';
-import { EngineNames, OpenEngine, Rows, StartProgram, WaitForKeyWait, WaitForRow, WaitUntil, WholePass }
-  from './engine_drivers.mjs';
+import { AsName, ClosingPrompt, EngineNames, OpenEngine, Rows, StartProgram, WaitForKeyWait, WaitForRow, WaitUntil,
+  WholePass } from './engine_drivers.mjs';
 
 const [engine, site, nativePassFiles, work] = process.argv.slice(2).map((a, i) => (i === 0 ? a : path.resolve(a)));
 const SeededEntries = 42;
@@ -68,6 +70,17 @@ async function CheckGrid(browser) {
     Check(Math.abs(row.Left - grid[0].Left) < 1, `row ${i + 1} starts at ${row.Left} px, the first at ${grid[0].Left}`);
     if (i > 0) Check(Math.abs(row.Top - grid[i - 1].Top - row.Height) < 1, `row ${i + 1} is not under row ${i}`);
   }
+}
+
+// A screen reader is given the 25 rows as 25 list items, each with its row's text, once
+// the page has drawn the screen the program shows (it draws at the next frame).
+async function CheckRowsAsText(browser, row, text) {
+  await WaitUntil(() => browser.Run(([r, t]) =>
+    document.querySelectorAll('#radky > *')[r - 1].textContent.trimEnd() === t, [row, text]), 'the rows\' texts drawn');
+  const exposed = await browser.AccessibleRows();
+  const rows = (await Rows(browser)).map(AsName);
+  Check(exposed.length === rows.length && exposed.every((name, r) => name === rows[r]),
+    `the accessibility tree exposes the rows as ${JSON.stringify(exposed)}, the screen is ${JSON.stringify(rows)}`);
 }
 
 // The page the program wrote, its bytes as a string of 8-bit characters.
@@ -135,6 +148,7 @@ async function FirstPass(browser, address, twelve) {
   await ExpectRow(browser, 7, 'Generování dokončeno, vygenerováno 48 kombinací');
   await WaitUntil(() => browser.Run(() => window.kombinace.Passes() === 1), 'the page of the pass');
   await WaitForKeyWait(browser);
+  await CheckRowsAsText(browser, 10, ClosingPrompt);
   const written = await PageText(browser);
   const downloaded = (await Download(browser, '#stahnout', 'hodnoty.html', written.length)).toString('latin1');
   Check(downloaded === written, 'the download differs from the file the program wrote');

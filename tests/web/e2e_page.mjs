@@ -15,7 +15,13 @@
 // largest, whose time from Enter to the closing prompt it gives), a third, K and the
 // end with exit code 0; a new start, where the panel still offers the last whole page by both
 // its buttons; Ctrl-C in the report, whose cut-off page is not offered; Ctrl-C in the
-// entry.  Then a phone's screen: the grid within its width, a pass typed into the
+// entry.  Then for a screen reader, in the accessibility tree: the start button, the
+// grid, its 25 rows as list items with their texts at the closing prompt of a pass with
+// a refused entry first, and what the live region was told over it; the panel's name
+// and description; the viewer a modal dialog that Tab does not leave; the colours'
+// contrast as rendered, with more contrast asked for and with forced colours; the
+// grid's focus ring; a key right after a click on a link, or Space on a focused link,
+// the program's.  Then a phone's screen: the grid within its width, a pass typed into the
 // field with a word composed by the keyboard, its Backspace, the buttons, the opened
 // page's picture within the width, the stop button.  Last the site without the network
 // after a first visit that fetched each file once, a whole pass, the opened page's
@@ -173,6 +179,187 @@ async function Paste(page, text) {
   }, text);
 }
 
+// --- For a screen reader, the keyboard alone and weak eyes ---------------------------
+
+// Chromium's accessibility tree over the DevTools protocol: its nodes by id, and the
+// text of a node as the StaticText below it says it.
+async function AccessibilityTree(page) {
+  const session = await page.context().newCDPSession(page);
+  const { nodes } = await session.send('Accessibility.getFullAXTree');
+  await session.detach();
+  const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+  const Children = (node) => (node.childIds || []).map((id) => byId.get(id)).filter((child) => child !== undefined);
+  const Below = (node) => [node, ...Children(node).flatMap(Below)];
+  const Text = (node) => Below(node).filter((n) => !n.ignored && n.role?.value === 'StaticText')
+    .map((n) => n.name.value).join('');
+  const Find = (role, name) => nodes.filter((n) => !n.ignored && n.role?.value === role &&
+    (name === undefined || n.name?.value === name));
+  return { Children, Below, Text, Find };
+}
+
+// The texts the program writes, in the order a screen reader is told them over a pass
+// with a refused entry first: the entry prompt and its help, the echo of "0", the
+// blanked entry and the refusal, the echo of the entry typed again (a space as its
+// word), the four summary lines, the generator's count (none of the progress figures),
+// the report's two messages and the closing prompt.
+const PassTold = ['Hodnota a jednotka:', 've tvaru např. 12 kOhm, 1.0100n, 0.55, 0.15 J',
+  'jednotky: p,n,u,m pro C, cokoliv jiného,k,M pro R', 'program sám rozpozná C nebo R', '0',
+  'Hodnota a jednotka:', 'Chybně zadaná hodnota, opakujte zadání', '1', '2', 'mezera', 'k', 'O', 'h', 'm',
+  'Generují se kombinace REZISTORů:', 'povolená odchylka:+- 0.5000 %', 'tedy od 11991.51 do 12008.49 Ohmů',
+  'rozsah hodnot od 10 na 3 do 10 na 5 Ohmů', 'Generování dokončeno, vygenerováno 48 kombinací',
+  'Probíhá filtrace a třídění nalezených výsledků', 'Hodnoty uspořádány a přefiltrovány', 'stiskem K program ukončíte'];
+
+// The grid's rows as 25 list items, each with its row's text, the cells hidden; one
+// polite live region that was told PassTold; the controls named and described in
+// Czech.
+async function CheckScreenReader(page) {
+  await page.waitForFunction(() => document.querySelectorAll('#radky > *')[9].textContent === 'stiskem K program ukončíte',
+    null, { timeout: Timeout });
+  const tree = await AccessibilityTree(page);
+  const [grid] = tree.Find('application', 'Obrazovka programu');
+  Check(grid !== undefined && /25 řádků/.test(grid.description?.value), 'the grid is not named and described');
+  const [list] = tree.Find('list', 'Řádky obrazovky');
+  const items = list === undefined ? [] : tree.Children(list).filter((n) => n.role?.value === 'listitem');
+  const rows = await Rows(page);
+  Check(items.length === 25 && items.every((item, r) => tree.Text(item) === rows[r]),
+    `the rows are exposed as ${JSON.stringify(items.map(tree.Text))}, the screen is ${JSON.stringify(rows)}`);
+  // Nothing of the grid but the rows' texts: a cell's character would be a text more.
+  const texts = tree.Below(grid).filter((n) => !n.ignored && n.role?.value === 'StaticText');
+  const shown = rows.filter((row) => row !== '').length;
+  Check(texts.length === shown, `the grid exposes ${texts.length} texts for its ${shown} rows with text: ` +
+    JSON.stringify(texts.map((n) => n.name.value)));
+
+  const regions = tree.Find('log', 'Výpis programu');
+  Check(regions.length === 1 && regions[0].properties.some((p) => p.name === 'live' && p.value.value === 'polite'),
+    'no polite live region "Výpis programu"');
+  const told = regions.length === 1 ? tree.Children(regions[0]).map(tree.Text) : [];
+  const pass = told.slice(told.indexOf(PassTold[0]));
+  Check(JSON.stringify(pass) === JSON.stringify(PassTold), `the live region was told ${JSON.stringify(told)}`);
+
+  const [panel] = tree.Find('region', 'Stránka s výsledky');
+  Check(panel !== undefined && /^Průchod 1: odpor 12000\.0/.test(panel.description?.value),
+    `the panel is described as "${panel?.description?.value}"`);
+}
+
+// The start button is named and described before the start.
+async function CheckStartButton(page) {
+  await page.waitForFunction(() => document.body.dataset.stav === 'pripraveno', null, { timeout: Timeout });
+  const tree = await AccessibilityTree(page);
+  const [button] = tree.Find('button', 'Spustit program');
+  Check(button !== undefined && button.description?.value.startsWith('Program zahraje při spuštění krátký tón'),
+    `the start button is described as "${button?.description?.value}"`);
+}
+
+// The opened page is a modal dialog, named and described: Tab stays within it and
+// reaches its Close button, the page behind is inert.
+async function CheckViewerDialog(page) {
+  const tree = await AccessibilityTree(page);
+  const [dialog] = tree.Find('dialog', 'Stránka s výsledky hodnoty.html');
+  Check(dialog !== undefined && /Zavírá ji tlačítko Zavřít/.test(dialog.description?.value) &&
+    dialog.properties.some((p) => p.name === 'modal' && p.value.value === true), 'the viewer is no modal dialog');
+  Check(await page.evaluate(() => document.getElementById('prohlizec').matches(':modal')), 'the viewer is not modal');
+  const Presses = 8;
+  for (const key of ['Tab', 'Shift+Tab']) {
+    let closeReached = false;
+    for (let i = 0; i < Presses; ++i) {
+      await page.keyboard.press(key);
+      const focused = await page.evaluate(() => {
+        const active = document.activeElement;
+        return { Inside: document.getElementById('prohlizec').contains(active), Close: active.id === 'zavrit' };
+      });
+      Check(focused.Inside, `${key} ${i + 1} leaves the viewer`);
+      if (!focused.Inside) break;
+      closeReached ||= focused.Close;
+    }
+    Check(closeReached, `${Presses} times ${key} never reach the Close button`);
+  }
+}
+
+// Each colour seen on the grid against the grid's background, as the engine renders
+// them: every cell with a character at least least:1.
+async function LeastCellContrast(page) {
+  return page.evaluate(() => {
+    const Channels = (colour) => colour.match(/[\d.]+/g).slice(0, 3).map(Number).map((c) => c / 255);
+    const Linear = (c) => (c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4);
+    const Luminance = (colour) => {
+      const [r, g, b] = Channels(colour).map(Linear);
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const grid = document.getElementById('obrazovka');
+    const background = Luminance(getComputedStyle(grid).backgroundColor);
+    let least = Infinity;
+    for (const cell of grid.querySelectorAll('.radek span')) {
+      if (cell.textContent.trim() === '') continue;
+      const [light, dark] = [Luminance(getComputedStyle(cell).color), background].sort((a, b) => b - a);
+      least = Math.min(least, (light + 0.05) / (dark + 0.05));
+    }
+    return least;
+  });
+}
+
+async function CheckContrast(page) {
+  const session = await page.context().newCDPSession(page);
+  const cases = [[[], 4.5], [[{ name: 'prefers-contrast', value: 'more' }], 7],
+    [[{ name: 'forced-colors', value: 'active' }], 4.5]];
+  for (const [features, least] of cases) {
+    await session.send('Emulation.setEmulatedMedia', { features });
+    const contrast = await LeastCellContrast(page);
+    Check(contrast >= least, `with ${JSON.stringify(features)} a cell reads ${contrast.toFixed(2)}:1 on the grid`);
+  }
+  await session.send('Emulation.setEmulatedMedia', { features: [] });
+  await session.detach();
+}
+
+// At the closing prompt, a key right after a click on either of the panel's links, and
+// the space bar on a link that has the focus, are the program's: each starts a pass,
+// whose entry and Enter then reach the program too.
+async function CheckKeysAfterLinks(page) {
+  for (const press of [
+    async () => {
+      await Promise.all([page.waitForEvent('download'), page.locator('#stahnout').click()]);
+      await page.keyboard.press('Space');
+    },
+    async () => {
+      await Promise.all([page.waitForEvent('download'), page.locator('#obrazek').click()]);
+      await page.keyboard.press('x');
+    },
+    async () => {
+      await page.locator('#stahnout').focus();
+      await page.keyboard.press('Space');
+    },
+  ]) {
+    await press();
+    await WaitForRow(page, 1, 'Hodnota a jednotka:');
+    await WholePass(page, '12 kOhm');
+    await WaitForKeyWait(page);
+  }
+}
+
+async function ScreenReader(browser, address) {
+  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1280, height: 720 } });
+  const page = await context.newPage();
+  page.on('pageerror', (error) => Check(false, `error in the page: ${error.message}`));
+  await page.goto(address);
+  await CheckStartButton(page);
+  await StartByButton(page);
+  await page.keyboard.press('x');
+  await WaitForRow(page, 1, 'Hodnota a jednotka:');
+  await WaitForKeyWait(page);
+  await page.keyboard.type('0');
+  await page.keyboard.press('Enter');
+  await WaitForRow(page, 5, 'Chybně zadaná hodnota, opakujte zadání');
+  await WaitForKeyWait(page);
+  await WholePass(page, '12 kOhm');
+  await WaitForKeyWait(page);
+  await page.waitForFunction(() => window.kombinace.Passes() === 1, null, { timeout: Timeout });
+  await CheckScreenReader(page);
+  await CheckContrast(page);
+  Check(await page.evaluate(() => document.activeElement.id === 'obrazovka' &&
+    getComputedStyle(document.activeElement).outlineStyle !== 'none'), 'the grid has the focus and shows no ring');
+  await CheckKeysAfterLinks(page);
+  await context.close();
+}
+
 // Whether the element lies wholly inside the window as it stands, unscrolled.
 async function InWindow(page, selector) {
   return page.evaluate((s) => {
@@ -267,10 +454,12 @@ async function Laptop(browser, address, nativePage) {
     null, { timeout: Timeout });
   await ExpectRow(page, 10, 'stiskem K program ukončíte');
   Check(await page.evaluate(() => window.kombinace.Waiting()), 'the keys of the opened page reached the program');
+  await CheckViewerDialog(page);
   await page.keyboard.press('Escape');
   await page.locator('#prohlizec').waitFor({ state: 'hidden', timeout: Timeout });
   Check(await page.evaluate(() => window.kombinace.Waiting() && window.kombinace.ExitCode() === null),
     'Esc in the opened page reached the program');
+  Check(await page.evaluate(() => document.activeElement.id === 'obrazovka'), 'the focus is not back on the grid');
 
   // Downloaded with its picture, and opened from disk.
   const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#stahnout').click()]);
@@ -503,6 +692,7 @@ const browserOptions = {
 const browser = await chromium.launch(browserOptions);
 try {
   await Laptop(browser, address, nativePage);
+  await ScreenReader(browser, address);
   await Phone(browser, address);
   await Offline(browserOptions);
 } finally {

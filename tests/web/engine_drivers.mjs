@@ -51,9 +51,17 @@ export async function WaitUntil(condition, what, timeout = Timeout) {
 //
 // Open(address, { CpuSlowdown }), Run(function, ...arguments) in the page, Type(text),
 // Press(key) with the key's name (Enter, F1, a letter), PressControl(letter),
-// Click(selector), Errors() (the page's uncaught errors so far), Close(); Downloads is
-// the folder of the browser's downloads.  CpuSlowdown (Chromium only) runs the new page
-// that many times slower, from before its first byte is loaded: a phone's CPU.
+// Click(selector), Errors() (the page's uncaught errors so far), AccessibleRows(),
+// Close(); Downloads is the folder of the browser's downloads.  CpuSlowdown (Chromium
+// only) runs the new page that many times slower, from before its first byte is
+// loaded: a phone's CPU.
+//
+// AccessibleRows() gives the screen's rows as the engine's accessibility tree exposes
+// them to a screen reader: for each list item, in order, its text as an accessible
+// name (AsName), or null where the engine does not expose the item with its text.
+
+// A text as an accessible name has it, its blanks run together.
+export const AsName = (text) => text.replace(/\s+/g, ' ').trim();
 
 function PuppeteerOptions(which, executablePath, home) {
   const args = [`--window-size=${Viewport.width},${Viewport.height}`];
@@ -68,6 +76,17 @@ function PuppeteerOptions(which, executablePath, home) {
       'browser.download.useDownloadDir': true, 'browser.download.always_ask_before_handling_new_types': false,
     },
   };
+}
+
+// The texts of the list items in Chromium's accessibility tree, in order.
+async function ChromiumListItems(session) {
+  const { nodes } = await session.send('Accessibility.getFullAXTree');
+  await session.detach();
+  const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+  const Below = (node) => [node, ...(node.childIds || []).map((id) => byId.get(id)).filter(Boolean).flatMap(Below)];
+  return nodes.filter((node) => !node.ignored && node.role?.value === 'listitem')
+    .map((item) => AsName(Below(item).filter((n) => !n.ignored && n.role?.value === 'StaticText')
+      .map((n) => n.name.value).join('')));
 }
 
 async function PuppeteerEngine(which, work) {
@@ -106,6 +125,22 @@ async function PuppeteerEngine(which, work) {
     Close: () => browser.close(),
     // Chromium's DevTools session of the page (for its profiler), or null.
     Session: () => (which === 'chrome' ? page.createCDPSession() : null),
+    // Chromium's accessibility tree over the DevTools protocol: each list item's text,
+    // as its StaticText says it.  Firefox's through WebDriver BiDi's accessibility
+    // locator: the list's items, then within the list an item of each row's text as
+    // its name.
+    async AccessibleRows() {
+      if (which === 'chrome') return ChromiumListItems(await page.createCDPSession());
+      const list = await page.$('#radky');
+      const names = [];
+      for (const item of await list.$$('::-p-aria([role="listitem"])')) {
+        const name = AsName(await item.evaluate((element) => element.textContent));
+        const found = name === '' ? [item]
+          : await list.$$(`::-p-aria([name=${JSON.stringify(name)}][role="listitem"])`);
+        names.push(found.length > 0 ? name : null);
+      }
+      return names;
+    },
   };
 }
 
@@ -191,6 +226,13 @@ async function WebKitEngine(work) {
       }
     },
     Session: () => null,
+    // WebDriver's computed role and label of each row's element.
+    async AccessibleRows() {
+      const names = [];
+      for (const item of await driver.findElements(By.css('#radky > *')))
+        names.push((await item.getAriaRole()) === 'listitem' ? AsName(await item.getAccessibleName()) : null);
+      return names;
+    },
   };
 }
 
