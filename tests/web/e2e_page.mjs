@@ -3,7 +3,9 @@
 //
 //   node tests/web/e2e_page.mjs SITE NATIVE_PASS_FILES [SCREENSHOTS]
 //
-// On a laptop's window of 1280 x 720: no shift of the layout while the page loads, the start button, which starts the program and
+// On a laptop's window of 1280 x 720: no shift of the layout while the page loads, no
+// fault axe-core finds at the start, in the entry, at the closing prompt and with the
+// opened page (the page in its frame is the program's and left out), the start button, which starts the program and
 // its audio (the start screen's signal is given to a running audio); the keys the
 // browser keeps and those the program reads; a paste typed into the entry; a whole
 // pass for "12 kOhm" with its summary and closing prompt; the results panel in the
@@ -34,6 +36,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import process from 'node:process';
 import { pathToFileURL } from 'node:url';
+import axe from 'axe-core';
 import { chromium } from 'playwright-core';
 import { BrowserFolders } from './browser_folders.mjs';
 import { FindOnPath, MaskBackground, NativePasses, Serve } from './e2e_common.mjs';
@@ -102,6 +105,15 @@ async function LayoutShiftOnLoad(page) {
     .filter((shift) => !shift.hadRecentInput).reduce((sum, shift) => sum + shift.value, 0));
 }
 const MostLayoutShift = 0.01;
+
+// What axe-core (as the lock file says) finds wrong in the page as it stands; the
+// opened page in its frame is the program's, and only the frame itself is looked at.
+async function CheckAxe(page, when) {
+  if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ content: axe.source });
+  const violations = await page.evaluate(() => window.axe.run(document, { iframes: false, resultTypes: ['violations'] })
+    .then((results) => results.violations.map((v) => `${v.id} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`)));
+  Check(violations.length === 0, `axe ${when}: ${violations.join('; ')}`);
+}
 
 // The start button, once the program is loaded; the start screen with its key wait.
 async function StartByButton(page, press = (button) => button.click()) {
@@ -379,6 +391,7 @@ async function Laptop(browser, address, nativePage) {
   Check((await page.evaluate(() => window.kombinace.Audio().State)) === 'none', 'audio before the start');
   const shift = await LayoutShiftOnLoad(page);
   Check(shift <= MostLayoutShift, `the layout shifts by ${shift} while the page loads`);
+  await CheckAxe(page, 'at the start');
   await StartByButton(page);
   const audio = await page.evaluate(() => window.kombinace.Audio());
   Check(audio.State === 'running' && audio.Tones.join() === '440,600,800',
@@ -398,6 +411,7 @@ async function Laptop(browser, address, nativePage) {
   BrowserKeys.forEach((init, i) => Check(!browserTaken[i], `the page takes the browser's key ${JSON.stringify(init)}`));
   await page.keyboard.type('7');
   await WaitForRow(page, 1, 'Hodnota a jednotka:          7');
+  await CheckAxe(page, 'during the entry');
   const programTaken = await TakenByThePage(page, ProgramKeys);
   ProgramKeys.forEach((init, i) => Check(programTaken[i], `the page leaves the program's key ${JSON.stringify(init)}`));
   await page.keyboard.press('Escape');
@@ -418,6 +432,7 @@ async function Laptop(browser, address, nativePage) {
   await ExpectRow(page, 8, 'Hodnoty uspořádány a přefiltrovány');
   await WaitForKeyWait(page);
   if (screenshots) await page.locator('#obrazovka').screenshot({ path: path.join(screenshots, 'web-console.png') });
+  await CheckAxe(page, 'at the closing prompt');
 
   // The panel in the window without scrolling; in a low one a notice leads to it.
   await page.waitForFunction(() => window.kombinace.Passes() === 1, null, { timeout: Timeout });
@@ -448,6 +463,7 @@ async function Laptop(browser, address, nativePage) {
   Check(await shown.locator('img[src="zapojeni.bmp"]').evaluate((img) => img.naturalWidth > 0),
     'the page\'s picture did not load');
   if (screenshots) await page.screenshot({ path: path.join(screenshots, 'web-page.png') });
+  await CheckAxe(page, 'with the opened page');
   for (const key of ['PageDown', 'Space', 'ArrowDown', 'k', 'Enter'])
     await page.keyboard.press(key);
   await page.waitForFunction(() => document.getElementById('prohlizec-ramec').contentWindow.scrollY > 0,
