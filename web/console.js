@@ -40,6 +40,25 @@ const screen = new Screen(grid, document.getElementById('radky'));
 const speech = { Announcer: new Announcer(), Region: new LiveRegion(document.getElementById('hlasatel')) };
 const tones = new Tones();
 const offer = new PageOffer(folder, ShowOffered);
+// Where the grid scrolls in its box or the page is taller than the screen (a phone,
+// a tablet), the cursor's cell is kept in view: sideways within the grid's box, up and
+// down within what the screen shows, the on-screen keyboard's part left out.
+const ScrollingLayout = window.matchMedia('(pointer: coarse), (max-width: 700px)');
+function KeepCursorInView() {
+  const cell = screen.CursorCell;
+  if (!ScrollingLayout.matches || cell === null) return;
+  const holder = grid.parentElement;
+  const box = cell.getBoundingClientRect();
+  const area = holder.getBoundingClientRect();
+  if (box.left < area.left || box.right > area.right)
+    holder.scrollLeft += box.left - area.left - (area.width - box.width) / 2;
+  const view = window.visualViewport;
+  const top = view ? view.offsetTop : 0;
+  const height = view ? view.height : window.innerHeight;
+  if (box.top < top || box.bottom > top + height) window.scrollBy(0, box.top - top - (height - box.height) / 2);
+}
+screen.CursorMoved = KeepCursorInView;
+if (window.visualViewport) window.visualViewport.addEventListener('resize', KeepCursorInView);
 const run = new ProgramRun({ folder, screen, speech, tones, offer });
 let running = false;
 let exitCode = null;

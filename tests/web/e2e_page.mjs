@@ -25,7 +25,9 @@
 // grid's focus ring; a key right after a click on a link, or Space on a focused link,
 // the program's.  Then a phone's screen: the grid within its width, a pass typed into the
 // field with a word composed by the keyboard, its Backspace, the buttons, the opened
-// page's picture within the width, the stop button.  Last the site without the network
+// page's picture within the width, the stop button.  Phones upright and on their side
+// and a tablet (360 x 640, 390 x 844 and 768 x 1024): the grid's letters at least 12 px,
+// a pass by taps with the cursor's cell in view, nothing covered by the notice.  Last the site without the network
 // after a first visit that fetched each file once, a whole pass, the opened page's
 // picture and the picture's download, the site installable, and a changed site kept in
 // place of the old one.  With SCREENSHOTS (a
@@ -579,8 +581,8 @@ async function Phone(browser, address) {
   const shift = await LayoutShiftOnLoad(small);
   Check(shift <= MostLayoutShift, `on a phone the layout shifts by ${shift} while the page loads`);
   await StartByButton(small, (button) => button.tap());
-  const width = await small.locator('#obrazovka').evaluate((grid) => grid.getBoundingClientRect().right);
-  Check(width <= 390, `the grid reaches ${width} px on a screen 390 px wide`);
+  const width = await small.locator('#konzole').evaluate((holder) => holder.getBoundingClientRect().right);
+  Check(width <= 390, `the grid's box reaches ${width} px on a screen 390 px wide`);
   await small.locator('[data-klavesa=Enter]').tap();
   await WaitForRow(small, 1, 'Hodnota a jednotka:');
   await small.locator('#psani').fill('12 x');
@@ -614,6 +616,66 @@ async function Phone(browser, address) {
   await small.locator('[data-klavesa=Ukoncit]').tap();
   await WaitForEnd(small, 255);
   await phone.close();
+}
+
+// How the page lies on a screen of the given size: the grid's letters, whether the
+// cursor's cell is within what the screen shows (and within the grid's box), and
+// whatever control or text the notice covers.
+function PhoneLayout() {
+  const cell = document.querySelector('#obrazovka .kurzor');
+  const view = window.visualViewport;
+  const holder = document.getElementById('konzole').getBoundingClientRect();
+  const box = cell.getBoundingClientRect();
+  const inside = box.left >= Math.max(0, holder.left) - 0.5 && box.right <= Math.min(view.width, holder.right) + 0.5 &&
+    box.top >= 0 && box.bottom <= view.height;
+  const notice = document.getElementById('upozorneni');
+  const covered = [];
+  if (!notice.hidden && getComputedStyle(notice).position === 'fixed') {
+    const over = notice.getBoundingClientRect();
+    for (const element of document.querySelectorAll('button, a, input, p, h1, h2, #obrazovka')) {
+      if (element === notice || element.closest('[hidden]') !== null) continue;
+      const under = element.getBoundingClientRect();
+      if (under.width > 0 && under.left < over.right && over.left < under.right && under.top < over.bottom && over.top < under.bottom)
+        covered.push(element.id || element.textContent.trim().slice(0, 30));
+    }
+  }
+  return { FontSize: parseFloat(getComputedStyle(cell).fontSize), CursorInside: inside, Covered: covered,
+    Notice: !notice.hidden };
+}
+
+// Phones upright and on their side and a tablet, with touch: letters of 12 px at
+// least, a whole pass by the screen's keyboard and the buttons, the cursor's cell in
+// view as the entry is typed and at the closing prompt, and nothing the notice covers.
+const Screens = [[360, 640], [640, 360], [390, 844], [844, 390], [768, 1024]];
+const LeastFontSize = 12;
+async function PhoneLayouts(browser, address) {
+  for (const [width, height] of Screens) {
+    const context = await browser.newContext({ viewport: { width, height }, isMobile: true, hasTouch: true });
+    const page = await context.newPage();
+    page.on('pageerror', (error) => Check(false, `error at ${width} x ${height}: ${error.message}`));
+    await page.goto(address);
+    await StartByButton(page, (button) => button.tap());
+    await page.locator('[data-klavesa=Enter]').tap();
+    await WaitForRow(page, 1, 'Hodnota a jednotka:');
+    await page.locator('#psani').fill('12 kOhm');
+    await WaitForRow(page, 1, 'Hodnota a jednotka:          12 kOhm');
+    await page.waitForFunction(() => window.kombinace.Waiting(), null, { timeout: Timeout });
+    const typing = await page.evaluate(PhoneLayout);
+    Check(typing.CursorInside, `at ${width} x ${height} the cursor's cell is out of view in the entry`);
+    await page.locator('[data-klavesa=Enter]').tap();
+    await WaitForRow(page, 10, 'stiskem K program ukončíte');
+    await page.waitForFunction(() => window.kombinace.Passes() === 1 && window.kombinace.Waiting(), null, { timeout: Timeout });
+    // The notice, where there is one, is laid out in the frame after the panel's.
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    const shown = await page.evaluate(PhoneLayout);
+    Check(shown.FontSize >= LeastFontSize, `at ${width} x ${height} the grid's letters are ${shown.FontSize} px`);
+    Check(shown.CursorInside, `at ${width} x ${height} the cursor's cell is out of view at the closing prompt`);
+    Check(shown.Covered.length === 0, `at ${width} x ${height} the notice covers ${shown.Covered.join(', ')}`);
+    if (screenshots) await page.screenshot({ path: path.join(screenshots, `web-phone-${width}x${height}.png`) });
+    await page.locator('[data-klavesa=K]').tap();
+    await WaitForEnd(page, 0);
+    await context.close();
+  }
 }
 
 // After a first visit: installable, and a whole pass without the network.
@@ -710,6 +772,7 @@ try {
   await Laptop(browser, address, nativePage);
   await ScreenReader(browser, address);
   await Phone(browser, address);
+  await PhoneLayouts(browser, address);
   await Offline(browserOptions);
 } finally {
   await browser.close();
