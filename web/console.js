@@ -10,6 +10,7 @@
 // stay the browser's; a paste is typed into the program key by key.
 import { Announcer, LiveRegion } from './announcer.js';
 import { Break, ButtonKeys, IsProgramKey, ProgramKeyOf, TypedKeys } from './keys.js';
+import { RowOrder } from './ordering.js';
 import { Picture } from './picture.js';
 import { PageName, PageOffer, ProgramRun, Rehearse } from './program_run.js';
 import { Screen } from './screen.js';
@@ -231,8 +232,20 @@ openButton.addEventListener('click', () => {
   viewer.showModal();
   closeViewerButton.focus();
 });
+// The opened page's rows, each section's by the size of their deviation or in the
+// program's order, as the button says (ordering.js); the button keeps its state from
+// one opened page to the next.
+const orderButton = document.getElementById('seradit');
+let rowOrder = null;
+orderButton.addEventListener('click', () => {
+  const byDeviation = orderButton.getAttribute('aria-pressed') !== 'true';
+  orderButton.setAttribute('aria-pressed', String(byDeviation));
+  if (rowOrder !== null) rowOrder.Set(byDeviation);
+});
 viewerFrame.addEventListener('load', () => {
   if (!viewer.open) return;
+  rowOrder = new RowOrder(viewerFrame.contentDocument);
+  if (orderButton.getAttribute('aria-pressed') === 'true') rowOrder.Set(true);
   viewerFrame.contentWindow.focus();
   const opened = viewerFrame.contentDocument;
   opened.addEventListener('keydown', (event) => {
@@ -263,6 +276,7 @@ function CloseViewer() {
   if (viewer.open) viewer.close();
 }
 viewer.addEventListener('close', () => {
+  rowOrder = null;
   viewerFrame.srcdoc = '';
   grid.focus();
 });

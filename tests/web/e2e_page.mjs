@@ -14,7 +14,8 @@
 // to the opened page (Esc closes it), downloaded with the same bytes as the x86-64
 // build's page of "12 kOhm" (NATIVE_PASS_FILES makes it; the background colour is
 // random and masked) and, with its picture, opened from disk; a second pass (the
-// largest, whose time from Enter to the closing prompt it gives), a third, K and the
+// largest, whose time from Enter to the closing prompt it gives, and whose opened page
+// the viewer's button orders by deviation and back), a third, K and the
 // end with exit code 0; a new start, where the panel still offers the last whole page by both
 // its buttons; Ctrl-C in the report, whose cut-off page is not offered; Ctrl-C in the
 // entry.  Then for a screen reader, in the accessibility tree: the start button, the
@@ -510,6 +511,7 @@ async function Laptop(browser, address, nativePage) {
     `closing prompt, ${largest.Tones} ms of it the tones' waits`);
   await page.waitForFunction(() => window.kombinace.Passes() === 2, null, { timeout: Timeout });
   await WaitForKeyWait(page);
+  await CheckRowOrder(page);
   await page.keyboard.press('Enter');
   await WaitForRow(page, 1, 'Hodnota a jednotka:');
   await WholePass(page, '0.55');
@@ -643,6 +645,12 @@ function PhoneLayout() {
     Notice: !notice.hidden };
 }
 
+// Until the grid shows the cursor at row and column (from 1): the page has drawn the
+// frame, and kept the cell in view as it did.
+const WaitForCursorAt = (page, row, column) => page.waitForFunction(([r, c]) =>
+  document.querySelectorAll('#obrazovka .radek')[r - 1].children[c - 1].classList.contains('kurzor'),
+[row, column], { timeout: Timeout });
+
 // Phones upright and on their side and a tablet, with touch: letters of 12 px at
 // least, a whole pass by the screen's keyboard and the buttons, the cursor's cell in
 // view as the entry is typed and at the closing prompt, and nothing the notice covers.
@@ -659,12 +667,13 @@ async function PhoneLayouts(browser, address) {
     await WaitForRow(page, 1, 'Hodnota a jednotka:');
     await page.locator('#psani').fill('12 kOhm');
     await WaitForRow(page, 1, 'Hodnota a jednotka:          12 kOhm');
-    await page.waitForFunction(() => window.kombinace.Waiting(), null, { timeout: Timeout });
+    await WaitForCursorAt(page, 1, 37);
     const typing = await page.evaluate(PhoneLayout);
     Check(typing.CursorInside, `at ${width} x ${height} the cursor's cell is out of view in the entry`);
     await page.locator('[data-klavesa=Enter]').tap();
     await WaitForRow(page, 10, 'stiskem K program ukončíte');
     await page.waitForFunction(() => window.kombinace.Passes() === 1 && window.kombinace.Waiting(), null, { timeout: Timeout });
+    await WaitForCursorAt(page, 11, 1);
     // The notice, where there is one, is laid out in the frame after the panel's.
     await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
     const shown = await page.evaluate(PhoneLayout);
@@ -676,6 +685,50 @@ async function PhoneLayouts(browser, address) {
     await WaitForEnd(page, 0);
     await context.close();
   }
+}
+
+// Each section's rows of the opened page as the page shows them: for each row of
+// nine cells, its deviation's text and its colour.
+const SectionRows = (page) => page.evaluate(() => {
+  const opened = document.getElementById('prohlizec-ramec').contentDocument;
+  const table = [...opened.querySelectorAll('th')].find((cell) => cell.textContent === 'odchylka').closest('table');
+  const sections = [];
+  for (const row of table.rows) {
+    if (row.cells.length === 9 && row.cells[0].tagName === 'TD')
+      sections[sections.length - 1].push([row.cells[8].textContent.trim(), row.getAttribute('bgcolor')]);
+    else if (row.querySelector('hr') !== null)
+      sections.push([]);
+  }
+  return sections;
+});
+
+// The opened page of the largest pass ordered by the button, from the keyboard: each
+// section holds its rows, with their colours, by the size of the deviation that the
+// page's own column shows, the closest first, those of one size in the program's
+// order; pressed again, the program's order.  The page's bytes stay as written.
+async function CheckRowOrder(page) {
+  const written = await PageFile(page);
+  await page.locator('#otevrit').click();
+  await page.frameLocator('#prohlizec-ramec').locator('h3').first().waitFor({ timeout: Timeout });
+  const program = await SectionRows(page);
+  Check(program.length === 6, `the opened page has ${program.length} sections`);
+  await page.locator('#seradit').focus();
+  await page.keyboard.press('Enter');
+  Check((await page.locator('#seradit').getAttribute('aria-pressed')) === 'true', 'the order button is not pressed');
+  const ordered = await SectionRows(page);
+  const Size = ([deviation]) => Math.abs(parseFloat(deviation));
+  program.forEach((rows, section) => {
+    const expected = rows.map((row, place) => [row, place]).sort(([a, i], [b, j]) => Size(a) - Size(b) || i - j)
+      .map(([row]) => row);
+    Check(JSON.stringify(ordered[section]) === JSON.stringify(expected), `section ${section} is not closest first`);
+  });
+  Check(JSON.stringify(ordered) !== JSON.stringify(program), 'the program\'s order of the largest pass is closest first');
+  Check(program.flat().some(([, colour]) => colour === 'red'), 'the largest pass has no red row');
+  await page.locator('#seradit').click();
+  Check(JSON.stringify(await SectionRows(page)) === JSON.stringify(program), 'pressed again, the rows are not in the program\'s order');
+  await page.keyboard.press('Escape');
+  await page.locator('#prohlizec').waitFor({ state: 'hidden', timeout: Timeout });
+  Check((await PageFile(page)).equals(written), 'ordering the opened page changed hodnoty.html');
 }
 
 // After a first visit: installable, and a whole pass without the network.
