@@ -51,8 +51,8 @@ export async function WaitUntil(condition, what, timeout = Timeout) {
 //
 // Open(address, { CpuSlowdown }), Run(function, ...arguments) in the page, Type(text),
 // Press(key) with the key's name (Enter, F1, a letter), PressControl(letter),
-// Click(selector), Errors() (the page's uncaught errors so far), AccessibleRows(),
-// Close(); Downloads is the folder of the browser's downloads.  CpuSlowdown (Chromium
+// Click(selector), Resize(width, height) of the window, Errors() (the page's uncaught
+// errors so far), AccessibleRows(), Close(); Downloads is the folder of the browser's downloads.  CpuSlowdown (Chromium
 // only) runs the new page that many times slower, from before its first byte is
 // loaded: a phone's CPU.
 //
@@ -122,6 +122,7 @@ async function PuppeteerEngine(which, work) {
       await page.keyboard.up('Control');
     },
     Click: (selector) => page.click(selector),
+    Resize: (width, height) => page.setViewport({ width, height }),
     Close: () => browser.close(),
     // Chromium's DevTools session of the page (for its profiler), or null.
     Session: () => (which === 'chrome' ? page.createCDPSession() : null),
@@ -201,7 +202,7 @@ async function WebKitEngine(work) {
     Stop();
     throw error;
   }
-  const Keys = { Enter: Key.ENTER, F1: Key.F1 };
+  const Keys = { Enter: Key.ENTER, F1: Key.F1, Escape: Key.ESCAPE };
   const version = (await driver.getCapabilities()).get('browserVersion');
   return {
     Name: `WebKitGTK ${version}`,
@@ -218,6 +219,7 @@ async function WebKitEngine(work) {
     Press: (key) => driver.actions().sendKeys(Keys[key] || key).perform(),
     PressControl: (letter) => driver.actions().keyDown(Key.CONTROL).sendKeys(letter).keyUp(Key.CONTROL).perform(),
     Click: (selector) => driver.findElement(By.css(selector)).click(),
+    Resize: (width, height) => driver.manage().window().setRect({ width, height }),
     async Close() {
       try {
         await driver.quit();
