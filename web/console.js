@@ -226,9 +226,30 @@ const ViewerStyle = '<meta name="viewport" content="width=device-width, initial-
 
 // It is a modal dialog: the page behind is inert, Tab stays within it, and Esc or its
 // button closes it, which gives the focus back to the grid.
+// Where the service worker serves the site, the opened page is a file of its store
+// (ViewedPage), so that the frame's document, and the picture it asks for, are served
+// by the worker too: a frame of srcdoc may be left outside it (Firefox), which offline
+// leaves it without its picture.  Elsewhere the frame is of srcdoc.
+const ViewedPage = 'hodnoty-prohlizec.html';
+const ViewedStore = 'kombinace-prohlizec';
+function ShowInViewer(text) {
+  const Srcdoc = () => { viewerFrame.srcdoc = text; };
+  if (!('serviceWorker' in navigator) || navigator.serviceWorker.controller === null || typeof caches === 'undefined') {
+    Srcdoc();
+    return;
+  }
+  caches.open(ViewedStore)
+    .then((store) => store.put(ViewedPage, new Response(text, { headers: { 'Content-Type': 'text/html; charset=utf-8' } })))
+    .then(() => {
+      if (!viewer.open) return;
+      viewerFrame.removeAttribute('srcdoc');
+      viewerFrame.src = `${ViewedPage}?${Date.now()}`;
+    }, Srcdoc);
+}
+
 openButton.addEventListener('click', () => {
   if (offer.Offered === null) return;
-  viewerFrame.srcdoc = ViewerStyle + new TextDecoder('windows-1250').decode(offer.Offered.Bytes);
+  ShowInViewer(ViewerStyle + new TextDecoder('windows-1250').decode(offer.Offered.Bytes));
   viewer.showModal();
   closeViewerButton.focus();
 });
@@ -277,7 +298,8 @@ function CloseViewer() {
 }
 viewer.addEventListener('close', () => {
   rowOrder = null;
-  viewerFrame.srcdoc = '';
+  viewerFrame.removeAttribute('srcdoc');
+  viewerFrame.src = 'about:blank';
   grid.focus();
 });
 closeViewerButton.addEventListener('click', CloseViewer);

@@ -36,12 +36,17 @@ self.addEventListener('activate', (event) => {
 
 // The site's files from the store (the site's folder itself is its index.html), anything
 // else (and a file not stored) from the network.
+// The page opened in the viewer is the one the page put in its own store (console.js).
+const ViewedPage = 'hodnoty-prohlizec.html';
+const ViewedStore = 'kombinace-prohlizec';
+
 self.addEventListener('fetch', (event) => {
   if (event.request.method !== 'GET') return;
   const address = new URL(event.request.url);
   address.search = '';
   const key = address.href === self.registration.scope ? 'index.html' : event.request;
-  event.respondWith(caches.open(Store)
-    .then((store) => store.match(key, { ignoreSearch: true }))
+  const store = address.href === new URL(ViewedPage, self.registration.scope).href ? ViewedStore : Store;
+  event.respondWith(caches.open(store)
+    .then((opened) => opened.match(key, { ignoreSearch: true }))
     .then((stored) => stored || fetch(event.request)));
 });

@@ -256,16 +256,12 @@ async function Offline(browser, address, server) {
   const bitmap = fs.readFileSync(path.join(site, 'zapojeni.bmp'));
   const downloaded = await Download(browser, '#obrazek', 'zapojeni.bmp', bitmap.length);
   Check(downloaded.equals(bitmap), 'offline the picture\'s download differs from the site\'s');
-  // Firefox leaves the opened page's frame (of srcdoc) outside the service worker, so
-  // that offline the opened page there has no picture: a fault of the page still open.
-  if (engine !== 'firefox') {
-    await browser.Click('#otevrit');
-    await WaitUntil(() => browser.Run(() => {
-      const image = document.getElementById('prohlizec-ramec').contentDocument?.querySelector('img');
-      return image !== null && image !== undefined && image.complete && image.naturalWidth > 0;
-    }), 'the opened page\'s picture offline');
-    await browser.Click('#zavrit');
-  }
+  await browser.Click('#otevrit');
+  await WaitUntil(() => browser.Run(() => {
+    const image = document.getElementById('prohlizec-ramec').contentDocument?.querySelector('img');
+    return image !== null && image !== undefined && image.complete && image.naturalWidth > 0;
+  }), 'the opened page\'s picture offline');
+  await browser.Click('#zavrit');
   await browser.Press('k');
   await WaitForEnd(browser, 0);
 }

@@ -709,7 +709,10 @@ const SectionRows = (page) => page.evaluate(() => {
 async function CheckRowOrder(page) {
   const written = await PageFile(page);
   await page.locator('#otevrit').click();
-  await page.frameLocator('#prohlizec-ramec').locator('h3').first().waitFor({ timeout: Timeout });
+  await page.waitForFunction(() => {
+    const opened = document.getElementById('prohlizec-ramec').contentDocument;
+    return opened !== null && opened.readyState === 'complete' && opened.querySelector('h3') !== null;
+  }, null, { timeout: Timeout });
   const program = await SectionRows(page);
   Check(program.length === 6, `the opened page has ${program.length} sections`);
   await page.locator('#seradit').focus();
