@@ -10,7 +10,15 @@ set(CMAKE_EXECUTABLE_SUFFIX .wasm)
 add_compile_options(-Wno-unsupported-floating-point-opt)
 # wasm-ld gives a program 64 KiB of stack unless told otherwise; Linux gives 8 MiB.
 add_link_options(-Wl,-z,stack-size=8388608)
-set(CMAKE_CROSSCOMPILING_EMULATOR node --no-warnings ${PROJECT_SOURCE_DIR}/tests/web/run-under-node.mjs)
+# node 20 lets WebAssembly call its WASI functions by V8's fast API calls, and with them
+# it ends a program now and then with a segmentation fault of its own after the
+# program's last output: V8's heap is left broken when the collector's concurrent
+# marking ends while the program runs.  How often depends on the machine's load and on
+# how far the program grows its memory; GeneratorTest's programs, whose memory grows as
+# they run, end so most times (nodejs/node issues 46777 and 53087).  Without fast API
+# calls every WASI function takes V8's ordinary call.
+set(CMAKE_CROSSCOMPILING_EMULATOR node --no-warnings --no-turbo-fast-api-calls
+    ${PROJECT_SOURCE_DIR}/tests/web/run-under-node.mjs)
 
 if(KOMBINACE_TESTS)
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
