@@ -4,7 +4,7 @@
 //   node benchmarks/web-engines.mjs ENGINE SITE [ROUNDS] [PAUSE]
 //
 // ENGINE is chromium, firefox or webkit, driven as the engine test drives them
-// (tests/web/engine_drivers.mjs; the packages of tests/web/node_modules).  It loads the
+// (program_tests/web/engine_drivers.mjs; the packages of program_tests/web/node_modules).  It loads the
 // site, starts the program, and runs "12 kOhm" and then the largest entry
 // "0.1000000000u", ROUNDS times (5 by default), one pass after another in one run.
 // For each pass it prints, in the page's clock: the time from the keydown of Enter to
@@ -27,9 +27,9 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import process from 'node:process';
-import { Serve } from '../tests/web/e2e_common.mjs';
+import { Serve } from '../program_tests/web/e2e_common.mjs';
 import { EngineNames, OpenEngine, StartProgram, WaitForKeyWait, WaitForRow, WaitUntil, WholePass }
-  from '../tests/web/engine_drivers.mjs';
+  from '../program_tests/web/engine_drivers.mjs';
 
 const [engine, site, rounds = '5', pause = '0'] = process.argv.slice(2);
 const Entries = ['12 kOhm', '0.1000000000u'];

@@ -1,6 +1,6 @@
 # The WebAssembly build (cmake/wasm32-wasi.cmake): the portable Extended (long double
 # is binary128 there), and with the tests GoogleTest built from its sources and every
-# test program started under node's WASI (tests/web/run-under-node.mjs), with the
+# test program started under node's WASI (program_tests/web/run-under-node.mjs), with the
 # build's folder and the system's temporary folder open to it.
 include(${CMAKE_CURRENT_LIST_DIR}/GoogleTestFromSources.cmake)
 set(CMAKE_EXECUTABLE_SUFFIX .wasm)
@@ -10,7 +10,7 @@ set(CMAKE_EXECUTABLE_SUFFIX .wasm)
 add_compile_options(-Wno-unsupported-floating-point-opt)
 # wasm-ld gives a program 64 KiB of stack unless told otherwise; Linux gives 8 MiB.
 add_link_options(-Wl,-z,stack-size=8388608)
-set(CMAKE_CROSSCOMPILING_EMULATOR node --no-warnings ${PROJECT_SOURCE_DIR}/tests/web/run-under-node.mjs)
+set(CMAKE_CROSSCOMPILING_EMULATOR node --no-warnings ${PROJECT_SOURCE_DIR}/program_tests/web/run-under-node.mjs)
 
 if(KOMBINACE_TESTS)
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)

@@ -121,5 +121,5 @@ BuildReferencePasses() {
   shift
   ConfigureRelease "$folder" -DKOMBINACE_TESTS=ON
   Build "$folder" pass_files "$@"
-  pass_files=$PWD/$folder/tests/cross/pass_files
+  pass_files=$PWD/$folder/program_tests/cross/pass_files
 }
