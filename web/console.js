@@ -2,7 +2,7 @@
 // to a screen reader through a live region (announcer.js), the keys of the keyboard (keys.js), of a paste and of the buttons and field for a phone,
 // the tones (tones.js), the program's run (program_run.js, whose key wait and waits
 // return to the page's event loop), and the panel that offers each pass's hodnoty.html
-// to open and to save, with its picture.
+// to open and to save, with its picture (picture.js).
 //
 // The program starts by the start button (or any key), since a browser lets a page
 // sound only after the user did something in it: so the start screen's signal is heard.
@@ -10,6 +10,8 @@
 // stay the browser's; a paste is typed into the program key by key.
 import { Announcer, LiveRegion } from './announcer.js';
 import { Break, ButtonKeys, IsProgramKey, ProgramKeyOf, TypedKeys } from './keys.js';
+import { RowOrder } from './ordering.js';
+import { Picture } from './picture.js';
 import { PageName, PageOffer, ProgramRun, Rehearse } from './program_run.js';
 import { Screen } from './screen.js';
 import { Tones } from './tones.js';
@@ -23,6 +25,7 @@ const outputText = document.getElementById('vystup');
 const pagePanel = document.getElementById('stranka');
 const openButton = document.getElementById('otevrit');
 const saveLink = document.getElementById('stahnout');
+const pictureLink = document.getElementById('obrazek');
 const viewer = document.getElementById('prohlizec');
 const viewerFrame = document.getElementById('prohlizec-ramec');
 const closeViewerButton = document.getElementById('zavrit');
@@ -38,6 +41,25 @@ const screen = new Screen(grid, document.getElementById('radky'));
 const speech = { Announcer: new Announcer(), Region: new LiveRegion(document.getElementById('hlasatel')) };
 const tones = new Tones();
 const offer = new PageOffer(folder, ShowOffered);
+// Where the grid scrolls in its box or the page is taller than the screen (a phone,
+// a tablet), the cursor's cell is kept in view: sideways within the grid's box, up and
+// down within what the screen shows, the on-screen keyboard's part left out.
+const ScrollingLayout = window.matchMedia('(pointer: coarse), (max-width: 700px)');
+function KeepCursorInView() {
+  const cell = screen.CursorCell;
+  if (!ScrollingLayout.matches || cell === null) return;
+  const holder = grid.parentElement;
+  const box = cell.getBoundingClientRect();
+  const area = holder.getBoundingClientRect();
+  if (box.left < area.left || box.right > area.right)
+    holder.scrollLeft += box.left - area.left - (area.width - box.width) / 2;
+  const view = window.visualViewport;
+  const top = view ? view.offsetTop : 0;
+  const height = view ? view.height : window.innerHeight;
+  if (box.top < top || box.bottom > top + height) window.scrollBy(0, box.top - top - (height - box.height) / 2);
+}
+screen.CursorMoved = KeepCursorInView;
+if (window.visualViewport) window.visualViewport.addEventListener('resize', KeepCursorInView);
 const run = new ProgramRun({ folder, screen, speech, tones, offer });
 let running = false;
 let exitCode = null;
@@ -164,7 +186,10 @@ function PageSubject(bytes) {
   return found[1] === 'REZISTORU' ? `odpor ${found[2]}\u00a0Ω` : `kapacita ${found[2]}\u00a0µF`;
 }
 
+const picture = new Picture('zapojeni.bmp');
+
 function ShowOffered(offered, passes) {
+  picture.GiveTo(pictureLink);
   saveLink.href = offered.Url;
   saveLink.download = PageName;
   pageDescription.textContent = `Průchod ${passes}: ${PageSubject(offered.Bytes)}. Program zapsal ` +
@@ -201,14 +226,47 @@ const ViewerStyle = '<meta name="viewport" content="width=device-width, initial-
 
 // It is a modal dialog: the page behind is inert, Tab stays within it, and Esc or its
 // button closes it, which gives the focus back to the grid.
+// Where the service worker serves the site, the opened page is a file of its store
+// (ViewedPage), so that the frame's document, and the picture it asks for, are served
+// by the worker too: a frame of srcdoc may be left outside it (Firefox), which offline
+// leaves it without its picture.  Elsewhere the frame is of srcdoc.
+const ViewedPage = 'hodnoty-prohlizec.html';
+const ViewedStore = 'kombinace-prohlizec';
+function ShowInViewer(text) {
+  const Srcdoc = () => { viewerFrame.srcdoc = text; };
+  if (!('serviceWorker' in navigator) || navigator.serviceWorker.controller === null || typeof caches === 'undefined') {
+    Srcdoc();
+    return;
+  }
+  caches.open(ViewedStore)
+    .then((store) => store.put(ViewedPage, new Response(text, { headers: { 'Content-Type': 'text/html; charset=utf-8' } })))
+    .then(() => {
+      if (!viewer.open) return;
+      viewerFrame.removeAttribute('srcdoc');
+      viewerFrame.src = `${ViewedPage}?${Date.now()}`;
+    }, Srcdoc);
+}
+
 openButton.addEventListener('click', () => {
   if (offer.Offered === null) return;
-  viewerFrame.srcdoc = ViewerStyle + new TextDecoder('windows-1250').decode(offer.Offered.Bytes);
+  ShowInViewer(ViewerStyle + new TextDecoder('windows-1250').decode(offer.Offered.Bytes));
   viewer.showModal();
   closeViewerButton.focus();
 });
+// The opened page's rows, each section's by the size of their deviation or in the
+// program's order, as the button says (ordering.js); the button keeps its state from
+// one opened page to the next.
+const orderButton = document.getElementById('seradit');
+let rowOrder = null;
+orderButton.addEventListener('click', () => {
+  const byDeviation = orderButton.getAttribute('aria-pressed') !== 'true';
+  orderButton.setAttribute('aria-pressed', String(byDeviation));
+  if (rowOrder !== null) rowOrder.Set(byDeviation);
+});
 viewerFrame.addEventListener('load', () => {
   if (!viewer.open) return;
+  rowOrder = new RowOrder(viewerFrame.contentDocument);
+  if (orderButton.getAttribute('aria-pressed') === 'true') rowOrder.Set(true);
   viewerFrame.contentWindow.focus();
   const opened = viewerFrame.contentDocument;
   opened.addEventListener('keydown', (event) => {
@@ -239,13 +297,15 @@ function CloseViewer() {
   if (viewer.open) viewer.close();
 }
 viewer.addEventListener('close', () => {
-  viewerFrame.srcdoc = '';
+  rowOrder = null;
+  viewerFrame.removeAttribute('srcdoc');
+  viewerFrame.src = 'about:blank';
   grid.focus();
 });
 closeViewerButton.addEventListener('click', CloseViewer);
 // A click on a link leaves the focus with the grid, and a link activated from the
 // keyboard gives it back: the keys go straight to the program.
-for (const link of [saveLink, document.getElementById('obrazek')]) {
+for (const link of [saveLink, pictureLink]) {
   link.addEventListener('mousedown', (event) => event.preventDefault());
   link.addEventListener('click', () => grid.focus());
 }

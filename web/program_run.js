@@ -65,15 +65,16 @@ export class PageOffer {
 
   // At a key wait the report stage is not running, so a page written since the last
   // one is whole; the start only empties the file, which leaves the page offered as it
-  // is.  Its bytes are copied at once, since the next key may start a pass that empties
-  // the file; the rest waits until the frame with the closing prompt is painted, so
-  // that the user sees the prompt first.
+  // is.  Its bytes are kept as they are now (the folder copies them, if ever, when the
+  // file changes next: the next key may start a pass that empties it); the rest waits
+  // until the frame with the closing prompt is painted, so that the user sees the
+  // prompt first.
   TakeWritten() {
     if (!this.Written) return;
     this.Written = false;
     const bytes = this.Folder.Bytes(PageName);
     if (bytes === undefined || bytes.length === 0) return;
-    const copy = bytes.slice();
+    const copy = this.Folder.Keep(PageName);
     this.Waiting.Add(() => this.Offer(copy));
   }
 
@@ -290,6 +291,17 @@ export class ProgramRun {
 const RehearsalKeys = [[0, 57, 32], ...[...'12 kOhm'].map((c) => [0, 0, c.charCodeAt(0)]), [13, 28, 13]];
 const EndKey = [75, 37, 'k'.charCodeAt(0)];
 
+// The rehearsal's keys and waits each come in a task of their own, so that the page
+// that loads stays free for what the user does (and no one long task holds it up).
+const NextTask = () => new Promise((resolve) => {
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => {
+    channel.port1.close();
+    resolve();
+  };
+  channel.port2.postMessage(0);
+});
+
 function RehearsalImports(program, memory) {
   const keys = RehearsalKeys.slice();
   return {
@@ -299,12 +311,15 @@ function RehearsalImports(program, memory) {
     },
     show_screen: () => {},
     next_key: program.Waiting((eventPointer) => {
-      new Int32Array(memory().buffer, eventPointer, KeyWords).set([...(keys.shift() || EndKey), 0, 0]);
-      return Promise.resolve(1);
+      const key = keys.shift() || EndKey;
+      return NextTask().then(() => {
+        new Int32Array(memory().buffer, eventPointer, KeyWords).set([...key, 0, 0]);
+        return 1;
+      });
     }),
     break_requested: () => 0,
     start_tone: () => {},
-    wait: program.Waiting(() => Promise.resolve(0)),
+    wait: program.Waiting(() => NextTask().then(() => 0)),
     stop_tone: () => {},
     close_console: () => {},
   };

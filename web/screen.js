@@ -48,6 +48,8 @@ export class Screen {
     this.FrameSource = null;  // { Memory, Pointer }
     this.Cursor = { Column: 1, Row: 1 };
     this.CursorCell = null;
+    // Told of the cursor's new cell once it is drawn there.
+    this.CursorMoved = () => {};
     this.DrawPending = false;
   }
 
@@ -99,9 +101,11 @@ export class Screen {
 
   MoveCursor() {
     const at = this.Cells[(this.Cursor.Row - 1) * Columns + (this.Cursor.Column - 1)];
-    if (this.CursorCell !== null && this.CursorCell !== at) this.CursorCell.classList.remove('kurzor');
+    const moved = this.CursorCell !== at;
+    if (this.CursorCell !== null && moved) this.CursorCell.classList.remove('kurzor');
     this.CursorCell = at;
     at.classList.add('kurzor');
+    if (moved) this.CursorMoved(at);
   }
 
   Characters() {

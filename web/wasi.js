@@ -71,7 +71,7 @@ const FirstCapacity = 4096;
 
 export class MemoryFolder {
   constructor() {
-    this.Files = new Map();  // name -> { Buffer: Uint8Array, Length }
+    this.Files = new Map();  // name -> { Buffer: Uint8Array, Length, Kept }
     this.Stamps = new Map(); // name -> nanoseconds of the last change
     this.NextSerial = 1;
     this.Serials = new Map();
@@ -84,12 +84,30 @@ export class MemoryFolder {
     return file === undefined ? undefined : file.Buffer.subarray(0, file.Length);
   }
 
+  // The file's bytes as they stand now, for good: no copy is made here; the file's
+  // next change is made on a copy of its own (none at all when that change empties
+  // the file, as a new pass does), and these bytes stay as they are.
+  Keep(name) {
+    const file = this.Files.get(name);
+    if (file === undefined) return undefined;
+    file.Kept = true;
+    return file.Buffer.subarray(0, file.Length);
+  }
+
+  // The file's bytes to change in place, as long as the file.
+  Writable(name) {
+    const file = this.Files.get(name);
+    if (file.Kept) this.Detach(file, file.Length);
+    return file.Buffer.subarray(0, file.Length);
+  }
+
   Has(name) {
     return this.Files.has(name);
   }
 
   Resize(name, length) {
     const file = this.Files.get(name);
+    if (file.Kept) this.Detach(file, length);
     if (length < file.Length) file.Buffer.fill(0, length, file.Length);
     if (length > file.Buffer.length) {
       const grown = new Uint8Array(Math.max(length, 2 * file.Buffer.length, FirstCapacity));
@@ -99,8 +117,19 @@ export class MemoryFolder {
     file.Length = length;
   }
 
+  // A kept file gets a buffer of its own, with room for length bytes and the file's
+  // bytes up to there.
+  Detach(file, length) {
+    const kept = Math.min(length, file.Length);
+    const buffer = new Uint8Array(kept === 0 ? 0 : Math.max(length, file.Buffer.length));
+    buffer.set(file.Buffer.subarray(0, kept));
+    file.Buffer = buffer;
+    file.Length = kept;
+    file.Kept = false;
+  }
+
   Make(name) {
-    this.Files.set(name, { Buffer: new Uint8Array(0), Length: 0 });
+    this.Files.set(name, { Buffer: new Uint8Array(0), Length: 0, Kept: false });
     this.Serials.set(name, this.NextSerial++);
     this.Touch(name);
   }
@@ -228,7 +257,7 @@ export class PageWasi {
   WriteAt(file, pieces, position) {
     const total = pieces.reduce((sum, piece) => sum + piece.length, 0);
     if (this.Folder.Bytes(file.Name).length < position + total) this.Folder.Resize(file.Name, position + total);
-    const target = this.Folder.Bytes(file.Name);
+    const target = this.Folder.Writable(file.Name);
     let at = position;
     for (const piece of pieces) {
       target.set(piece, at);

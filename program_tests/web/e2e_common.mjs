@@ -23,9 +23,11 @@ const Types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/cs
   '.webmanifest': 'application/manifest+json' };
 
 // Any static server would do: this one sends the files and their types, nothing more.
-// It listens on a free port of 127.0.0.1 (server.address().port).
+// It listens on a free port of 127.0.0.1 (server.address().port); server.Requested
+// holds the path of every request, in order.
 export function Serve(folder) {
   const server = http.createServer((request, response) => {
+    server.Requested.push(new URL(request.url, 'http://x').pathname);
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
     const file = path.join(folder, path.normalize(name));
     if (!file.startsWith(path.resolve(folder)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
@@ -36,6 +38,7 @@ export function Serve(folder) {
     response.writeHead(200, { 'Content-Type': Types[path.extname(file)] || 'application/octet-stream' });
     fs.createReadStream(file).pipe(response);
   });
+  server.Requested = [];
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 

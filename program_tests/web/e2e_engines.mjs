@@ -10,7 +10,10 @@
 // (NATIVE_PASS_FILES makes them; the background colour is random and masked), a second
 // pass (the largest), K, a new start and Ctrl-C; then 42 entries drawn from a fixed seed,
 // whose screens and pages must be the x86-64 build's.  At the first closing prompt the
-// accessibility tree exposes the 25 rows as list items with their texts.  The frame with a pass's closing
+// accessibility tree exposes the 25 rows as list items with their texts.  Then windows
+// as narrow as a phone: letters of 12 px at least, the cursor in view.  Last, with
+// the server stopped, a reload, a pass, the opened page's picture and its download.
+// The frame with a pass's closing
 // prompt is drawn before the page offers that pass's page.  It prints each pass's time
 // from Enter to the frame that shows the closing prompt as the page measures it.  Everything the browser and the
 // comparison write stays in WORK: the browser's profile, its home, caches, runtime and
@@ -20,8 +23,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import process from 'node:process';
 import { MaskBackground, NativePasses, Serve } from './e2e_common.mjs';
-import { AsName, ClosingPrompt, EngineNames, OpenEngine, Rows, StartProgram, WaitForKeyWait, WaitForRow, WaitUntil,
-  WholePass } from './engine_drivers.mjs';
+import { AsName, ClosingPrompt, EngineNames, OpenEngine, Rows, StartProgram, Viewport, WaitForKeyWait, WaitForRow,
+  WaitUntil, WholePass } from './engine_drivers.mjs';
 
 const [engine, site, nativePassFiles, work] = process.argv.slice(2).map((a, i) => (i === 0 ? a : path.resolve(a)));
 const SeededEntries = 42;
@@ -90,17 +93,17 @@ const PageText = (browser) => browser.Run(() => {
   return text;
 });
 
-// The download of hodnoty.html, once it is whole (no partial file beside it) and as
-// long as the page.
-async function Download(browser, length) {
-  const file = path.join(browser.Downloads, 'hodnoty.html');
+// The download of a link's file, once it is whole (no partial file beside it) and as
+// long as expected.
+async function Download(browser, selector, name, length) {
+  const file = path.join(browser.Downloads, name);
   fs.rmSync(file, { force: true });
-  await browser.Click('#stahnout');
+  await browser.Click(selector);
   await WaitUntil(() => {
     const names = fs.readdirSync(browser.Downloads);
-    return names.includes('hodnoty.html') && !names.some((n) => /\.(part|crdownload|download)$/.test(n)) &&
+    return names.includes(name) && !names.some((n) => /\.(part|crdownload|download)$/.test(n)) &&
       fs.statSync(file).size === length;
-  }, 'the download of hodnoty.html');
+  }, `the download of ${name}`);
   // The page gives the focus back to the console after the click; until then a key goes
   // to the link, as a focused link's keys do.
   await WaitUntil(() => browser.Run(() => document.activeElement === document.getElementById('obrazovka')),
@@ -148,7 +151,7 @@ async function FirstPass(browser, address, twelve) {
   await WaitForKeyWait(browser);
   await CheckRowsAsText(browser, 10, ClosingPrompt);
   const written = await PageText(browser);
-  const downloaded = (await Download(browser, written.length)).toString('latin1');
+  const downloaded = (await Download(browser, '#stahnout', 'hodnoty.html', written.length)).toString('latin1');
   Check(downloaded === written, 'the download differs from the file the program wrote');
   Check(MaskBackground(downloaded) === MaskBackground(twelve.Page), 'the downloaded page differs from the x86-64 build\'s');
   return time;
@@ -208,6 +211,61 @@ async function SeededPasses(browser, passes) {
   console.log(`e2e_engines (${engine}): ${drawn.length} drawn entries compared, ${differing} of them differ`);
 }
 
+// Windows as narrow as a phone, upright and on its side: the grid's letters at least
+// 12 px, the cursor's cell within what the window shows as the entry is typed, the
+// window's width used as the page lays it out.  (No engine here gives a touch screen
+// but Chromium's, which e2e_page.mjs drives as a phone.)
+async function NarrowWindows(browser) {
+  for (const [width, height] of [[360, 640], [640, 360], [390, 844]]) {
+    await browser.Resize(width, height);
+    await WaitUntil(() => browser.Run(() => window.matchMedia('(max-width: 700px)').matches), `a window ${width} px wide`);
+    await WaitForRow(browser, 1, 'Hodnota a jednotka:');
+    await browser.Type('12');
+    await WaitForRow(browser, 1, 'Hodnota a jednotka:          12');
+    const shown = await WaitUntil(() => browser.Run(() => {
+      const cell = document.querySelectorAll('#obrazovka .radek')[0].children[31];
+      if (!cell.classList.contains('kurzor')) return null;
+      const box = cell.getBoundingClientRect();
+      const holder = document.getElementById('konzole').getBoundingClientRect();
+      const view = window.visualViewport || { width: window.innerWidth, height: window.innerHeight };
+      return { FontSize: parseFloat(getComputedStyle(cell).fontSize),
+        Inside: box.left >= Math.max(0, holder.left) - 0.5 && box.right <= Math.min(view.width, holder.right) + 0.5 &&
+          box.top >= 0 && box.bottom <= view.height };
+    }), `the cursor drawn after "12" at ${width} x ${height}`);
+    Check(shown.FontSize >= 12, `at ${width} x ${height} the grid's letters are ${shown.FontSize} px`);
+    Check(shown.Inside, `at ${width} x ${height} the cursor's cell is out of view`);
+    await browser.Press('Escape');
+  }
+  await browser.Resize(Viewport.width, Viewport.height);
+}
+
+// After a first visit (the scenario's, whose pages were offered), the site with its
+// server stopped: a reload, a whole pass, the opened page with its picture and the
+// picture's download, the site's bytes.
+async function Offline(browser, address, server) {
+  await browser.Run(() => navigator.serviceWorker.ready.then(() => true));
+  await new Promise((resolve) => {
+    server.close(resolve);
+    server.closeAllConnections();
+  });
+  await browser.Open(address);
+  await StartProgram(browser);
+  await browser.Press('x');
+  await TimedPass(browser, '12 kOhm');
+  await WaitUntil(() => browser.Run(() => window.kombinace.Passes() === 1), 'the page of the pass offline');
+  const bitmap = fs.readFileSync(path.join(site, 'zapojeni.bmp'));
+  const downloaded = await Download(browser, '#obrazek', 'zapojeni.bmp', bitmap.length);
+  Check(downloaded.equals(bitmap), 'offline the picture\'s download differs from the site\'s');
+  await browser.Click('#otevrit');
+  await WaitUntil(() => browser.Run(() => {
+    const image = document.getElementById('prohlizec-ramec').contentDocument?.querySelector('img');
+    return image !== null && image !== undefined && image.complete && image.naturalWidth > 0;
+  }), 'the opened page\'s picture offline');
+  await browser.Click('#zavrit');
+  await browser.Press('k');
+  await WaitForEnd(browser, 0);
+}
+
 if (!EngineNames.includes(engine)) {
   console.error(`e2e_engines: no engine "${engine}" (chromium, firefox, webkit)`);
   process.exit(2);
@@ -223,11 +281,15 @@ try {
     console.log(`e2e_engines (${browser.Name}): the pass of "${typed}" took ${time.Total} ms from Enter to ` +
       `the closing prompt${time.Painted ? '' : ' (in the screen model: no frame seen)'}, ${time.Tones} ms of it the tones' waits`);
   await SeededPasses(browser, passes);
+  await NarrowWindows(browser);
   const errors = await browser.Errors();
   Check(errors.length === 0, `errors in the page: ${errors.join('; ')}`);
+  await Offline(browser, address, server);
+  const offlineErrors = await browser.Errors();
+  Check(offlineErrors.length === 0, `errors in the page offline: ${offlineErrors.join('; ')}`);
 } finally {
   await browser.Close();
-  server.close();
+  if (server.listening) server.close();
 }
 if (failures > 0) {
   console.error(`e2e_engines (${engine}): ${failures} checks failed`);

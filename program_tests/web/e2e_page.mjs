@@ -3,7 +3,9 @@
 //
 //   node program_tests/web/e2e_page.mjs SITE NATIVE_PASS_FILES [SCREENSHOTS]
 //
-// On a laptop's window of 1280 x 720: the start button, which starts the program and
+// On a laptop's window of 1280 x 720: no shift of the layout while the page loads, no
+// fault axe-core finds at the start, in the entry, at the closing prompt and with the
+// opened page (the page in its frame is the program's and left out), the start button, which starts the program and
 // its audio (the start screen's signal is given to a running audio); the keys the
 // browser keeps and those the program reads; a paste typed into the entry; a whole
 // pass for "12 kOhm" with its summary and closing prompt; the results panel in the
@@ -12,7 +14,8 @@
 // to the opened page (Esc closes it), downloaded with the same bytes as the x86-64
 // build's page of "12 kOhm" (NATIVE_PASS_FILES makes it; the background colour is
 // random and masked) and, with its picture, opened from disk; a second pass (the
-// largest, whose time from Enter to the closing prompt it gives), a third, K and the
+// largest, whose time from Enter to the closing prompt it gives, and whose opened page
+// the viewer's button orders by deviation and back), a third, K and the
 // end with exit code 0; a new start, where the panel still offers the last whole page by both
 // its buttons; Ctrl-C in the report, whose cut-off page is not offered; Ctrl-C in the
 // entry.  Then for a screen reader, in the accessibility tree: the start button, the
@@ -23,15 +26,20 @@
 // grid's focus ring; a key right after a click on a link, or Space on a focused link,
 // the program's.  Then a phone's screen: the grid within its width, a pass typed into the
 // field with a word composed by the keyboard, its Backspace, the buttons, the opened
-// page's picture within the width, the stop button.  Last the site without the network
-// after a first visit, a whole pass, the site installable, and a changed site kept in
+// page's picture within the width, the stop button.  Phones upright and on their side
+// and a tablet (360 x 640, 390 x 844 and 768 x 1024): the grid's letters at least 12 px,
+// a pass by taps with the cursor's cell in view, nothing covered by the notice.  Last the site without the network
+// after a first visit that fetched each file once, a whole pass, the opened page's
+// picture and the picture's download, the site installable, and a changed site kept in
 // place of the old one.  With SCREENSHOTS (a
 // folder) it saves the console, the opened page and the phone there.  Chromium is the
 // one on the PATH, with folders of its own (browser_folders.mjs), removed at the end.
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import process from 'node:process';
 import { pathToFileURL } from 'node:url';
+import axe from 'axe-core';
 import { chromium } from 'playwright-core';
 import { BrowserFolders } from './browser_folders.mjs';
 import { FindOnPath, MaskBackground, NativePasses, Serve } from './e2e_common.mjs';
@@ -90,6 +98,24 @@ async function WaitForEnd(page, code) {
   const message = await page.locator('#konec-text').textContent();
   Check(message === `Program skončil s návratovým kódem ${code}.`, `the page says "${message}"`);
   Check(await page.locator('#znovu').isVisible(), 'no button to start again');
+}
+
+// Once the program is loaded: how far the page's layout has shifted since it began to
+// load (the sum of the shifts Chromium reports, none of them after an input).
+async function LayoutShiftOnLoad(page) {
+  await page.waitForFunction(() => document.body.dataset.stav === 'pripraveno', null, { timeout: Timeout });
+  return page.evaluate(() => performance.getEntriesByType('layout-shift')
+    .filter((shift) => !shift.hadRecentInput).reduce((sum, shift) => sum + shift.value, 0));
+}
+const MostLayoutShift = 0.01;
+
+// What axe-core (as the lock file says) finds wrong in the page as it stands; the
+// opened page in its frame is the program's, and only the frame itself is looked at.
+async function CheckAxe(page, when) {
+  if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ content: axe.source });
+  const violations = await page.evaluate(() => window.axe.run(document, { iframes: false, resultTypes: ['violations'] })
+    .then((results) => results.violations.map((v) => `${v.id} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`)));
+  Check(violations.length === 0, `axe ${when}: ${violations.join('; ')}`);
 }
 
 // The start button, once the program is loaded; the start screen with its key wait.
@@ -366,6 +392,9 @@ async function Laptop(browser, address, nativePage) {
 
   // The start button starts the program and its audio, and the signal is given to it.
   Check((await page.evaluate(() => window.kombinace.Audio().State)) === 'none', 'audio before the start');
+  const shift = await LayoutShiftOnLoad(page);
+  Check(shift <= MostLayoutShift, `the layout shifts by ${shift} while the page loads`);
+  await CheckAxe(page, 'at the start');
   await StartByButton(page);
   const audio = await page.evaluate(() => window.kombinace.Audio());
   Check(audio.State === 'running' && audio.Tones.join() === '440,600,800',
@@ -385,6 +414,7 @@ async function Laptop(browser, address, nativePage) {
   BrowserKeys.forEach((init, i) => Check(!browserTaken[i], `the page takes the browser's key ${JSON.stringify(init)}`));
   await page.keyboard.type('7');
   await WaitForRow(page, 1, 'Hodnota a jednotka:          7');
+  await CheckAxe(page, 'during the entry');
   const programTaken = await TakenByThePage(page, ProgramKeys);
   ProgramKeys.forEach((init, i) => Check(programTaken[i], `the page leaves the program's key ${JSON.stringify(init)}`));
   await page.keyboard.press('Escape');
@@ -405,6 +435,7 @@ async function Laptop(browser, address, nativePage) {
   await ExpectRow(page, 8, 'Hodnoty uspořádány a přefiltrovány');
   await WaitForKeyWait(page);
   if (screenshots) await page.locator('#obrazovka').screenshot({ path: path.join(screenshots, 'web-console.png') });
+  await CheckAxe(page, 'at the closing prompt');
 
   // The panel in the window without scrolling; in a low one a notice leads to it.
   await page.waitForFunction(() => window.kombinace.Passes() === 1, null, { timeout: Timeout });
@@ -435,6 +466,7 @@ async function Laptop(browser, address, nativePage) {
   Check(await shown.locator('img[src="zapojeni.bmp"]').evaluate((img) => img.naturalWidth > 0),
     'the page\'s picture did not load');
   if (screenshots) await page.screenshot({ path: path.join(screenshots, 'web-page.png') });
+  await CheckAxe(page, 'with the opened page');
   for (const key of ['PageDown', 'Space', 'ArrowDown', 'k', 'Enter'])
     await page.keyboard.press(key);
   await page.waitForFunction(() => document.getElementById('prohlizec-ramec').contentWindow.scrollY > 0,
@@ -479,6 +511,7 @@ async function Laptop(browser, address, nativePage) {
     `closing prompt, ${largest.Tones} ms of it the tones' waits`);
   await page.waitForFunction(() => window.kombinace.Passes() === 2, null, { timeout: Timeout });
   await WaitForKeyWait(page);
+  await CheckRowOrder(page);
   await page.keyboard.press('Enter');
   await WaitForRow(page, 1, 'Hodnota a jednotka:');
   await WholePass(page, '0.55');
@@ -547,9 +580,11 @@ async function Phone(browser, address) {
   const small = await phone.newPage();
   small.on('pageerror', (error) => Check(false, `error in the phone's page: ${error.message}`));
   await small.goto(address);
+  const shift = await LayoutShiftOnLoad(small);
+  Check(shift <= MostLayoutShift, `on a phone the layout shifts by ${shift} while the page loads`);
   await StartByButton(small, (button) => button.tap());
-  const width = await small.locator('#obrazovka').evaluate((grid) => grid.getBoundingClientRect().right);
-  Check(width <= 390, `the grid reaches ${width} px on a screen 390 px wide`);
+  const width = await small.locator('#konzole').evaluate((holder) => holder.getBoundingClientRect().right);
+  Check(width <= 390, `the grid's box reaches ${width} px on a screen 390 px wide`);
   await small.locator('[data-klavesa=Enter]').tap();
   await WaitForRow(small, 1, 'Hodnota a jednotka:');
   await small.locator('#psani').fill('12 x');
@@ -585,6 +620,120 @@ async function Phone(browser, address) {
   await phone.close();
 }
 
+// How the page lies on a screen of the given size: the grid's letters, whether the
+// cursor's cell is within what the screen shows (and within the grid's box), and
+// whatever control or text the notice covers.
+function PhoneLayout() {
+  const cell = document.querySelector('#obrazovka .kurzor');
+  const view = window.visualViewport;
+  const holder = document.getElementById('konzole').getBoundingClientRect();
+  const box = cell.getBoundingClientRect();
+  const inside = box.left >= Math.max(0, holder.left) - 0.5 && box.right <= Math.min(view.width, holder.right) + 0.5 &&
+    box.top >= 0 && box.bottom <= view.height;
+  const notice = document.getElementById('upozorneni');
+  const covered = [];
+  if (!notice.hidden && getComputedStyle(notice).position === 'fixed') {
+    const over = notice.getBoundingClientRect();
+    for (const element of document.querySelectorAll('button, a, input, p, h1, h2, #obrazovka')) {
+      if (element === notice || element.closest('[hidden]') !== null) continue;
+      const under = element.getBoundingClientRect();
+      if (under.width > 0 && under.left < over.right && over.left < under.right && under.top < over.bottom && over.top < under.bottom)
+        covered.push(element.id || element.textContent.trim().slice(0, 30));
+    }
+  }
+  return { FontSize: parseFloat(getComputedStyle(cell).fontSize), CursorInside: inside, Covered: covered,
+    Notice: !notice.hidden };
+}
+
+// Until the grid shows the cursor at row and column (from 1): the page has drawn the
+// frame, and kept the cell in view as it did.
+const WaitForCursorAt = (page, row, column) => page.waitForFunction(([r, c]) =>
+  document.querySelectorAll('#obrazovka .radek')[r - 1].children[c - 1].classList.contains('kurzor'),
+[row, column], { timeout: Timeout });
+
+// Phones upright and on their side and a tablet, with touch: letters of 12 px at
+// least, a whole pass by the screen's keyboard and the buttons, the cursor's cell in
+// view as the entry is typed and at the closing prompt, and nothing the notice covers.
+const Screens = [[360, 640], [640, 360], [390, 844], [844, 390], [768, 1024]];
+const LeastFontSize = 12;
+async function PhoneLayouts(browser, address) {
+  for (const [width, height] of Screens) {
+    const context = await browser.newContext({ viewport: { width, height }, isMobile: true, hasTouch: true });
+    const page = await context.newPage();
+    page.on('pageerror', (error) => Check(false, `error at ${width} x ${height}: ${error.message}`));
+    await page.goto(address);
+    await StartByButton(page, (button) => button.tap());
+    await page.locator('[data-klavesa=Enter]').tap();
+    await WaitForRow(page, 1, 'Hodnota a jednotka:');
+    await page.locator('#psani').fill('12 kOhm');
+    await WaitForRow(page, 1, 'Hodnota a jednotka:          12 kOhm');
+    await WaitForCursorAt(page, 1, 37);
+    const typing = await page.evaluate(PhoneLayout);
+    Check(typing.CursorInside, `at ${width} x ${height} the cursor's cell is out of view in the entry`);
+    await page.locator('[data-klavesa=Enter]').tap();
+    await WaitForRow(page, 10, 'stiskem K program ukončíte');
+    await page.waitForFunction(() => window.kombinace.Passes() === 1 && window.kombinace.Waiting(), null, { timeout: Timeout });
+    await WaitForCursorAt(page, 11, 1);
+    // The notice, where there is one, is laid out in the frame after the panel's.
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    const shown = await page.evaluate(PhoneLayout);
+    Check(shown.FontSize >= LeastFontSize, `at ${width} x ${height} the grid's letters are ${shown.FontSize} px`);
+    Check(shown.CursorInside, `at ${width} x ${height} the cursor's cell is out of view at the closing prompt`);
+    Check(shown.Covered.length === 0, `at ${width} x ${height} the notice covers ${shown.Covered.join(', ')}`);
+    if (screenshots) await page.screenshot({ path: path.join(screenshots, `web-phone-${width}x${height}.png`) });
+    await page.locator('[data-klavesa=K]').tap();
+    await WaitForEnd(page, 0);
+    await context.close();
+  }
+}
+
+// Each section's rows of the opened page as the page shows them: for each row of
+// nine cells, its deviation's text and its colour.
+const SectionRows = (page) => page.evaluate(() => {
+  const opened = document.getElementById('prohlizec-ramec').contentDocument;
+  const table = [...opened.querySelectorAll('th')].find((cell) => cell.textContent === 'odchylka').closest('table');
+  const sections = [];
+  for (const row of table.rows) {
+    if (row.cells.length === 9 && row.cells[0].tagName === 'TD')
+      sections[sections.length - 1].push([row.cells[8].textContent.trim(), row.getAttribute('bgcolor')]);
+    else if (row.querySelector('hr') !== null)
+      sections.push([]);
+  }
+  return sections;
+});
+
+// The opened page of the largest pass ordered by the button, from the keyboard: each
+// section holds its rows, with their colours, by the size of the deviation that the
+// page's own column shows, the closest first, those of one size in the program's
+// order; pressed again, the program's order.  The page's bytes stay as written.
+async function CheckRowOrder(page) {
+  const written = await PageFile(page);
+  await page.locator('#otevrit').click();
+  await page.waitForFunction(() => {
+    const opened = document.getElementById('prohlizec-ramec').contentDocument;
+    return opened !== null && opened.readyState === 'complete' && opened.querySelector('h3') !== null;
+  }, null, { timeout: Timeout });
+  const program = await SectionRows(page);
+  Check(program.length === 6, `the opened page has ${program.length} sections`);
+  await page.locator('#seradit').focus();
+  await page.keyboard.press('Enter');
+  Check((await page.locator('#seradit').getAttribute('aria-pressed')) === 'true', 'the order button is not pressed');
+  const ordered = await SectionRows(page);
+  const Size = ([deviation]) => Math.abs(parseFloat(deviation));
+  program.forEach((rows, section) => {
+    const expected = rows.map((row, place) => [row, place]).sort(([a, i], [b, j]) => Size(a) - Size(b) || i - j)
+      .map(([row]) => row);
+    Check(JSON.stringify(ordered[section]) === JSON.stringify(expected), `section ${section} is not closest first`);
+  });
+  Check(JSON.stringify(ordered) !== JSON.stringify(program), 'the program\'s order of the largest pass is closest first');
+  Check(program.flat().some(([, colour]) => colour === 'red'), 'the largest pass has no red row');
+  await page.locator('#seradit').click();
+  Check(JSON.stringify(await SectionRows(page)) === JSON.stringify(program), 'pressed again, the rows are not in the program\'s order');
+  await page.keyboard.press('Escape');
+  await page.locator('#prohlizec').waitFor({ state: 'hidden', timeout: Timeout });
+  Check((await PageFile(page)).equals(written), 'ordering the opened page changed hodnoty.html');
+}
+
 // After a first visit: installable, and a whole pass without the network.
 // A profile of its own, since an incognito window installs nothing.  A copy of the
 // site, which is then changed as a new build changes it: the kept files follow.
@@ -599,6 +748,17 @@ async function Offline(browserOptions) {
   page.on('pageerror', (error) => Check(false, `error in the offline page: ${error.message}`));
   await page.goto(address);
   await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+  // The first visit fetches each file once: the service worker keeps what the page
+  // has loaded without fetching it again.  The icons are the browser's, which fetches
+  // the one it needs when it does.
+  const requests = new Map();
+  for (const requested of server.Requested) requests.set(requested, (requests.get(requested) || 0) + 1);
+  for (const name of fs.readdirSync(copy)) {
+    const times = requests.get(`/${name}`) || 0;
+    Check(times === 1 || (name.startsWith('ikona-') && times === 0), `a first visit fetches ${name} ${times} times`);
+  }
+  Check([...requests.keys()].every((requested) => fs.existsSync(path.join(copy, requested))),
+    `a first visit fetches ${[...requests.keys()]}`);
   const session = await context.newCDPSession(page);
   const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
   Check(installabilityErrors.length === 0, `not installable: ${JSON.stringify(installabilityErrors)}`);
@@ -619,13 +779,20 @@ async function Offline(browserOptions) {
   Check(await page.frameLocator('#prohlizec-ramec').locator('img').evaluate((img) => img.naturalWidth > 0),
     'offline the page\'s picture did not load');
   await page.keyboard.press('Escape');
+  await page.locator('#prohlizec').waitFor({ state: 'hidden', timeout: Timeout });
+  const [pictureDownload] = await Promise.all([page.waitForEvent('download'), page.locator('#obrazek').click()]);
+  Check(fs.readFileSync(await pictureDownload.path()).equals(fs.readFileSync(path.join(site, 'zapojeni.bmp'))),
+    'offline the picture\'s download differs from the site\'s');
   await page.keyboard.press('k');
   await WaitForEnd(page, 0);
 
   await context.setOffline(false);
+  // A new build writes the changed file's digest and a new version into sw.js.
   fs.appendFileSync(path.join(copy, 'styl.css'), '/* changed */\n');
+  const digest = crypto.createHash('sha256').update(fs.readFileSync(path.join(copy, 'styl.css'))).digest('base64');
   const worker = path.join(copy, 'sw.js');
-  fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/const Version = '[^']*'/, "const Version = 'changed'"));
+  fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/const Version = '[^']*'/, "const Version = 'changed'")
+    .replace(/'styl\.css': '[^']*'/, `'styl.css': 'sha256-${digest}'`));
   await page.reload();
   // The browser fetches the changed sw.js on the reload; its store replaces the old.
   await page.evaluate(() => {
@@ -661,6 +828,7 @@ try {
   await Laptop(browser, address, nativePage);
   await ScreenReader(browser, address);
   await Phone(browser, address);
+  await PhoneLayouts(browser, address);
   await Offline(browserOptions);
 } finally {
   await browser.close();

@@ -49,10 +49,12 @@ export async function WaitUntil(condition, what, timeout = Timeout) {
 
 // --- The engines: the same few operations on each ------------------------------------
 //
-// Open(address), Run(function, ...arguments) in the page, Type(text), Press(key) with
-// the key's name (Enter, F1, a letter), PressControl(letter), Click(selector), Errors()
-// (the page's uncaught errors so far), AccessibleRows(), Close(); Downloads is the
-// folder of the browser's downloads.
+// Open(address, { CpuSlowdown }), Run(function, ...arguments) in the page, Type(text),
+// Press(key) with the key's name (Enter, F1, a letter), PressControl(letter),
+// Click(selector), Resize(width, height) of the window, Errors() (the page's uncaught
+// errors so far), AccessibleRows(), Close(); Downloads is the folder of the browser's downloads.  CpuSlowdown (Chromium
+// only) runs the new page that many times slower, from before its first byte is
+// loaded: a phone's CPU.
 //
 // AccessibleRows() gives the screen's rows as the engine's accessibility tree exposes
 // them to a screen reader: for each list item, in order, its text as an accessible
@@ -99,9 +101,15 @@ async function PuppeteerEngine(which, work) {
   return {
     Name: `${which === 'chrome' ? 'Chromium' : 'Firefox'} ${await browser.version()}`,
     Downloads: home.Downloads,
-    async Open(address) {
+    async Open(address, { CpuSlowdown = 1 } = {}) {
+      if (page !== null) await page.close();
       page = await browser.newPage();
       page.on('pageerror', (error) => errors.push(error.message));
+      if (CpuSlowdown !== 1) {
+        if (which !== 'chrome') throw new Error(`engine_drivers: no CPU slowdown in ${which}`);
+        const session = await page.createCDPSession();
+        await session.send('Emulation.setCPUThrottlingRate', { rate: CpuSlowdown });
+      }
       await page.goto(address);
     },
     Errors: () => errors,
@@ -114,6 +122,7 @@ async function PuppeteerEngine(which, work) {
       await page.keyboard.up('Control');
     },
     Click: (selector) => page.click(selector),
+    Resize: (width, height) => page.setViewport({ width, height }),
     Close: () => browser.close(),
     // Chromium's DevTools session of the page (for its profiler), or null.
     Session: () => (which === 'chrome' ? page.createCDPSession() : null),
@@ -193,12 +202,13 @@ async function WebKitEngine(work) {
     Stop();
     throw error;
   }
-  const Keys = { Enter: Key.ENTER, F1: Key.F1 };
+  const Keys = { Enter: Key.ENTER, F1: Key.F1, Escape: Key.ESCAPE };
   const version = (await driver.getCapabilities()).get('browserVersion');
   return {
     Name: `WebKitGTK ${version}`,
     Downloads: home.Downloads,
-    async Open(address) {
+    async Open(address, { CpuSlowdown = 1 } = {}) {
+      if (CpuSlowdown !== 1) throw new Error('engine_drivers: no CPU slowdown in webkit');
       await driver.manage().window().setRect({ width: Viewport.width, height: Viewport.height });
       await driver.get(address);
       await driver.executeScript(CollectErrors);
@@ -209,6 +219,7 @@ async function WebKitEngine(work) {
     Press: (key) => driver.actions().sendKeys(Keys[key] || key).perform(),
     PressControl: (letter) => driver.actions().keyDown(Key.CONTROL).sendKeys(letter).keyUp(Key.CONTROL).perform(),
     Click: (selector) => driver.findElement(By.css(selector)).click(),
+    Resize: (width, height) => driver.manage().window().setRect({ width, height }),
     async Close() {
       try {
         await driver.quit();

@@ -1,7 +1,7 @@
 // The page's files in memory (web/wasi.js) through the system calls the program makes:
 // a file written piece by piece is copied a few times in all, not on every write, and
 // whatever the writes, seeks past the end, new sizes and truncations, a file holds the
-// bytes a disk would.
+// bytes a disk would, and the bytes the page keeps of it stay as they were kept.
 //
 //   node --test program_tests/web/wasi_test.mjs
 import assert from 'node:assert/strict';
@@ -118,13 +118,17 @@ const Steps = {
     program.Seek(file, 0, FromStart);
     model.Position = 0;
   },
+  // The page keeps the file's bytes as they are (the page offered after a pass).
+  Keep(program, file, model) {
+    model.Kept.push([program.Folder.Keep('hodnoty.html'), Uint8Array.from(model.Bytes)]);
+  },
 };
 
-test('after writes, seeks past the end, new sizes and truncations a file holds what a disk would', () => {
+test('after writes, seeks past the end, new sizes and truncations a file holds what a disk would, and kept bytes stay', () => {
   const random = Random(1987);
   const program = Program();
   let file = program.Open('hodnoty.html', Create);
-  const model = { Bytes: [], Position: 0 };
+  const model = { Bytes: [], Position: 0, Kept: [] };
   const names = Object.keys(Steps);
   for (let step = 0; step < 600; ++step) {
     const name = step % 100 === 99 ? 'Truncated' : names[random(names.length)];
@@ -139,5 +143,7 @@ test('after writes, seeks past the end, new sizes and truncations a file holds w
     assert.equal(program.Size(file), expected.length, `the size after step ${step} (${name})`);
     assert.deepEqual(program.ReadAll(file, expected.length), expected, `the bytes after step ${step} (${name})`);
     assert.deepEqual(program.Folder.Bytes('hodnoty.html'), expected);
+    for (const [kept, then] of model.Kept) assert.deepEqual(kept, then, `bytes kept, after step ${step} (${name})`);
   }
+  assert.ok(model.Kept.length > 50, `${model.Kept.length} times kept`);
 });
