@@ -1,5 +1,5 @@
 // The machine's own file calls, which each system's files.cc and files_claim.cc define
-// (the web build's files.cc is posix/files.cc) and nothing else does, and
+// (the browser build's files.cc is posix/files.cc) and nothing else does, and
 // MachineFileSystem puts into its table: each call does what its entry in
 // FileSystem (file_system.h) says.
 #pragma once
