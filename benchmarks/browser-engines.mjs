@@ -4,8 +4,9 @@
 //   [SLOWDOWN=N] node benchmarks/browser-engines.mjs ENGINE SITE [ROUNDS] [PAUSE]
 //
 // ENGINE is chromium, firefox or webkit, driven as the engine test drives them
-// (program_tests/browser/engine_drivers.mjs; the packages of program_tests/browser/node_modules).  Each of
-// ROUNDS rounds (5 by default) loads the site anew, starts the program and runs the
+// (program_tests/browser/engine_drivers.mjs; the packages of
+// program_tests/browser/node_modules).  Each of ROUNDS rounds (5 by default) loads the
+// site anew, starts the program and runs the
 // largest entry "0.1000000000u" (the first pass after loading, whose code the engine
 // may not have made fast yet), then "12 kOhm" and the largest entry again (a later
 // pass).  For each pass it prints, in the page's clock: the time from the keydown of

@@ -1,7 +1,7 @@
-// Times whole passes of the site's program (kombinace.wasm of scripts/build-browser, with
-// its asyncify pass) under node, on the site's own files and waits (site/wasi.js,
-// site/asyncify.js, as the site has them) and a page of keys typed in advance that draws
-// nothing:
+// Times whole passes of the site's program (kombinace.wasm of scripts/build-browser,
+// with its asyncify pass) under node, on the site's own files and waits (site/wasi.js,
+// site/asyncify.js, as the site has them) and a page of keys typed in advance that
+// draws nothing:
 //
 //   node benchmarks/browser-pass.mjs SITE [ENTRY...]
 //

@@ -1,7 +1,7 @@
 # The WebAssembly build (cmake/wasm32-wasi.cmake): the portable Extended (long double
 # is binary128 there), and with the tests GoogleTest built from its sources and every
-# test program started under node's WASI (program_tests/browser/run-under-node.mjs), with the
-# build's folder and the system's temporary folder open to it.
+# test program started under node's WASI (program_tests/browser/run-under-node.mjs),
+# with the build's folder and the system's temporary folder open to it.
 include(${CMAKE_CURRENT_LIST_DIR}/GoogleTestFromSources.cmake)
 set(CMAKE_EXECUTABLE_SUFFIX .wasm)
 # WebAssembly has one rounding mode and no floating-point exceptions, so clang says it

@@ -18,7 +18,8 @@ endif()
 
 if(KOMBINACE_TESTS)
   AddGoogleTestFromSources()
-  # The POSIX regular expressions of the death tests' messages (program_tests/wine/include).
+  # The POSIX regular expressions of the death tests' messages
+  # (program_tests/wine/include).
   target_compile_definitions(gtest PUBLIC GTEST_HAS_POSIX_RE=1)
   target_include_directories(gtest BEFORE PUBLIC ${PROJECT_SOURCE_DIR}/program_tests/wine/include)
 endif()
