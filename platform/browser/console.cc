@@ -22,27 +22,27 @@
 #include "platform/console_backend.h"
 #include "platform/key_events.h"
 
-#define KOMBINACE_PAGE_IMPORT(name) __attribute__((import_module("kombinace"), import_name(name)))
+#define KOMBINACE_SITE_IMPORT(name) __attribute__((import_module("kombinace"), import_name(name)))
 
 extern "C" {
 // Hands the site the place for the program's stack while it waits; 0 where there is
 // no site.
-KOMBINACE_PAGE_IMPORT("console_present") int PageConsolePresent(void* unwindArea);
-KOMBINACE_PAGE_IMPORT("show_screen")
-void PageShowScreen(const std::uint16_t* cells, int cursorColumn, int cursorRow);
-// Waits for a key press and fills event (PageKeyField); 0 once a break is requested.
-KOMBINACE_PAGE_IMPORT("next_key") int PageNextKey(std::int32_t* event);
-KOMBINACE_PAGE_IMPORT("break_requested") int PageBreakRequested();
-KOMBINACE_PAGE_IMPORT("start_tone") void PageStartTone(int hertz);
-KOMBINACE_PAGE_IMPORT("wait") void PageWait(int milliseconds);
-KOMBINACE_PAGE_IMPORT("stop_tone") void PageStopTone();
-KOMBINACE_PAGE_IMPORT("close_console") void PageCloseConsole();
+KOMBINACE_SITE_IMPORT("console_present") int SiteConsolePresent(void* unwindArea);
+KOMBINACE_SITE_IMPORT("show_screen")
+void SiteShowScreen(const std::uint16_t* cells, int cursorColumn, int cursorRow);
+// Waits for a key press and fills event (SiteKeyField); 0 once a break is requested.
+KOMBINACE_SITE_IMPORT("next_key") int SiteNextKey(std::int32_t* event);
+KOMBINACE_SITE_IMPORT("break_requested") int SiteBreakRequested();
+KOMBINACE_SITE_IMPORT("start_tone") void SiteStartTone(int hertz);
+KOMBINACE_SITE_IMPORT("wait") void SiteWait(int milliseconds);
+KOMBINACE_SITE_IMPORT("stop_tone") void SiteStopTone();
+KOMBINACE_SITE_IMPORT("close_console") void SiteCloseConsole();
 }
 
 namespace {
 
 // What the site fills in for a key press, in this order.
-enum PageKeyField {
+enum SiteKeyField {
   VirtualKeyField,
   ScanCodeField,
   CharacterField,
@@ -108,17 +108,17 @@ void ShowScreen(const ScreenModel& screen, int, bool) {
       *cell++ = GlyphOf(shown.Character);
       *cell++ = static_cast<std::uint16_t>((shown.Colour & 15) | (shown.Blink ? BlinkBit : 0));
     }
-  PageShowScreen(Frame, screen.CursorColumn, screen.CursorRow);
+  SiteShowScreen(Frame, screen.CursorColumn, screen.CursorRow);
 }
 
-bool BreakRequested() { return Opened && PageBreakRequested() != 0; }
+bool BreakRequested() { return Opened && SiteBreakRequested() != 0; }
 
 // Returns once at least one key was appended, or at once after Ctrl-C.
-void ReadPageKeys(std::string& keys) {
+void ReadSiteKeys(std::string& keys) {
   const std::size_t before = keys.size();
   while (keys.size() == before) {
     std::int32_t event[KeyFields] = {};
-    if (PageNextKey(event) == 0) return;
+    if (SiteNextKey(event) == 0) return;
     AppendConsoleKey({true, 1, static_cast<std::uint16_t>(event[VirtualKeyField]),
                       static_cast<std::uint16_t>(event[ScanCodeField]),
                       static_cast<std::uint16_t>(event[CharacterField]), event[AltField] != 0,
@@ -127,35 +127,35 @@ void ReadPageKeys(std::string& keys) {
   }
 }
 
-void SoundTone(int hertz) { PageStartTone(hertz); }
+void SoundTone(int hertz) { SiteStartTone(hertz); }
 void PauseMilliseconds(int milliseconds) {
-  if (milliseconds > 0) PageWait(milliseconds);
+  if (milliseconds > 0) SiteWait(milliseconds);
 }
-void SilenceTone() { PageStopTone(); }
+void SilenceTone() { SiteStopTone(); }
 
-void ClosePageConsole() {
+void CloseSiteConsole() {
   if (!Opened) return;
   Opened = false;
-  PageStopTone();
-  PageCloseConsole();
+  SiteStopTone();
+  SiteCloseConsole();
 }
 
-constexpr ConsoleBackend PageConsoleBackend = {
+constexpr ConsoleBackend SiteConsoleBackend = {
     .ShowScreen = ShowScreen,
-    .ReadKeys = ReadPageKeys,
+    .ReadKeys = ReadSiteKeys,
     .BreakRequested = BreakRequested,
     .StartTone = SoundTone,
     .Wait = PauseMilliseconds,
     .StopTone = SilenceTone,
     .NoteText = nullptr,
-    .Close = ClosePageConsole,
+    .Close = CloseSiteConsole,
 };
 
 }  // namespace
 
 MachineConsole OpenMachineConsole() {
-  if (PageConsolePresent(&Unwinding) == 0) return {NotATerminal, nullptr};
+  if (SiteConsolePresent(&Unwinding) == 0) return {NotATerminal, nullptr};
   Opened = true;
   FrameShown = false;
-  return {ConsoleOpened, &PageConsoleBackend};
+  return {ConsoleOpened, &SiteConsoleBackend};
 }
