@@ -7,7 +7,7 @@ include(GNUInstallDirs)
 install(FILES assets/zapojeni.bmp assets/zapojeni.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/kombinace)
 
-if(WIN32 OR KOMBINACE_WEB)
+if(WIN32 OR KOMBINACE_BROWSER)
   install(TARGETS kombinace RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 else()
   # The command is a script (packaging/kombinace.sh.in) that puts the pictures beside

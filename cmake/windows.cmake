@@ -13,12 +13,13 @@ if(CMAKE_CROSSCOMPILING)
   # wine keeps its settings (its "prefix") inside the build folder, made on first use.
   set(KOMBINACE_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
   set(CMAKE_CROSSCOMPILING_EMULATOR
-      ${PROJECT_SOURCE_DIR}/tests/wine/run-under-wine ${KOMBINACE_WINE_PREFIX})
+      ${PROJECT_SOURCE_DIR}/program_tests/wine/run-under-wine ${KOMBINACE_WINE_PREFIX})
 endif()
 
 if(KOMBINACE_TESTS)
   AddGoogleTestFromSources()
-  # The POSIX regular expressions of the death tests' messages (tests/wine/include).
+  # The POSIX regular expressions of the death tests' messages
+  # (program_tests/wine/include).
   target_compile_definitions(gtest PUBLIC GTEST_HAS_POSIX_RE=1)
-  target_include_directories(gtest BEFORE PUBLIC ${PROJECT_SOURCE_DIR}/tests/wine/include)
+  target_include_directories(gtest BEFORE PUBLIC ${PROJECT_SOURCE_DIR}/program_tests/wine/include)
 endif()

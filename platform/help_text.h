@@ -1,7 +1,7 @@
 // What the help (kombinace --help) says that differs from one system to another: where
 // the picture of the connection schemes comes from, how to give the screen the dark
 // background that the program's colours are chosen for, and where the guide is.  Each
-// system's text is in its own folder: posix/ (which the web build shares) and windows/.
+// system's text is in its own folder: posix/ (which the browser build shares) and windows/.
 #pragma once
 
 #include <string_view>

@@ -1,5 +1,5 @@
 // Turns key events, as the Windows console gives them (what ReadConsoleInputW gives) and
-// the web page hands them over in the same form, into console keys as keys.h delivers
+// the site hands them over in the same form, into console keys as keys.h delivers
 // them from a terminal: a character is one byte in code page 852, a key without one is
 // a 0 followed by its PC key code.  A pure function of the event, so it is built and
 // tested on every platform.

@@ -1,6 +1,6 @@
-// The machine's own file calls, which each system's files (posix/files.cc with
-// posix/files_claim.cc or web/files_claim.cc, windows/files.cc) define and nothing else does,
-// and MachineFileSystem puts into its table: each call does what its entry in
+// The machine's own file calls, which each system's files.cc and files_claim.cc define
+// (the browser build's files.cc is posix/files.cc) and nothing else does, and
+// MachineFileSystem puts into its table: each call does what its entry in
 // FileSystem (file_system.h) says.
 #pragma once
 

@@ -3,7 +3,7 @@
 #   generator      the CMake generator for the trees they make, as arguments: Ninja
 #                  where it is installed, CMake's default otherwise
 #   cores          the machine's cores, for every build and every ctest run
-#   script         the script's name as its messages give it (scripts/build-web)
+#   script         the script's name as its messages give it (scripts/build-browser)
 #   apt_lock_wait  how long, in seconds, AptGet waits for another apt to let go (15 min)
 generator=()
 if command -v ninja >/dev/null; then generator=(-G Ninja); fi
@@ -121,5 +121,5 @@ BuildReferencePasses() {
   shift
   ConfigureRelease "$folder" -DKOMBINACE_TESTS=ON
   Build "$folder" pass_files "$@"
-  pass_files=$PWD/$folder/tests/cross/pass_files
+  pass_files=$PWD/$folder/program_tests/cross/pass_files
 }

@@ -1,7 +1,7 @@
 // The system's part of the working files on the POSIX calls (machine_files.h), on Unix and
 // in the WebAssembly build; errno gives the error numbers.  The claim of
 // ReserveSystemFile, and what the system needs set up, are each system's own:
-// posix/files_claim.cc on Unix, web/files_claim.cc in the web build.
+// posix/files_claim.cc on Unix, browser/files_claim.cc in the browser build.
 #include "platform/files.h"
 
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-// The POSIX files' own tests (Unix and the web build's WASI), on a real folder: what
+// The POSIX files' own tests (Unix and the browser build's WASI), on a real folder: what
 // may stand under a working file's name, a neighbour's swap, permissions, and the
 // system's own error numbers.
 #include "platform/files.h"

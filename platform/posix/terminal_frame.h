@@ -1,7 +1,7 @@
 // The bytes the Unix terminal is sent: a frame that brings what the terminal shows in
 // line with the screen model, worked out from both and nothing else, and the pieces the
 // terminal's set-up and closing are made of.  Every sequence is listed at the top of
-// terminal.cc.  The bytes go into plain memory with no allocation, so that a signal
+// console.cc.  The bytes go into plain memory with no allocation, so that a signal
 // handler may build its closing from the same pieces.
 //
 // What a caller may rely on: AppendFrame sends only the cells that look different from

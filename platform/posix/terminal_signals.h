@@ -1,4 +1,4 @@
-// The signals while the Unix terminal's backend (terminal.cc) has the terminal: which
+// The signals while the Unix terminal's backend (console.cc) has the terminal: which
 // of them end the program, stop it or are only noted, the handlers that give the
 // terminal back before the program ends or stops, and the masks that hold them back
 // while a frame is drawn.  The terminal itself is the backend's: a handler does what it

@@ -2,6 +2,7 @@
 // own calls, so that a failure gives the system's own error number.  A handle here is a
 // C library descriptor made from the system's handle, which keeps files.h the same on
 // every system; the reads and writes go to the system's handle at the given position.
+// The claim of the scratch file is files_claim.cc.
 #include "platform/windows/files.h"
 
 #include <fcntl.h>
@@ -13,31 +14,9 @@
 #include "numbers/run_time_error.h"
 #include "platform/files.h"
 #include "platform/machine_files.h"
+#include "platform/windows/files_claim.h"
 
 namespace {
-
-// A file as the system tells one from another: its volume and its index there.
-struct FileId {
-  DWORD Volume = 0;
-  DWORD IndexHigh = 0;
-  DWORD IndexLow = 0;
-  bool operator==(const FileId&) const = default;
-};
-
-FileId IdOf(const BY_HANDLE_FILE_INFORMATION& about) {
-  return {about.dwVolumeSerialNumber, about.nFileIndexHigh, about.nFileIndexLow};
-}
-
-// The claim of this copy (ReserveSystemFile): a duplicate of a handle of the scratch
-// file, whose file object holds the lock until the program ends, however it ends; the
-// system lets it go then.  The file's id tells whether a newly opened handle is of the
-// same file, its final path whether a name is the file's.
-struct Reservation {
-  HANDLE Handle = nullptr;
-  FileId Id;
-  std::wstring Path;
-};
-Reservation Held;
 
 // The file that each name led to when OpenSystemFile last opened it: the only file
 // EraseSystemFile erases under that name.
@@ -45,10 +24,6 @@ std::map<std::string, FileId> LastOpened;
 
 // Other programs may read, write or erase the files meanwhile, as on other systems.
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-int ErrorOf(DWORD error) { return ErrorNumberOfSystemError(static_cast<int>(error)); }
-
-HANDLE HandleOf(int descriptor) { return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)); }
 
 // The names are the program's own, in ASCII; UTF-8 keeps any other name whole.
 std::wstring WideName(const std::string& name) {
@@ -121,6 +96,39 @@ DWORD AccessOf(FileAccess access) {
   return GENERIC_READ | GENERIC_WRITE;
 }
 
+std::wstring FinalPathOfFolder() {
+  const HANDLE folder = CreateFileW(L".", FILE_READ_ATTRIBUTES, ShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) return {};
+  std::wstring path = FinalPathOf(folder);
+  CloseHandle(folder);
+  return path;
+}
+
+// The handle is of the file of that name in the current folder itself, not of one that
+// a link of that name leads to: a system may open a link as the file it leads to and
+// not report it as a reparse point (wine does so with a Unix symbolic link).
+bool ReachedByItsOwnName(HANDLE handle, const std::string& name) {
+  return SamePath(PathInFolder(name), FinalPathOf(handle));
+}
+
+HANDLE OpenSystemName(const std::string& name, FileAccess access, bool makeIfMissing) {
+  return makeIfMissing ? OpenOrMakeName(name, AccessOf(access))
+                       : OpenName(name, AccessOf(access), OPEN_EXISTING);
+}
+
+}  // namespace
+
+// What the claim (files_claim.cc) shares, as files_claim.h declares it.
+
+FileId IdOf(const BY_HANDLE_FILE_INFORMATION& about) {
+  return {about.dwVolumeSerialNumber, about.nFileIndexHigh, about.nFileIndexLow};
+}
+
+int ErrorOf(DWORD error) { return ErrorNumberOfSystemError(static_cast<int>(error)); }
+
+HANDLE HandleOf(int descriptor) { return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)); }
+
 OVERLAPPED At(std::int64_t position) {
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(position);
@@ -128,8 +136,6 @@ OVERLAPPED At(std::int64_t position) {
   return at;
 }
 
-// The path the system gives for the handle, every link and short name resolved; empty
-// when it gives none.
 std::wstring FinalPathOf(HANDLE handle) {
   constexpr DWORD Form = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
   const DWORD length = GetFinalPathNameByHandleW(handle, nullptr, 0, Form);
@@ -141,17 +147,11 @@ std::wstring FinalPathOf(HANDLE handle) {
   return path;
 }
 
-std::wstring FinalPathOfFolder() {
-  const HANDLE folder = CreateFileW(L".", FILE_READ_ATTRIBUTES, ShareAll, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (folder == INVALID_HANDLE_VALUE) return {};
-  std::wstring path = FinalPathOf(folder);
-  CloseHandle(folder);
-  return path;
+bool SamePath(const std::wstring& one, const std::wstring& other) {
+  return !one.empty() &&
+         CompareStringOrdinal(one.c_str(), -1, other.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
-// The path of the file of that name in the current folder itself; empty when the
-// folder's is not known.
 std::wstring PathInFolder(const std::string& name) {
   std::wstring path = FinalPathOfFolder();
   if (path.empty()) return path;
@@ -159,43 +159,6 @@ std::wstring PathInFolder(const std::string& name) {
   path += WideName(name).c_str();
   return path;
 }
-
-// The system's names are alike in any case.
-bool SamePath(const std::wstring& one, const std::wstring& other) {
-  return !one.empty() &&
-         CompareStringOrdinal(one.c_str(), -1, other.c_str(), -1, TRUE) == CSTR_EQUAL;
-}
-
-// The handle is of the file of that name in the current folder itself, not of one that
-// a link of that name leads to: a system may open a link as the file it leads to and
-// not report it as a reparse point (wine does so with a Unix symbolic link).
-bool ReachedByItsOwnName(HANDLE handle, const std::string& name) {
-  return SamePath(PathInFolder(name), FinalPathOf(handle));
-}
-
-// A file that another program erases while this copy holds its claim stays until the
-// claim's handle is closed too (under wine, and on Windows without immediate erasing):
-// the name can be neither opened nor made anew meanwhile.  Letting the claim go makes
-// the file gone, as it is on other systems; true when the claim was the name's.
-bool LetGoOfTheClaimOn(const std::string& name) {
-  if (Held.Handle == nullptr || !SamePath(Held.Path, PathInFolder(name))) return false;
-  ReleaseSystemReservation();
-  return true;
-}
-
-bool LockClaimedByte(HANDLE file, DWORD flags) {
-  OVERLAPPED at = At(ClaimedByte);
-  return LockFileEx(file, flags | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at);
-}
-
-bool HeldAlready(const FileId& id) { return Held.Handle != nullptr && Held.Id == id; }
-
-HANDLE OpenSystemName(const std::string& name, FileAccess access, bool makeIfMissing) {
-  return makeIfMissing ? OpenOrMakeName(name, AccessOf(access))
-                       : OpenName(name, AccessOf(access), OPEN_EXISTING);
-}
-
-}  // namespace
 
 SystemFileOpening OpenSystemFile(const std::string& name, FileAccess access, bool makeIfMissing) {
   HANDLE handle = OpenSystemName(name, access, makeIfMissing);
@@ -296,41 +259,6 @@ int EraseSystemFile(const std::string& name) {
   if (error == 0 && HeldAlready(erased)) ReleaseSystemReservation();
   return error;
 }
-
-// Wine lets other handles read and write a locked range, where Windows refuses them:
-// whatever the system, no record may reach the byte, however many there are (counted
-// in 32 bits) and however long.
-static_assert(ClaimedByte > (std::int64_t{1} << 31) * (std::int64_t{1} << 16));
-
-// The lock belongs to the handle's file object, so the duplicate keeps it when the
-// stage closes its handle, and it follows a file that a creation made anew.
-int ReserveSystemFile(int handle) {
-  if (handle < 0) return 0;
-  const HANDLE file = HandleOf(handle);
-  BY_HANDLE_FILE_INFORMATION about{};
-  if (!GetFileInformationByHandle(file, &about)) return ErrorOf(GetLastError());
-  const FileId id = IdOf(about);
-  if (HeldAlready(id)) return 0;
-  // Anyone who may read the file may lock the byte, and a reader's lock cannot be told
-  // from another copy's: whoever holds it keeps this copy out, so that two copies never
-  // run side by side.  A file system without locks leaves the run unguarded.
-  if (!LockClaimedByte(file, LOCKFILE_EXCLUSIVE_LOCK))
-    return GetLastError() == ERROR_LOCK_VIOLATION ? AccessDenied : 0;
-  const HANDLE process = GetCurrentProcess();
-  HANDLE kept = nullptr;
-  if (!DuplicateHandle(process, file, process, &kept, 0, FALSE, DUPLICATE_SAME_ACCESS))
-    return ErrorOf(GetLastError());
-  ReleaseSystemReservation();
-  Held = {kept, id, FinalPathOf(file)};
-  return 0;
-}
-
-void ReleaseSystemReservation() {
-  if (Held.Handle != nullptr) CloseHandle(Held.Handle);
-  Held = Reservation{};
-}
-
-void SetUpSystemFiles() {}
 
 int ErrorNumberOfSystemError(int error) {
   switch (error) {
