@@ -293,8 +293,13 @@ closeViewerButton.addEventListener('keydown', (event) => {
   viewerFrame.contentWindow.focus();
   LastStop(viewerFrame.contentDocument).focus();
 });
+// The grid has the focus again as the viewer closes, not only at its close event, which
+// comes in a later task: till then the browser gives the focus back to the Open button,
+// where a key pressed at once (Enter) would open the page again.
 function CloseViewer() {
-  if (viewer.open) viewer.close();
+  if (!viewer.open) return;
+  viewer.close();
+  grid.focus();
 }
 viewer.addEventListener('close', () => {
   rowOrder = null;

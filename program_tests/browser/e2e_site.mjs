@@ -11,9 +11,9 @@
 // pass for "12 kOhm" with its summary and closing prompt; the results panel in the
 // window without scrolling at 1280 x 720, 1366 x 768 and 1920 x 1080, and a notice
 // leading to it in a low window; hodnoty.html opened with its picture while the keys go
-// to the opened page (Esc closes it), downloaded with the same bytes as the x86-64
-// build's page of "12 kOhm" (NATIVE_PASS_FILES makes it; the background colour is
-// random and masked) and, with its picture, opened from disk; a second pass (the
+// to the opened page (Esc closes it, and the grid has the focus as it closes),
+// downloaded with the same bytes as the x86-64 build's page of "12 kOhm"
+// (NATIVE_PASS_FILES makes it; the background colour is random and masked) and, with its picture, opened from disk; a second pass (the
 // largest, whose time from Enter to the closing prompt it gives, and whose opened page
 // the viewer's button orders by deviation and back), a third, K and the
 // end with exit code 0; a new start, where the panel still offers the last whole page by both
@@ -290,6 +290,25 @@ async function CheckViewerDialog(page) {
   }
 }
 
+// The opened page has the keys: its frame has the focus.
+async function WaitForOpenedPageFocus(page) {
+  await page.waitForFunction(() => document.activeElement?.id === 'prohlizec-ramec', null, { timeout: Timeout });
+}
+
+// The grid has the focus in the very task that closes the viewer, before the dialog's
+// close event: a key pressed at once is the program's, not the Open button's, to which
+// the browser gives the focus back when a modal dialog closes.
+async function CheckFocusAsTheViewerCloses(page) {
+  await page.locator('#otevrit').click();
+  await WaitForOpenedPageFocus(page);
+  const focused = await page.evaluate(() => {
+    document.getElementById('zavrit').click();
+    return document.activeElement.id;
+  });
+  Check(focused === 'obrazovka', `as the viewer closes, "${focused}" has the focus, not the grid`);
+  await page.locator('#prohlizec').waitFor({ state: 'hidden', timeout: Timeout });
+}
+
 // Each colour seen on the grid against the grid's background, as the engine renders
 // them: every cell with a character at least least:1.
 async function LeastCellContrast(page) {
@@ -467,6 +486,9 @@ async function Laptop(browser, address, nativePage) {
     'the page\'s picture did not load');
   if (screenshots) await page.screenshot({ path: path.join(screenshots, 'browser-page.png') });
   await CheckAxe(page, 'with the opened page');
+  // The frame takes the focus at its load event, which may come after the picture is
+  // complete: till then the Close button has it, and the space bar would press it.
+  await WaitForOpenedPageFocus(page);
   for (const key of ['PageDown', 'Space', 'ArrowDown', 'k', 'Enter'])
     await page.keyboard.press(key);
   await page.waitForFunction(() => document.getElementById('prohlizec-ramec').contentWindow.scrollY > 0,
@@ -479,6 +501,7 @@ async function Laptop(browser, address, nativePage) {
   Check(await page.evaluate(() => window.kombinace.Waiting() && window.kombinace.ExitCode() === null),
     'Esc in the opened page reached the program');
   Check(await page.evaluate(() => document.activeElement.id === 'obrazovka'), 'the focus is not back on the grid');
+  await CheckFocusAsTheViewerCloses(page);
 
   // Downloaded with its picture, and opened from disk.
   const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#stahnout').click()]);
