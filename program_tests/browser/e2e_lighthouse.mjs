@@ -1,11 +1,14 @@
 // The site of scripts/build-browser as Lighthouse (from program_tests/browser/node_modules, as the lock
 // file says) scores it in the system's Chromium, headless, on a phone and on a desktop:
 //
-//   node program_tests/browser/e2e_lighthouse.mjs SITE
+//   node program_tests/browser/e2e_lighthouse.mjs SITE [--performance]
 //
-// Performance at least 95, Accessibility, Best Practices and SEO 100 on each; every
-// audit that falls short is named.  Each run's browser has its folders of its own
-// (browser_folders.mjs), removed at the end.  Exit code 77 (skipped) without Chromium.
+// Accessibility, Best Practices and SEO 100 on each, and a layout shift of at most 0.01
+// while the site loads; every audit that falls short is named.  The Performance score is
+// printed but held to its least (95) only with --performance: it is a measure of speed,
+// which a loaded machine lowers, so the tests leave it to that benchmark run (README).
+// Each run's browser has its folders of its own (browser_folders.mjs), removed at the
+// end.  Exit code 77 (skipped) without Chromium.
 import path from 'node:path';
 import process from 'node:process';
 import * as launcher from 'chrome-launcher';
@@ -15,7 +18,10 @@ import { BrowserFolders } from './browser_folders.mjs';
 import { FindOnPath, Serve } from './e2e_common.mjs';
 
 const site = path.resolve(process.argv[2]);
-const LeastScores = { performance: 95, accessibility: 100, 'best-practices': 100, seo: 100 };
+const withPerformance = process.argv.includes('--performance');
+const LeastScores = { performance: withPerformance ? 95 : 0, accessibility: 100,
+  'best-practices': 100, seo: 100 };
+const MostLayoutShift = 0.01;
 // Lighthouse's own settings of a phone (its default) and of a desktop.
 const Devices = [['a phone', undefined], ['a desktop', desktopConfig]];
 let failures = 0;
@@ -50,6 +56,12 @@ try {
           .map((audit) => `${audit.id} ${audit.score}${audit.displayValue ? ` (${audit.displayValue})` : ''}`);
         console.error(`e2e_lighthouse: on ${device} ${category.title} is ${score}, less than ${least}: ${short.join(', ')}`);
       }
+      const shift = lhr.audits['cumulative-layout-shift'].numericValue;
+      if (!(shift <= MostLayoutShift)) {
+        failures += 1;
+        console.error(`e2e_lighthouse: on ${device} the layout shifts by ${shift}, more than ${MostLayoutShift}`);
+      }
+      scores.push(`layout shift ${shift}`);
       console.log(`e2e_lighthouse (Chromium ${lhr.environment.hostUserAgent.match(/Chrome\/(\S+)/)?.[1]}): ` +
         `on ${device} ${scores.join(', ')}`);
     } finally {
