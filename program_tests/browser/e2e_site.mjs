@@ -690,13 +690,14 @@ async function PhoneLayouts(browser, address) {
   }
 }
 
-// The phone's own keyboard open over the lower part of a 360 x 640 screen: what the
-// page is shown in shrinks to 360 x 300 (this Chromium, headless, gives no visual
-// viewport of its own, so the window shrinks as a phone's does that resizes the page
-// for its keyboard).  The cursor's row and column stay in what is shown as the entry is
+// The phone's own keyboard open over the lower part of its screen, upright and on its
+// side: what the page is shown in shrinks to what the keyboard leaves (this Chromium,
+// headless, gives no visual viewport of its own, so the window shrinks as a phone's
+// does that resizes the page for its keyboard).  The cursor's row and column stay in what is shown as the entry is
 // typed and at the closing prompt, and each of the keys' buttons, brought into view,
 // is the one a tap there reaches.
-const Keyboard = { Width: 360, Height: 640, Open: 300 };
+// Width, height, and the height the keyboard leaves.
+const Keyboards = [[360, 640, 300], [640, 360, 150]];
 function KeysReached() {
   const unreached = [];
   for (const button of document.querySelectorAll('#telefon button, #psani')) {
@@ -709,9 +710,11 @@ function KeysReached() {
 }
 const WaitForCursorShown = (page, what) => page.waitForFunction(`(${PhoneLayout})().CursorInside`, null, { timeout: Timeout })
   .then(() => null, () => Check(false, `with the phone's keyboard open the cursor's cell is out of view ${what}`));
-async function WithKeyboard(browser, address) {
-  const context = await browser.newContext({ viewport: { width: Keyboard.Width, height: Keyboard.Height }, isMobile: true,
-    hasTouch: true });
+async function WithKeyboards(browser, address) {
+  for (const [width, height, open] of Keyboards) await WithKeyboard(browser, address, width, height, open);
+}
+async function WithKeyboard(browser, address, width, height, open) {
+  const context = await browser.newContext({ viewport: { width, height }, isMobile: true, hasTouch: true });
   const page = await context.newPage();
   page.on('pageerror', (error) => Check(false, `error with the phone's keyboard open: ${error.message}`));
   await page.goto(address);
@@ -719,22 +722,22 @@ async function WithKeyboard(browser, address) {
   await page.locator('[data-klavesa=Enter]').tap();
   await WaitForRow(page, 1, 'Hodnota a jednotka:');
   await page.locator('#psani').tap();
-  await page.setViewportSize({ width: Keyboard.Width, height: Keyboard.Open });
-  await page.waitForFunction((height) => window.visualViewport.height === height, Keyboard.Open, { timeout: Timeout });
+  await page.setViewportSize({ width, height: open });
+  await page.waitForFunction((shown) => window.visualViewport.height === shown, open, { timeout: Timeout });
   await page.locator('#psani').fill('12 kOhm');
   await WaitForRow(page, 1, 'Hodnota a jednotka:          12 kOhm');
   await WaitForCursorAt(page, 1, 37);
-  await WaitForCursorShown(page, 'in the entry');
+  await WaitForCursorShown(page, `in the entry at ${width} x ${height}`);
   const unreached = await page.evaluate(KeysReached);
-  Check(unreached.length === 0, `with the phone's keyboard open no tap reaches ${unreached.join(', ')}`);
+  Check(unreached.length === 0, `at ${width} x ${height} with the phone's keyboard open no tap reaches ${unreached.join(', ')}`);
   await page.locator('[data-klavesa=Enter]').tap();
   await WaitForRow(page, 10, 'stiskem K program ukončíte');
   await page.waitForFunction(() => window.kombinace.Passes() === 1 && window.kombinace.Waiting(), null, { timeout: Timeout });
   await WaitForCursorAt(page, 11, 1);
-  await WaitForCursorShown(page, 'at the closing prompt');
+  await WaitForCursorShown(page, `at the closing prompt at ${width} x ${height}`);
   const shown = await page.evaluate(PhoneLayout);
-  Check(shown.FontSize >= LeastFontSize, `with the phone's keyboard open the grid's letters are ${shown.FontSize} px`);
-  if (screenshots) await page.screenshot({ path: path.join(screenshots, 'browser-phone-keyboard-360x640.png') });
+  Check(shown.FontSize >= LeastFontSize, `at ${width} x ${height} with the phone's keyboard open the grid's letters are ${shown.FontSize} px`);
+  if (screenshots) await page.screenshot({ path: path.join(screenshots, `browser-phone-keyboard-${width}x${height}.png`) });
   await page.locator('[data-klavesa=K]').tap();
   await WaitForEnd(page, 0);
   await context.close();
@@ -937,7 +940,7 @@ await Laptop(browser, address, nativePage);
 await ScreenReader(browser, address);
 await Phone(browser, address);
 await PhoneLayouts(browser, address);
-  await WithKeyboard(browser, address);
+  await WithKeyboards(browser, address);
   await ViewerOnPhone(browser, address);
 await Offline(browserOptions);
 } finally {
