@@ -245,7 +245,25 @@ async function NarrowWindows(browser) {
     Check(shown.Inside, `at ${width} x ${height} the cursor's cell is out of view`);
     await browser.Press('Escape');
   }
+  await PassByButtons(browser);
   await browser.Resize(Viewport.width, Viewport.height);
+}
+
+// A whole pass on a phone's screen by the page's own field and buttons, as a phone's
+// user gives it, then K by its button: the pass's prompt, its closing prompt, the end.
+// (Clicks: a touch given by WebKitWebDriver reaches the page as a mouse's.)
+async function PassByButtons(browser) {
+  await browser.Resize(360, 640);
+  await WaitUntil(() => browser.Run(() => window.matchMedia('(max-width: 700px)').matches), 'a window of a phone');
+  await WaitForRow(browser, 1, 'Hodnota a jednotka:');
+  await browser.Click('#psani');
+  await browser.Type('12 kOhm');
+  await WaitForRow(browser, 1, 'Hodnota a jednotka:          12 kOhm');
+  await browser.Click('[data-klavesa=Enter]');
+  await WaitForRow(browser, 10, ClosingPrompt);
+  await WaitForKeyWait(browser);
+  await browser.Click('[data-klavesa=K]');
+  await WaitUntil(() => browser.Run(() => window.kombinace.ExitCode() === 0), 'the end by the K button');
 }
 
 // After a first visit (the scenario's, whose pages were offered), the site with its
