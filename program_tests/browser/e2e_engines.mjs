@@ -211,14 +211,23 @@ async function SeededPasses(browser, passes) {
   console.log(`e2e_engines (${engine}): ${drawn.length} drawn entries compared, ${differing} of them differ`);
 }
 
-// Windows as narrow as a phone, upright and on its side: the grid's letters at least
-// 12 px, the cursor's cell within what the window shows as the entry is typed, the
-// window's width used as the page lays it out.  (No engine here gives a touch screen
-// but Chromium's, which e2e_site.mjs drives as a phone.)
+// Windows as narrow as a phone, upright and on its side, and a tablet's, upright and a
+// phone's on its side: the cursor's cell within what the window shows as the entry is
+// typed, the window's size used as the page lays it out; where the page lays itself out
+// for a phone (at most 700 px wide), the grid's letters at least 12 px.  (No engine
+// here gives a touch screen but Chromium's, which e2e_site.mjs drives as a phone: in
+// the others the wider windows get the laptop's layout, its letters fitted to them.)
 async function NarrowWindows(browser) {
-  for (const [width, height] of [[360, 640], [640, 360], [390, 844]]) {
+  for (const [width, height] of [[360, 640], [640, 360], [390, 844], [768, 1024], [844, 390]]) {
     await browser.Resize(width, height);
-    await WaitUntil(() => browser.Run(() => window.matchMedia('(max-width: 700px)').matches), `a window ${width} px wide`);
+    // The heights differ from one window to the next: a new one says the window is
+    // resized (the window's height in WebKit, what it shows in Firefox).
+    const shownWidth = await WaitUntil(() => browser.Run((h) => (window.outerHeight === h || window.innerHeight === h) &&
+      window.innerWidth, height), `a window of ${width} x ${height}`);
+    // MiniBrowser keeps its window wider than its toolbar.
+    if (shownWidth !== width) console.log(`e2e_engines (${engine}): a window of ${width} x ${height} shows ${shownWidth} px`);
+    const phone = await browser.Run(() => window.matchMedia('(max-width: 700px)').matches);
+    Check(phone === width <= 700, `a window ${width} px wide is laid out as a ${phone ? 'phone' : 'laptop'}`);
     await WaitForRow(browser, 1, 'Hodnota a jednotka:');
     await browser.Type('12');
     await WaitForRow(browser, 1, 'Hodnota a jednotka:          12');
@@ -232,11 +241,29 @@ async function NarrowWindows(browser) {
         Inside: box.left >= Math.max(0, holder.left) - 0.5 && box.right <= Math.min(view.width, holder.right) + 0.5 &&
           box.top >= 0 && box.bottom <= view.height };
     }), `the cursor drawn after "12" at ${width} x ${height}`);
-    Check(shown.FontSize >= 12, `at ${width} x ${height} the grid's letters are ${shown.FontSize} px`);
+    if (phone) Check(shown.FontSize >= 12, `at ${width} x ${height} the grid's letters are ${shown.FontSize} px`);
     Check(shown.Inside, `at ${width} x ${height} the cursor's cell is out of view`);
     await browser.Press('Escape');
   }
+  await PassByButtons(browser);
   await browser.Resize(Viewport.width, Viewport.height);
+}
+
+// A whole pass on a phone's screen by the page's own field and buttons, as a phone's
+// user gives it, then K by its button: the pass's prompt, its closing prompt, the end.
+// (Clicks: a touch given by WebKitWebDriver reaches the page as a mouse's.)
+async function PassByButtons(browser) {
+  await browser.Resize(360, 640);
+  await WaitUntil(() => browser.Run(() => window.matchMedia('(max-width: 700px)').matches), 'a window of a phone');
+  await WaitForRow(browser, 1, 'Hodnota a jednotka:');
+  await browser.Click('#psani');
+  await browser.Type('12 kOhm');
+  await WaitForRow(browser, 1, 'Hodnota a jednotka:          12 kOhm');
+  await browser.Click('[data-klavesa=Enter]');
+  await WaitForRow(browser, 10, ClosingPrompt);
+  await WaitForKeyWait(browser);
+  await browser.Click('[data-klavesa=K]');
+  await WaitUntil(() => browser.Run(() => window.kombinace.ExitCode() === 0), 'the end by the K button');
 }
 
 // After a first visit (the scenario's, whose pages were offered), the site with its

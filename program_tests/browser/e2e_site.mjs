@@ -28,7 +28,10 @@
 // field with a word composed by the keyboard, its Backspace, the buttons, the opened
 // page's picture within the width, the stop button.  Phones upright and on their side
 // and a tablet (360 x 640, 390 x 844 and 768 x 1024): the grid's letters at least 12 px,
-// a pass by taps with the cursor's cell in view, nothing covered by the notice.  Last the site without the network
+// a pass by taps with the cursor's cell in view, nothing covered by the notice; a pass
+// with the phone's keyboard open over the screen, the cursor's cell still in view and
+// every button reached by a tap; the opened page on a phone, scrolled sideways within
+// the viewer to its last cell and free to be zoomed.  Last the site without the network
 // after a first visit that fetched each file once, a whole pass, the opened page's
 // picture and the picture's download, the site installable, and a changed site kept in
 // place of the old one.  With SCREENSHOTS (a
@@ -710,6 +713,114 @@ async function PhoneLayouts(browser, address) {
   }
 }
 
+// The phone's own keyboard open over the lower part of its screen, upright and on its
+// side: what the page is shown in shrinks to what the keyboard leaves (this Chromium,
+// headless, gives no visual viewport of its own, so the window shrinks as a phone's
+// does that resizes the page for its keyboard).  The cursor's row and column stay in what is shown as the entry is
+// typed and at the closing prompt, and each of the keys' buttons, brought into view,
+// is the one a tap there reaches.
+// Width, height, and the height the keyboard leaves.
+const Keyboards = [[360, 640, 300], [640, 360, 150]];
+function KeysReached() {
+  const unreached = [];
+  for (const button of document.querySelectorAll('#telefon button, #psani')) {
+    button.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    const box = button.getBoundingClientRect();
+    const at = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+    if (at !== button) unreached.push(button.dataset.klavesa || button.id);
+  }
+  return unreached;
+}
+const WaitForCursorShown = (page, what) => page.waitForFunction(`(${PhoneLayout})().CursorInside`, null, { timeout: Timeout })
+  .then(() => null, () => Check(false, `with the phone's keyboard open the cursor's cell is out of view ${what}`));
+async function WithKeyboards(browser, address) {
+  for (const [width, height, open] of Keyboards) await WithKeyboard(browser, address, width, height, open);
+}
+async function WithKeyboard(browser, address, width, height, open) {
+  const context = await browser.newContext({ viewport: { width, height }, isMobile: true, hasTouch: true });
+  const page = await context.newPage();
+  page.on('pageerror', (error) => Check(false, `error with the phone's keyboard open: ${error.message}`));
+  await page.goto(address);
+  await StartByButton(page, (button) => button.tap());
+  await page.locator('[data-klavesa=Enter]').tap();
+  await WaitForRow(page, 1, 'Hodnota a jednotka:');
+  await page.locator('#psani').tap();
+  await page.setViewportSize({ width, height: open });
+  await page.waitForFunction((shown) => window.visualViewport.height === shown, open, { timeout: Timeout });
+  await page.locator('#psani').fill('12 kOhm');
+  await WaitForRow(page, 1, 'Hodnota a jednotka:          12 kOhm');
+  await WaitForCursorAt(page, 1, 37);
+  await WaitForCursorShown(page, `in the entry at ${width} x ${height}`);
+  const unreached = await page.evaluate(KeysReached);
+  Check(unreached.length === 0, `at ${width} x ${height} with the phone's keyboard open no tap reaches ${unreached.join(', ')}`);
+  await page.locator('[data-klavesa=Enter]').tap();
+  await WaitForRow(page, 10, 'stiskem K program ukončíte');
+  await page.waitForFunction(() => window.kombinace.Passes() === 1 && window.kombinace.Waiting(), null, { timeout: Timeout });
+  await WaitForCursorAt(page, 11, 1);
+  await WaitForCursorShown(page, `at the closing prompt at ${width} x ${height}`);
+  const shown = await page.evaluate(PhoneLayout);
+  Check(shown.FontSize >= LeastFontSize, `at ${width} x ${height} with the phone's keyboard open the grid's letters are ${shown.FontSize} px`);
+  if (screenshots) await page.screenshot({ path: path.join(screenshots, `browser-phone-keyboard-${width}x${height}.png`) });
+  await page.locator('[data-klavesa=K]').tap();
+  await WaitForEnd(page, 0);
+  await context.close();
+}
+
+// The opened page on a phone 360 px wide: within the viewer, which fills the screen,
+// every cell of its table is reached by scrolling the frame sideways (none cut at its
+// edge), the frame scrolls that far, and neither the site nor the viewer forbids the
+// pinch that zooms.
+const ViewerWidth = 360;
+function ViewerReach() {
+  const frame = document.getElementById('prohlizec-ramec');
+  const opened = frame.contentDocument;
+  const scroller = opened.scrollingElement;
+  const outer = frame.getBoundingClientRect();
+  let farthest = 0;
+  const cut = [];
+  for (const cell of opened.querySelectorAll('td, th, img')) {
+    const box = cell.getBoundingClientRect();
+    farthest = Math.max(farthest, box.right + scroller.scrollLeft);
+    if (cell.scrollWidth > cell.clientWidth + 1 && getComputedStyle(cell).overflowX !== 'visible') cut.push(cell.textContent.trim());
+  }
+  scroller.scrollLeft = scroller.scrollWidth;
+  const reached = scroller.scrollLeft + scroller.clientWidth;
+  scroller.scrollLeft = 0;
+  const metas = [document, opened].map((d) => d.querySelector('meta[name=viewport]')?.content ?? '');
+  return { Frame: [outer.left, outer.right], Farthest: farthest, Reached: reached, Cut: cut, Metas: metas,
+    Scrolls: getComputedStyle(opened.documentElement).overflowX !== 'hidden' && getComputedStyle(opened.body).overflowX !== 'hidden' };
+}
+async function ViewerOnPhone(browser, address) {
+  const context = await browser.newContext({ viewport: { width: ViewerWidth, height: 640 }, isMobile: true, hasTouch: true });
+  const page = await context.newPage();
+  page.on('pageerror', (error) => Check(false, `error in the viewer on a phone: ${error.message}`));
+  await page.goto(address);
+  await StartByButton(page, (button) => button.tap());
+  await page.locator('[data-klavesa=Enter]').tap();
+  await WaitForRow(page, 1, 'Hodnota a jednotka:');
+  await page.locator('#psani').fill('0.1000000000u');
+  await page.locator('[data-klavesa=Enter]').tap();
+  await WaitForRow(page, 10, 'stiskem K program ukončíte');
+  await page.waitForFunction(() => window.kombinace.Passes() === 1 && window.kombinace.Waiting(), null, { timeout: Timeout });
+  await page.locator('#otevrit').tap();
+  await page.waitForFunction(() => {
+    const img = document.getElementById('prohlizec-ramec').contentDocument.querySelector('img');
+    return img !== null && img.complete && img.naturalWidth > 0;
+  }, null, { timeout: Timeout });
+  const reach = await page.evaluate(ViewerReach);
+  Check(reach.Frame[0] >= 0 && reach.Frame[1] <= ViewerWidth, `the viewer's frame lies at ${reach.Frame} on a screen ${ViewerWidth} px wide`);
+  Check(reach.Scrolls, 'the opened page does not scroll sideways in the viewer');
+  Check(reach.Reached + 1 >= reach.Farthest, `the opened page's cells reach ${reach.Farthest} px, its frame scrolls to ${reach.Reached} px`);
+  Check(reach.Cut.length === 0, `the opened page cuts ${reach.Cut.slice(0, 3).join(', ')}`);
+  for (const meta of reach.Metas)
+    Check(!/user-scalable\s*=\s*(no|0)|maximum-scale/i.test(meta), `a viewport of "${meta}" forbids zooming`);
+  if (screenshots) await page.screenshot({ path: path.join(screenshots, `browser-phone-viewer-${ViewerWidth}x640.png`) });
+  await page.locator('#zavrit').tap();
+  await page.locator('[data-klavesa=K]').tap();
+  await WaitForEnd(page, 0);
+  await context.close();
+}
+
 // Each section's rows of the opened page as the page shows them: for each row of
 // nine cells, its deviation's text and its colour.
 const SectionRows = (page) => page.evaluate(() => {
@@ -848,11 +959,13 @@ const browserOptions = {
 };
 const browser = await chromium.launch(browserOptions);
 try {
-  await Laptop(browser, address, nativePage);
-  await ScreenReader(browser, address);
-  await Phone(browser, address);
-  await PhoneLayouts(browser, address);
-  await Offline(browserOptions);
+await Laptop(browser, address, nativePage);
+await ScreenReader(browser, address);
+await Phone(browser, address);
+await PhoneLayouts(browser, address);
+  await WithKeyboards(browser, address);
+  await ViewerOnPhone(browser, address);
+await Offline(browserOptions);
 } finally {
   await browser.close();
   server.close();
