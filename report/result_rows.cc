@@ -128,9 +128,10 @@ namespace {
 // has at most 180 of them, so nearly every part value is a copy.  Any bytes a scratch
 // file holds may come; the table never grows: a key looks at its home slot and the
 // seven after it, and when all eight are taken it replaces the home slot's text.
-// A slot fills half a 64-byte cache line; its text has the room the key and the length
-// leave, more than the longest part value text a search writes needs.  A longer text
-// (from bytes no search writes) is formatted each time and not kept.
+// A slot is 32 bytes, so that none straddles two 64-byte cache lines when the table
+// starts on one; its text has the room the key and the length leave, enough for the
+// longest part value text a search writes.  A longer text (from bytes no search writes) is
+// formatted each time and not kept.
 constexpr std::size_t PartTextSlotSize = 32;
 struct CachedPartText {
   std::uint64_t Key;  // 0 for an empty slot

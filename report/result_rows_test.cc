@@ -82,8 +82,9 @@ TEST(DecimalsForDecadeTest, ShowsBothDigitsOfTheMantissa) {
   for (const auto& c : cases) EXPECT_EQ(DecimalsForDecade(c.Decade), c.Decimals) << c.Decade;
 }
 
-// The part value texts are kept in slots sized by LongestPartValueText: every value of
-// every table decade fits, and the longest takes it all.
+// The row keeps the part value texts in slots with room for LongestPartValueText
+// characters: every E12 value of every table decade, as the row writes it, is at most
+// that long, and the longest is exactly that long.
 TEST(DecimalsForDecadeTest, TheLongestPartValueTextOfASearchIsAsLongAsStated) {
   std::size_t longest = 0;
   for (int decade = LowestTableDecade; decade <= HighestTableDecade; ++decade) {
