@@ -175,15 +175,19 @@ void CreateRecordAndTextFile(RecordFile& records, TextFile& text, SourcePlace wh
 }
 
 void ReadRecord(RecordFile& file, unsigned char* record, SourcePlace where) {
+  std::memcpy(record, ReadRecordInPlace(file, where), static_cast<std::size_t>(file.RecordSize));
+}
+
+const unsigned char* ReadRecordInPlace(RecordFile& file, SourcePlace where) {
   RequireOpen(file.Descriptor, where);
   if (file.ReadAheadEnd - file.ReadAheadStart < file.RecordSize) {
     FillReadAhead(file, where);
     if (file.ReadAheadEnd < file.RecordSize) RunTimeErrorReport(DiskReadError, where);
   }
-  std::memcpy(record, file.ReadAhead + file.ReadAheadStart,
-              static_cast<std::size_t>(file.RecordSize));
+  const unsigned char* record = file.ReadAhead + file.ReadAheadStart;
   file.ReadAheadStart += file.RecordSize;
   file.Position += file.RecordSize;
+  return record;
 }
 
 void WriteRecord(RecordFile& file, const unsigned char* record, SourcePlace where) {

@@ -88,6 +88,10 @@ void CreateRecordAndTextFile(RecordFile& records, TextFile& text, SourcePlace wh
 // Reads the record at the position and moves past it; 100 when less than a whole
 // record is left.
 void ReadRecord(RecordFile& file, unsigned char* record, SourcePlace where = {});
+// Reads the record as ReadRecord does, with the same failures, but gives it where it
+// lies in the file's read-ahead, uncopied: the bytes stay until the next operation on
+// the file.
+const unsigned char* ReadRecordInPlace(RecordFile& file, SourcePlace where = {});
 // Writes the record at the position, straight through to the file, and moves past it.
 void WriteRecord(RecordFile& file, const unsigned char* record, SourcePlace where = {});
 // Writes count records, one after another in memory, as WriteRecord would write them one

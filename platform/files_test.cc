@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -86,7 +87,11 @@ TEST_F(FilesTest, ReadsAheadAcrossManyRecordsWithoutLosingAny) {
   OpenRecordFile(Records);
   for (int i = 0; i < 40000; ++i) {
     unsigned char record[4];
-    ReadRecord(Records, record);
+    // Every other record read in place, so that both reads cross the read-ahead's ends.
+    if (i % 2 == 0)
+      ReadRecord(Records, record);
+    else
+      std::memcpy(record, ReadRecordInPlace(Records), sizeof record);
     ASSERT_EQ(record[0] | (record[1] << 8) | (record[2] << 16), i);
     if (i == 20000) {  // a jump back and forth in the middle
       SeekRecord(Records, 7);
@@ -168,6 +173,16 @@ TEST_F(FilesTest, FailuresStopWithTheirErrorNumbers) {
          ReadRecord(Records, record);
        },
        100, "Runtime error 100 at "},
+      {"reading a short record in place",
+       [this] {
+         CreateRecordFile(Records);
+         WriteNumbers(1);
+         BindRecordFile(Records, "records", 3);
+         OpenRecordFile(Records);
+         ReadRecordInPlace(Records);
+         ReadRecordInPlace(Records);
+       },
+       100, "Runtime error 100 at "},
       // A full disk.
       {"writing records past the disk's end",
        [this] {
@@ -186,6 +201,8 @@ TEST_F(FilesTest, FailuresStopWithTheirErrorNumbers) {
        101, "Runtime error 101 at "},
       // Operations on a file that is not open.
       {"counting records unopened", [this] { RecordCount(Records); }, 103, "Runtime error 103 at "},
+      {"reading in place unopened", [this] { ReadRecordInPlace(Records); }, 103,
+       "Runtime error 103 at "},
       {"writing text unopened", [this] { WriteFileText(Text, "x"); }, 103, "Runtime error 103 at "},
       {"closing records unopened", [this] { CloseRecordFile(Records); }, 103,
        "Runtime error 103 at "},

@@ -21,6 +21,20 @@ Real6 GetReal6(const unsigned char* bytes) {
   return value;
 }
 
+// The record of the CombinationRecordSize bytes from bytes on.
+CombinationRecord DecodeRecordAt(const unsigned char* bytes) {
+  CombinationRecord record;
+  record.Topology = GetUnsigned16(bytes + 0);
+  record.X1 = GetReal6(bytes + 2);
+  record.X2 = GetReal6(bytes + 8);
+  record.X3 = GetReal6(bytes + 14);
+  record.Deviation = GetReal6(bytes + 20);
+  record.Decade1 = static_cast<std::int16_t>(GetUnsigned16(bytes + 26));
+  record.Decade2 = static_cast<std::int16_t>(GetUnsigned16(bytes + 28));
+  record.Decade3 = static_cast<std::int16_t>(GetUnsigned16(bytes + 30));
+  return record;
+}
+
 }  // namespace
 
 void EncodeCombinationRecord(const CombinationRecord& record,
@@ -36,20 +50,11 @@ void EncodeCombinationRecord(const CombinationRecord& record,
 }
 
 CombinationRecord DecodeCombinationRecord(const unsigned char (&bytes)[CombinationRecordSize]) {
-  CombinationRecord record;
-  record.Topology = GetUnsigned16(bytes + 0);
-  record.X1 = GetReal6(bytes + 2);
-  record.X2 = GetReal6(bytes + 8);
-  record.X3 = GetReal6(bytes + 14);
-  record.Deviation = GetReal6(bytes + 20);
-  record.Decade1 = static_cast<std::int16_t>(GetUnsigned16(bytes + 26));
-  record.Decade2 = static_cast<std::int16_t>(GetUnsigned16(bytes + 28));
-  record.Decade3 = static_cast<std::int16_t>(GetUnsigned16(bytes + 30));
-  return record;
+  return DecodeRecordAt(bytes);
 }
 
+// The report reads every record of the scratch file once per section: each is decoded
+// where the file's read-ahead holds it, not copied out first.
 void ReadCombinationRecord(RecordFile& file, CombinationRecord& record, SourcePlace where) {
-  unsigned char bytes[CombinationRecordSize];
-  ReadRecord(file, bytes, where);
-  record = DecodeCombinationRecord(bytes);
+  record = DecodeRecordAt(ReadRecordInPlace(file, where));
 }

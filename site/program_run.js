@@ -285,10 +285,12 @@ export class ProgramRun {
 // The engines run the program's code first as they compiled it quickly, and compile a
 // function again, better, once it has run a while; a function that is running keeps
 // its code, so the first pass's search would run its long loops in the quick code.
-// One small pass unseen (any key, "12 kOhm", K) on folders of its own, with no screen,
-// tones or waits, before the program is offered, leaves the better code for the user's
-// first pass.  It is only for speed: whatever goes wrong in it is let be.
-const RehearsalKeys = [[0, 57, 32], ...[...'12 kOhm'].map((c) => [0, 0, c.charCodeAt(0)]), [13, 28, 13]];
+// One pass unseen (any key, the largest entry, K) on folders of its own, with no
+// screen, tones or waits, before the program is offered, leaves the better code for
+// the user's first pass: a small entry's pass runs the report's loops too briefly for
+// the engine to compile them again.  It is only for speed: whatever goes wrong in it is
+// let be.
+const RehearsalKeys = [[0, 57, 32], ...[...'0.1000000000u'].map((c) => [0, 0, c.charCodeAt(0)]), [13, 28, 13]];
 const EndKey = [75, 37, 'k'.charCodeAt(0)];
 
 // The rehearsal's keys and waits each come in a task of their own, so that the page

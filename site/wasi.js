@@ -86,7 +86,9 @@ export class MemoryFolder {
 
   // The file's bytes as they stand now, for good: no copy is made here; the file's
   // next change is made on a copy of its own (none at all when that change empties
-  // the file, as a new pass does), and these bytes stay as they are.
+  // the file, as a new pass does: then a new buffer as large as the last, so that a
+  // file written again to about its former length is not copied as it grows), and
+  // these bytes stay as they are.
   Keep(name) {
     const file = this.Files.get(name);
     if (file === undefined) return undefined;
@@ -121,7 +123,7 @@ export class MemoryFolder {
   // bytes up to there.
   Detach(file, length) {
     const kept = Math.min(length, file.Length);
-    const buffer = new Uint8Array(kept === 0 ? 0 : Math.max(length, file.Buffer.length));
+    const buffer = new Uint8Array(Math.max(length, file.Buffer.length));
     buffer.set(file.Buffer.subarray(0, kept));
     file.Buffer = buffer;
     file.Length = kept;

@@ -80,11 +80,16 @@ std::uint16_t GlyphOf(unsigned char character) {
 // The site paints only when the program gives the browser its turn, at a key wait or
 // a tone's wait, so a screen like the one handed over before is not handed over again
 // (the search rewrites its progress in place for every first part).  The cells are
-// compared as they stand in the model, before any is turned into a glyph.
-bool SameCells(const ScreenModel& screen) {
-  const auto* shown = reinterpret_cast<const unsigned char*>(ShownCells);
-  const auto* now = reinterpret_cast<const unsigned char*>(screen.Cells);
-  for (std::size_t at = 0; at < sizeof ShownCells; at += sizeof(std::uint64_t)) {
+// compared as they stand in the model, before any is turned into a glyph, a group of
+// cells at a time; only the groups that changed are turned into the frame again, so
+// the frame always holds the glyphs of ShownCells.
+constexpr std::size_t CellsPerGroup = 8;
+constexpr std::size_t GroupBytes = CellsPerGroup * sizeof(ScreenCell);
+constexpr std::size_t CellCount = ScreenRows * ScreenColumns;
+static_assert(CellCount % CellsPerGroup == 0 && GroupBytes % sizeof(std::uint64_t) == 0);
+
+bool SameGroup(const unsigned char* shown, const unsigned char* now) {
+  for (std::size_t at = 0; at < GroupBytes; at += sizeof(std::uint64_t)) {
     std::uint64_t a, b;
     std::memcpy(&a, shown + at, sizeof a);
     std::memcpy(&b, now + at, sizeof b);
@@ -93,21 +98,38 @@ bool SameCells(const ScreenModel& screen) {
   return true;
 }
 
+void PutFrameCell(std::size_t index, const ScreenCell& cell) {
+  Frame[2 * index] = GlyphOf(cell.Character);
+  Frame[2 * index + 1] =
+      static_cast<std::uint16_t>((cell.Colour & 15) | (cell.Blink ? BlinkBit : 0));
+}
+
+// Brings ShownCells and the frame up to the model's cells (all of them the first
+// time); true when any changed.
+bool TakeCells(const ScreenModel& screen) {
+  const auto* now = &screen.Cells[0][0];
+  auto* shown = &ShownCells[0][0];
+  bool changed = false;
+  for (std::size_t first = 0; first < CellCount; first += CellsPerGroup) {
+    if (FrameShown && SameGroup(reinterpret_cast<const unsigned char*>(shown + first),
+                                reinterpret_cast<const unsigned char*>(now + first)))
+      continue;
+    changed = true;
+    for (std::size_t i = first; i < first + CellsPerGroup; ++i) {
+      shown[i] = now[i];
+      PutFrameCell(i, now[i]);
+    }
+  }
+  return changed;
+}
+
 void ShowScreen(const ScreenModel& screen, int, bool) {
   if (!Opened) return;
-  if (FrameShown && screen.CursorColumn == ShownCursorColumn &&
-      screen.CursorRow == ShownCursorRow && SameCells(screen))
-    return;
+  const bool moved = screen.CursorColumn != ShownCursorColumn || screen.CursorRow != ShownCursorRow;
+  if (!TakeCells(screen) && !moved && FrameShown) return;
   FrameShown = true;
   ShownCursorColumn = screen.CursorColumn;
   ShownCursorRow = screen.CursorRow;
-  std::memcpy(ShownCells, screen.Cells, sizeof ShownCells);
-  std::uint16_t* cell = Frame;
-  for (const auto& row : screen.Cells)
-    for (const ScreenCell& shown : row) {
-      *cell++ = GlyphOf(shown.Character);
-      *cell++ = static_cast<std::uint16_t>((shown.Colour & 15) | (shown.Blink ? BlinkBit : 0));
-    }
   SiteShowScreen(Frame, screen.CursorColumn, screen.CursorRow);
 }
 
