@@ -59,12 +59,12 @@ std::string ScratchFileHolds;
 std::int32_t SearchOnce(const char* typed) {
   const Entry entry = EnterWorkingDirectory(typed);
   if (ScratchFileHolds != typed) {
-    GenerateCombinations(entry, ScratchFile);
+    GenerateCombinations(entry, TestScratchFile);
     ScratchFileHolds = typed;
   }
-  OpenRecordFile(ScratchFile);
-  const std::int32_t count = RecordCount(ScratchFile);
-  CloseRecordFile(ScratchFile);
+  OpenRecordFile(TestScratchFile);
+  const std::int32_t count = RecordCount(TestScratchFile);
+  CloseRecordFile(TestScratchFile);
   return count;
 }
 
@@ -72,11 +72,11 @@ void BM_Search(benchmark::State& state) {
   const Entry entry = EnterWorkingDirectory(LargestSearch);
   for (auto _ : state) {
     SetUpScriptedConsole();
-    GenerateCombinations(entry, ScratchFile);
+    GenerateCombinations(entry, TestScratchFile);
   }
-  OpenRecordFile(ScratchFile);
-  state.counters["records"] = RecordCount(ScratchFile);
-  CloseRecordFile(ScratchFile);
+  OpenRecordFile(TestScratchFile);
+  state.counters["records"] = RecordCount(TestScratchFile);
+  CloseRecordFile(TestScratchFile);
 }
 
 void BM_ReportStage(benchmark::State& state) {
@@ -84,10 +84,11 @@ void BM_ReportStage(benchmark::State& state) {
   const Entry entry = EnterWorkingDirectory(LargestSearch);
   for (auto _ : state) {
     SetUpScriptedConsole();
-    WriteReport(entry, ChooseBackgroundColour(), ScratchFile, ReportFile);
+    WriteReport(entry, ChooseBackgroundColour(), TestScratchFile, TestReportFile);
   }
   state.counters["records"] = records;
-  state.counters["page_bytes"] = static_cast<double>(std::filesystem::file_size(ReportFileName));
+  state.counters["page_bytes"] =
+      static_cast<double>(std::filesystem::file_size(TestReportFileName));
 }
 
 // The file read six times, with neither index nor test.
@@ -99,20 +100,20 @@ template <DuplicateTestFunction Test, typename Visit>
 void RunSectionPasses(Visit visit) {
   DuplicateTestState duplicates;
   CombinationRecord currentRecord;
-  OpenRecordFile(ScratchFile);
-  if constexpr (Test != NoDuplicateTest) IndexDeviations(duplicates, ScratchFile);
+  OpenRecordFile(TestScratchFile);
+  if constexpr (Test != NoDuplicateTest) IndexDeviations(duplicates, TestScratchFile);
   for (std::uint8_t topologyIndex = 0; topologyIndex < TopologyCount; ++topologyIndex) {
     duplicates.CandidatePosition = 0;
-    while (!AtEndOfFile(ScratchFile)) {
+    while (!AtEndOfFile(TestScratchFile)) {
       ++duplicates.CandidatePosition;
-      ReadCombinationRecord(ScratchFile, currentRecord);
+      ReadCombinationRecord(TestScratchFile, currentRecord);
       if (currentRecord.Topology != topologyIndex) continue;
-      Test(duplicates, ScratchFile, currentRecord, topologyIndex);
+      Test(duplicates, TestScratchFile, currentRecord, topologyIndex);
       visit(currentRecord, duplicates.DuplicateFound);
     }
-    OpenRecordFile(ScratchFile);
+    OpenRecordFile(TestScratchFile);
   }
-  CloseRecordFile(ScratchFile);
+  CloseRecordFile(TestScratchFile);
 }
 
 template <DuplicateTestFunction Test>
@@ -136,9 +137,9 @@ void BM_IndexDeviations(benchmark::State& state) {
   DuplicateTestState last;
   for (auto _ : state) {
     DuplicateTestState duplicates;
-    OpenRecordFile(ScratchFile);
-    IndexDeviations(duplicates, ScratchFile);
-    CloseRecordFile(ScratchFile);
+    OpenRecordFile(TestScratchFile);
+    IndexDeviations(duplicates, TestScratchFile);
+    CloseRecordFile(TestScratchFile);
     benchmark::DoNotOptimize(&duplicates);
     last = std::move(duplicates);
   }
@@ -170,13 +171,13 @@ void BM_ResultRows(benchmark::State& state) {
   const Entry entry = EnterWorkingDirectory(LargestSearch);
   const std::vector<CombinationRecord> rows = RowsOfThePage();
   for (auto _ : state) {
-    CreateTextFile(ReportFile);
+    CreateTextFile(TestReportFile);
     for (const CombinationRecord& row : rows)
-      WriteResultRow(ReportFile, row, entry.ComponentKind, false);
-    CloseTextFile(ReportFile);
+      WriteResultRow(TestReportFile, row, entry.ComponentKind, false);
+    CloseTextFile(TestReportFile);
   }
   state.counters["rows"] = static_cast<double>(rows.size());
-  state.counters["row_bytes"] = static_cast<double>(std::filesystem::file_size(ReportFileName));
+  state.counters["row_bytes"] = static_cast<double>(std::filesystem::file_size(TestReportFileName));
 }
 
 // The same rows' texts alone, no file: what making them costs.
@@ -219,9 +220,9 @@ void BM_IndexOfPlantedFile(benchmark::State& state) {
   DuplicateTestState last;
   for (auto _ : state) {
     DuplicateTestState duplicates;
-    OpenRecordFile(ScratchFile);
-    IndexDeviations(duplicates, ScratchFile);
-    CloseRecordFile(ScratchFile);
+    OpenRecordFile(TestScratchFile);
+    IndexDeviations(duplicates, TestScratchFile);
+    CloseRecordFile(TestScratchFile);
     benchmark::DoNotOptimize(&duplicates);
     last = std::move(duplicates);
   }
@@ -236,11 +237,12 @@ void BM_ReportStageOfPlantedFile(benchmark::State& state) {
   const Entry entry = EnterWorkingDirectory(LargestSearch);
   for (auto _ : state) {
     SetUpScriptedConsole();
-    WriteReport(entry, ChooseBackgroundColour(), ScratchFile, ReportFile);
+    WriteReport(entry, ChooseBackgroundColour(), TestScratchFile, TestReportFile);
   }
   state.SetLabel(PlantedFileNames[state.range(0)]);
   state.counters["records"] = static_cast<double>(PlantedRecords);
-  state.counters["page_bytes"] = static_cast<double>(std::filesystem::file_size(ReportFileName));
+  state.counters["page_bytes"] =
+      static_cast<double>(std::filesystem::file_size(TestReportFileName));
 }
 
 BENCHMARK(BM_Search)->Unit(benchmark::kMillisecond)->Iterations(2);

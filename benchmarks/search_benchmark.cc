@@ -43,9 +43,9 @@ double Evaluations(const Entry& entry) {
 }
 
 void CountRecordsAndEvaluations(benchmark::State& state, const Entry& entry) {
-  OpenRecordFile(ScratchFile);
-  state.counters["records"] = RecordCount(ScratchFile);
-  CloseRecordFile(ScratchFile);
+  OpenRecordFile(TestScratchFile);
+  state.counters["records"] = RecordCount(TestScratchFile);
+  CloseRecordFile(TestScratchFile);
   state.counters["evaluations"] = Evaluations(entry);
   state.counters["ns_per_evaluation"] =
       benchmark::Counter(Evaluations(entry), benchmark::Counter::kIsIterationInvariantRate |
@@ -59,7 +59,7 @@ void BM_Search(benchmark::State& state, const char* typed) {
   const Entry entry = EnterSearch(typed);
   for (auto _ : state) {
     SetUpScriptedConsole();
-    Generate(entry, ScratchFile);
+    Generate(entry, TestScratchFile);
   }
   CountRecordsAndEvaluations(state, entry);
 }
@@ -77,11 +77,12 @@ void BM_SearchAndReport(benchmark::State& state, const char* typed) {
   const Entry entry = EnterSearch(typed);
   for (auto _ : state) {
     SetUpScriptedConsole();
-    GenerateCombinations(entry, ScratchFile);
-    WriteReport(entry, ChooseBackgroundColour(), ScratchFile, ReportFile);
+    GenerateCombinations(entry, TestScratchFile);
+    WriteReport(entry, ChooseBackgroundColour(), TestScratchFile, TestReportFile);
   }
   CountRecordsAndEvaluations(state, entry);
-  state.counters["page_bytes"] = static_cast<double>(std::filesystem::file_size(ReportFileName));
+  state.counters["page_bytes"] =
+      static_cast<double>(std::filesystem::file_size(TestReportFileName));
 }
 
 }  // namespace

@@ -9,9 +9,6 @@
 #include "numbers/run_time_error.h"
 #include "platform/file_system.h"
 
-RecordFile ScratchFile;
-TextFile ReportFile;
-
 namespace {
 
 const FileSystem* CurrentFiles = nullptr;

@@ -1,6 +1,7 @@
-// The two working files and the operations the stages perform on them.  Every
-// operation but the two Try... openings tests its result at once: a failure stops the
-// program through RunTimeErrorReport with the error number as exit code:
+// Record and text files under whatever names the caller binds them to, and the
+// operations the stages perform on them.  Every operation but the two Try... openings
+// tests its result at once: a failure stops the program through RunTimeErrorReport
+// with the error number as exit code:
 //   2 file not found, 3 path not found, 4 too many open files, 5 access denied (also
 //   a name that is not the program's own file, below; a read-only file or file system;
 //   a file held by another copy), 100 a record read short of a whole record, 101 a write
@@ -41,12 +42,6 @@ struct TextFile {
   std::int64_t Position = 0;  // in bytes, where the pending text goes
   std::string Pending;
 };
-
-// The program's two working files, bound at start to these names in the current folder.
-inline constexpr const char* ScratchFileName = "primar";
-inline constexpr const char* ReportFileName = "hodnoty.html";
-extern RecordFile ScratchFile;
-extern TextFile ReportFile;
 
 // Binds the record file to its name and record size; nothing is opened.
 void BindRecordFile(RecordFile& file, std::string_view name, int recordSize);

@@ -127,23 +127,23 @@ std::vector<bool> DroppedRecords(const std::vector<CombinationRecord>& records,
   std::vector<bool> dropped(records.size(), false);
   DuplicateTestState state;
   CombinationRecord currentRecord;
-  OpenRecordFile(ScratchFile);
-  IndexDeviations(state, ScratchFile);
+  OpenRecordFile(TestScratchFile);
+  IndexDeviations(state, TestScratchFile);
   for (std::uint8_t topologyIndex = 0; topologyIndex < TopologyCount; ++topologyIndex) {
     state.CandidatePosition = 0;
-    while (!AtEndOfFile(ScratchFile)) {
+    while (!AtEndOfFile(TestScratchFile)) {
       ++state.CandidatePosition;
-      ReadCombinationRecord(ScratchFile, currentRecord);
+      ReadCombinationRecord(TestScratchFile, currentRecord);
       const std::size_t at = static_cast<std::size_t>(state.CandidatePosition - 1);
       EXPECT_TRUE(SameRecord(currentRecord, records[at])) << "sequential read at " << at;
       if (currentRecord.Topology != topologyIndex) continue;
-      test(state, ScratchFile, currentRecord, topologyIndex);
+      test(state, TestScratchFile, currentRecord, topologyIndex);
       EXPECT_TRUE(SameRecord(currentRecord, records[at])) << "candidate back at " << at;
       dropped[at] = state.DuplicateFound;
     }
-    OpenRecordFile(ScratchFile);
+    OpenRecordFile(TestScratchFile);
   }
-  CloseRecordFile(ScratchFile);
+  CloseRecordFile(TestScratchFile);
   return dropped;
 }
 
@@ -211,9 +211,9 @@ TEST_F(IndexedDuplicateTest, NoRepeatAtAPositionOutsideTheFile) {
   const CombinationRecord record = RecordOf(0, {12, 1}, {82, 1});
   WriteScratchFile({record, record});
   DuplicateTestState state;
-  OpenRecordFile(ScratchFile);
-  IndexDeviations(state, ScratchFile);
-  CloseRecordFile(ScratchFile);
+  OpenRecordFile(TestScratchFile);
+  IndexDeviations(state, TestScratchFile);
+  CloseRecordFile(TestScratchFile);
   for (std::int32_t position : {0, -1, 3, std::numeric_limits<std::int32_t>::max(),
                                 std::numeric_limits<std::int32_t>::min()}) {
     state.CandidatePosition = position;
@@ -244,31 +244,31 @@ TEST_F(IndexedDuplicateTest, ComparesKeysAtMostAFewTimesNLogNWhateverTheFileHold
   for (const auto& file : files) {
     WriteScratchFile(file.Records);
     DuplicateTestState state;
-    OpenRecordFile(ScratchFile);
-    IndexDeviations(state, ScratchFile);
-    CloseRecordFile(ScratchFile);
+    OpenRecordFile(TestScratchFile);
+    IndexDeviations(state, TestScratchFile);
+    CloseRecordFile(TestScratchFile);
     EXPECT_LE(state.KeyComparisons, Bound) << file.Name;
   }
-  GenerateCombinations(*AcceptInputLine("0.10000u"), ScratchFile);
+  GenerateCombinations(*AcceptInputLine("0.10000u"), TestScratchFile);
   DuplicateTestState state;
-  OpenRecordFile(ScratchFile);
-  IndexDeviations(state, ScratchFile);
-  CloseRecordFile(ScratchFile);
+  OpenRecordFile(TestScratchFile);
+  IndexDeviations(state, TestScratchFile);
+  CloseRecordFile(TestScratchFile);
   EXPECT_EQ(state.SortedAnswers, 0);
 }
 
 // A scratch file that ends in part of a record stops the index's read with error 100,
 // at a place in the index's own file: its read is the only one there that reports 100.
 TEST_F(IndexedDuplicateTest, AFileEndingInPartOfARecordStopsAtTheIndexRead) {
-  Files.Put(ScratchFileName, std::string(CombinationRecordSize + 5, '\x01'));
+  Files.Put(TestScratchFileName, std::string(CombinationRecordSize + 5, '\x01'));
   const std::string expected =
       "Runtime error 100 at " + SourceFileNumberText("report/duplicates.cc") + ":[0-9A-F]{4}\\.";
   EXPECT_EXIT(
       {
         dup2(STDERR_FILENO, STDOUT_FILENO);
         DuplicateTestState state;
-        OpenRecordFile(ScratchFile);
-        IndexDeviations(state, ScratchFile);
+        OpenRecordFile(TestScratchFile);
+        IndexDeviations(state, TestScratchFile);
       },
       testing::ExitedWithCode(100), expected);
 }
@@ -464,9 +464,9 @@ TEST_F(DuplicateAgreementTest, OnFilesThatCrowdTheIndex) {
     }
     WriteScratchFile(records);
     DuplicateTestState state;
-    OpenRecordFile(ScratchFile);
-    IndexDeviations(state, ScratchFile);
-    CloseRecordFile(ScratchFile);
+    OpenRecordFile(TestScratchFile);
+    IndexDeviations(state, TestScratchFile);
+    CloseRecordFile(TestScratchFile);
     EXPECT_EQ(state.SortedAnswers, topology <= 1 ? RepeatsAsTwoParts : RepeatsAsThreeParts)
         << "topology " << topology;
     ExpectAgreement(records, "crowding topology " + std::to_string(topology));
@@ -480,11 +480,11 @@ TEST_F(DuplicateAgreementTest, OnTheSearchesOwnFiles) {
   for (const char* typed : {"94", "12 kOhm", "0.55", "1.0100n", "0.10000u"}) {
     const std::optional<Entry> entry = AcceptInputLine(typed);
     ASSERT_TRUE(entry) << typed;
-    GenerateCombinations(*entry, ScratchFile);
-    OpenRecordFile(ScratchFile);
-    std::vector<CombinationRecord> records(static_cast<std::size_t>(RecordCount(ScratchFile)));
-    for (CombinationRecord& record : records) ReadCombinationRecord(ScratchFile, record);
-    CloseRecordFile(ScratchFile);
+    GenerateCombinations(*entry, TestScratchFile);
+    OpenRecordFile(TestScratchFile);
+    std::vector<CombinationRecord> records(static_cast<std::size_t>(RecordCount(TestScratchFile)));
+    for (CombinationRecord& record : records) ReadCombinationRecord(TestScratchFile, record);
+    CloseRecordFile(TestScratchFile);
     ExpectAgreement(records, typed);
   }
 }

@@ -63,8 +63,8 @@ class ReportPageTest : public ReportTest {
     WriteText("92 %");
     MoveCursor(1, 8);
     WrittenTexts.clear();
-    WriteReport(Entered, TestColour, ScratchFile, ReportFile);
-    return Files.Bytes(ReportFileName);
+    WriteReport(Entered, TestColour, TestScratchFile, TestReportFile);
+    return Files.Bytes(TestReportFileName);
   }
 };
 
@@ -258,8 +258,8 @@ TEST_F(ReportPageTest, ConsoleAfterAStageWithResults) {
                                           Cp852("Hodnoty uspořádány a přefiltrovány")};
   EXPECT_EQ(WrittenTexts, texts);
   EXPECT_EQ(TonesHeard(), "800 Hz, 100 ms, off");
-  EXPECT_EQ(ScratchFile.Descriptor, -1);
-  EXPECT_EQ(ReportFile.Descriptor, -1);
+  EXPECT_EQ(TestScratchFile.Descriptor, -1);
+  EXPECT_EQ(TestReportFile.Descriptor, -1);
   EXPECT_EQ(LastSectionTopology(page), 5);
 }
 
@@ -274,8 +274,8 @@ TEST_F(ReportPageTest, ConsoleAfterAnEmptyResult) {
   EXPECT_EQ(Screen.CursorRow, 10);
   EXPECT_EQ(Screen.TextColour, LightRed);
   EXPECT_EQ(TonesHeard(), "");
-  EXPECT_EQ(ScratchFile.Descriptor, -1);
-  EXPECT_EQ(ReportFile.Descriptor, -1);
+  EXPECT_EQ(TestScratchFile.Descriptor, -1);
+  EXPECT_EQ(TestReportFile.Descriptor, -1);
 }
 
 int HexValue(char digit) {
@@ -339,11 +339,11 @@ TEST_F(ReportPageTest, CompletesThePageBeyond32767Records) {
 // "hodnoty.html" denies access.
 TEST_F(ReportPageTest, AnUncreatablePageIsRunTimeErrorFive) {
   WriteScratchFile({RecordOf(0, {12, 1}, {82, 1})});
-  Files.Put(ReportFileName, "", MemoryKind::Folder);
+  Files.Put(TestReportFileName, "", MemoryKind::Folder);
   EXPECT_EXIT(
       {
         dup2(STDERR_FILENO, STDOUT_FILENO);
-        WriteReport(Entered, TestColour, ScratchFile, ReportFile);
+        WriteReport(Entered, TestColour, TestScratchFile, TestReportFile);
       },
       testing::ExitedWithCode(5), "Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
 }

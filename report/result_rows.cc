@@ -128,14 +128,49 @@ namespace {
 // has at most 180 of them, so nearly every part value is a copy.  Any bytes a scratch
 // file holds may come; the table never grows: a key looks at its home slot and the
 // seven after it, and when all eight are taken it replaces the home slot's text.
+// A slot is 32 bytes, so that none straddles two 64-byte cache lines when the table
+// starts on one; its text has the room the key and the length leave, enough for the
+// longest part value text a search writes.  A longer text (from bytes no search writes) is
+// formatted each time and not kept.
+constexpr std::size_t PartTextSlotSize = 32;
 struct CachedPartText {
   std::uint64_t Key;  // 0 for an empty slot
   std::uint8_t Length;
-  char Text[23];
+  char Text[PartTextSlotSize - sizeof(std::uint64_t) - sizeof(std::uint8_t)];
 };
+static_assert(sizeof(CachedPartText) == PartTextSlotSize);
+static_assert(LongestPartValueText <= sizeof CachedPartText::Text);
 constexpr std::size_t PartTextSlots = 512;
 constexpr std::size_t PartTextReach = 8;
 CachedPartText PartTexts[PartTextSlots];
+
+// The home slot is the top bits of the key's hash, as many as number the slots.
+constexpr int SlotNumberBits(std::size_t slots) {
+  int bits = 0;
+  while ((std::size_t{1} << bits) < slots) ++bits;
+  return bits;
+}
+static_assert(std::size_t{1} << SlotNumberBits(PartTextSlots) == PartTextSlots,
+              "a power of two, so that every slot is some hash's home");
+constexpr int PartTextHashShift = 64 - SlotNumberBits(PartTextSlots);
+
+// The length of FormatReal6's text, at PartValueWidth, of a search's part value in
+// `decade`: an E12 mantissa (1.0 to 8.2) times 10^decade.  From decade 0 down the value
+// is below 10: one digit, the point and 1 - decade decimals (DecimalsForDecade);
+// above, it is below 10^(decade + 1): decade + 1 digits and no point.
+constexpr std::size_t SearchPartValueTextLength(int decade) {
+  const int length = decade > 0 ? decade + 1 : 2 + (1 - decade);
+  return static_cast<std::size_t>(std::max(length, PartValueWidth));
+}
+
+constexpr std::size_t LongestSearchPartValueText() {
+  std::size_t longest = 0;
+  for (int decade = LowestTableDecade; decade <= HighestTableDecade; ++decade)
+    longest = std::max(longest, SearchPartValueTextLength(decade));
+  return longest;
+}
+static_assert(LongestSearchPartValueText() == LongestPartValueText);
+static_assert(1 - LowestTableDecade <= MostDecimals, "no part value of a search is cut short");
 
 // The bytes, the decimals (at most MostDecimals) and a 1 that no empty slot holds.
 std::uint64_t PartTextKey(Real6 value, int decimals) {
@@ -158,7 +193,7 @@ char* FormatAndKeep(char* out, Real6 value, int decimals, CachedPartText& slot, 
 char* AppendPartValue(char* out, Real6 value, std::int16_t decade) {
   const int decimals = std::min<int>(DecimalsForDecade(decade), MostDecimals);
   const std::uint64_t key = PartTextKey(value, decimals);
-  const std::size_t home = (key * FibonacciHashMultiplier) >> 55;  // 9 bits: 512 slots
+  const std::size_t home = (key * FibonacciHashMultiplier) >> PartTextHashShift;
   for (std::size_t probe = 0; probe < PartTextReach; ++probe) {
     CachedPartText& slot = PartTexts[(home + probe) % PartTextSlots];
     if (slot.Key == key) return Append(out, {slot.Text, slot.Length});

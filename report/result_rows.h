@@ -18,6 +18,7 @@
 #include "entry/value_entry.h"
 #include "platform/files.h"
 #include "search/combination_record.h"
+#include "search/e12_series.h"
 
 // The pieces CellSeparator gives, each the text between two cells.
 enum SeparatorKind : std::int16_t {
@@ -47,6 +48,12 @@ std::string_view RowStart(const CombinationRecord& record, bool noRowsYet);
 // The decimals that show both digits of an E12 mantissa in `decade`: 0 for decade 1
 // and up, otherwise 1 - decade (decade 0 -> 1, -3 -> 4, -7 -> 8).
 std::int16_t DecimalsForDecade(std::int16_t decade);
+
+// The length of the longest part value text a search writes, FormatReal(x, 5,
+// DecimalsForDecade(decade)) of an E12 value x in a table decade (search/e12_series.h):
+// "0.00000082", 8.2 at the lowest decade, -7, with its 8 decimals.  The widest value
+// above decade 0, 8.2 at decade 7, is 82000000, two shorter.
+inline constexpr std::size_t LongestPartValueText = 10;
 
 // Room for the longest row any record gives (result_rows.cc says why it is enough).
 inline constexpr std::size_t ResultRowRoom = 512;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "numbers/number_text.h"
 #include "search/e12_series.h"
 #include "testing/reference_result_rows.h"
 #include "testing/report_test_fixture.h"
@@ -79,6 +80,25 @@ TEST(DecimalsForDecadeTest, ShowsBothDigitsOfTheMantissa) {
     std::int16_t Decimals;
   } cases[] = {{7, 0}, {2, 0}, {1, 0}, {0, 1}, {-1, 2}, {-3, 4}, {-7, 8}};
   for (const auto& c : cases) EXPECT_EQ(DecimalsForDecade(c.Decade), c.Decimals) << c.Decade;
+}
+
+// The row keeps the part value texts in slots with room for LongestPartValueText
+// characters: every E12 value of every table decade, as the row writes it, is at most
+// that long, and the longest is exactly that long.
+TEST(DecimalsForDecadeTest, TheLongestPartValueTextOfASearchIsAsLongAsStated) {
+  std::size_t longest = 0;
+  for (int decade = LowestTableDecade; decade <= HighestTableDecade; ++decade) {
+    for (int index = 1; index <= E12Count; ++index) {
+      const auto d = static_cast<std::int16_t>(decade);
+      char text[LongestReal6Text];
+      const char* end =
+          FormatReal6(text, FormPartValue(E12Series[index], d), 5, DecimalsForDecade(d));
+      const auto length = static_cast<std::size_t>(end - text);
+      EXPECT_LE(length, LongestPartValueText) << std::string(text, length);
+      longest = std::max(longest, length);
+    }
+  }
+  EXPECT_EQ(longest, LongestPartValueText);
 }
 
 std::string RowFor(ComponentKind kind, const CombinationRecord& record) {
@@ -274,16 +294,16 @@ TEST_F(ResultRowSearchTest, SameAsThePlainFormOnTheSearchesOwnFiles) {
   for (const char* typed : {"94", "12 kOhm", "0.55", "1.0100n"}) {
     const std::optional<Entry> entry = AcceptInputLine(typed);
     ASSERT_TRUE(entry) << typed;
-    GenerateCombinations(*entry, ScratchFile);
-    OpenRecordFile(ScratchFile);
-    const std::int32_t count = RecordCount(ScratchFile);
+    GenerateCombinations(*entry, TestScratchFile);
+    OpenRecordFile(TestScratchFile);
+    const std::int32_t count = RecordCount(TestScratchFile);
     ASSERT_GT(count, 0) << typed;
     CombinationRecord record;
     for (std::int32_t i = 0; i < count; ++i) {
-      ReadCombinationRecord(ScratchFile, record);
+      ReadCombinationRecord(TestScratchFile, record);
       ExpectSameAsReference(record, typed, redRows);
     }
-    CloseRecordFile(ScratchFile);
+    CloseRecordFile(TestScratchFile);
   }
   EXPECT_GT(redRows, 0);
 }
@@ -314,11 +334,11 @@ class WriteResultRowTest : public ReportTest {};
 // The row reaches the page as its text, nothing before or after it.
 TEST_F(WriteResultRowTest, WritesTheRowsTextToThePage) {
   const CombinationRecord record = Row(3, {120.0_x, 2}, {180.0_x, 2}, {22.0_x, 1}, 0.0_x);
-  CreateTextFile(ReportFile);
-  WriteResultRow(ReportFile, record, ComponentKind::Resistor, false);
-  CloseTextFile(ReportFile);
-  EXPECT_EQ(Files.Bytes(ReportFileName), ResultRowText(record, ComponentKind::Resistor, false));
-  EXPECT_TRUE(Files.Bytes(ReportFileName).starts_with(RedRow + "(3)"));
+  CreateTextFile(TestReportFile);
+  WriteResultRow(TestReportFile, record, ComponentKind::Resistor, false);
+  CloseTextFile(TestReportFile);
+  EXPECT_EQ(Files.Bytes(TestReportFileName), ResultRowText(record, ComponentKind::Resistor, false));
+  EXPECT_TRUE(Files.Bytes(TestReportFileName).starts_with(RedRow + "(3)"));
 }
 
 }  // namespace

@@ -76,19 +76,19 @@ class ScratchFileTest : public testing::Test {
  protected:
   void SetUp() override { BindWorkingFiles(); }
   void TearDown() override {
-    if (ScratchFile.Descriptor >= 0) CloseRecordFile(ScratchFile);
+    if (TestScratchFile.Descriptor >= 0) CloseRecordFile(TestScratchFile);
   }
   static void WriteBoth() {
-    CreateRecordFile(ScratchFile);
-    for (const RecordImage& image : Images) WriteCombinationRecord(ScratchFile, image.Record);
-    CloseRecordFile(ScratchFile);
+    CreateRecordFile(TestScratchFile);
+    for (const RecordImage& image : Images) WriteCombinationRecord(TestScratchFile, image.Record);
+    CloseRecordFile(TestScratchFile);
   }
   MemoryFiles Files;
 };
 
 TEST_F(ScratchFileTest, RecordsStandOneAfterAnotherWithNothingElse) {
   WriteBoth();
-  const std::string file = Files.Bytes(ScratchFileName);
+  const std::string file = Files.Bytes(TestScratchFileName);
   ASSERT_EQ(file.size(), 2u * CombinationRecordSize);
   for (int n = 0; n < 2; ++n)
     EXPECT_EQ(Hex(reinterpret_cast<const unsigned char*>(file.data()) + n * CombinationRecordSize,
@@ -98,14 +98,14 @@ TEST_F(ScratchFileTest, RecordsStandOneAfterAnotherWithNothingElse) {
 
 TEST_F(ScratchFileTest, ReadsBackInOrder) {
   WriteBoth();
-  OpenRecordFile(ScratchFile);
+  OpenRecordFile(TestScratchFile);
   for (const RecordImage& image : Images) {
-    ASSERT_FALSE(AtEndOfFile(ScratchFile));
+    ASSERT_FALSE(AtEndOfFile(TestScratchFile));
     CombinationRecord record;
-    ReadCombinationRecord(ScratchFile, record);
+    ReadCombinationRecord(TestScratchFile, record);
     ExpectSameRecord(record, image.Record);
   }
-  EXPECT_TRUE(AtEndOfFile(ScratchFile));
+  EXPECT_TRUE(AtEndOfFile(TestScratchFile));
 }
 
 // The file cut at every length from empty to whole: each whole record before the cut
@@ -115,24 +115,24 @@ TEST_F(ScratchFileTest, EveryCutIsReadError100AtTheFirstRecordItReaches) {
   for (int length = 0; length <= 2 * CombinationRecordSize; ++length) {
     SCOPED_TRACE(length);
     WriteBoth();
-    Files.Put(ScratchFileName, Files.Bytes(ScratchFileName).substr(0, length));
+    Files.Put(TestScratchFileName, Files.Bytes(TestScratchFileName).substr(0, length));
     const int whole = length / CombinationRecordSize;
-    OpenRecordFile(ScratchFile);
-    EXPECT_EQ(RecordCount(ScratchFile), whole);
+    OpenRecordFile(TestScratchFile);
+    EXPECT_EQ(RecordCount(TestScratchFile), whole);
     for (int n = 0; n < whole; ++n) {
       CombinationRecord record;
-      ReadCombinationRecord(ScratchFile, record);
+      ReadCombinationRecord(TestScratchFile, record);
       ExpectSameRecord(record, Images[n].Record);
     }
-    EXPECT_EQ(AtEndOfFile(ScratchFile), length % CombinationRecordSize == 0);
+    EXPECT_EQ(AtEndOfFile(TestScratchFile), length % CombinationRecordSize == 0);
     EXPECT_EXIT(
         {
           dup2(STDERR_FILENO, STDOUT_FILENO);
           CombinationRecord record;
-          ReadCombinationRecord(ScratchFile, record);
+          ReadCombinationRecord(TestScratchFile, record);
         },
         testing::ExitedWithCode(100), "Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
-    CloseRecordFile(ScratchFile);
+    CloseRecordFile(TestScratchFile);
   }
 }
 

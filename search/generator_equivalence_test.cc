@@ -91,9 +91,9 @@ MemoryFiles* Folder = nullptr;
 PassOutcome RunPass(SearchForm generate, const Entry& entry) {
   SetUpScriptedConsole();
   MoveCursor(1, 6);
-  generate(entry, ScratchFile);
+  generate(entry, TestScratchFile);
   PassOutcome outcome;
-  outcome.Scratch = Folder->Bytes(ScratchFileName);
+  outcome.Scratch = Folder->Bytes(TestScratchFileName);
   outcome.Texts = WrittenTexts;
   for (int row = 1; row <= ScreenRows; ++row) outcome.Rows.push_back(ScreenRowText(row));
   outcome.Tones = TonesHeard();
@@ -198,7 +198,7 @@ class SearchAgainstLiteral : public testing::TestWithParam<SearchCase> {
   }
   void TearDown() override {
     ReleaseNumericEnvironment();
-    if (ScratchFile.Descriptor >= 0) CloseRecordFile(ScratchFile);
+    if (TestScratchFile.Descriptor >= 0) CloseRecordFile(TestScratchFile);
     Folder = nullptr;
   }
 
@@ -304,7 +304,7 @@ TEST_F(SearchAgainstLiteral, SameFilesForDrawnBands) {
 // What a pass stopped by a full disk leaves to be seen, told by the last step before
 // the run-time error report: the scratch file, the screen and the tones.
 void TellWhatIsLeft() {
-  const std::string scratch = Folder->Bytes(ScratchFileName);
+  const std::string scratch = Folder->Bytes(TestScratchFileName);
   std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
   for (const char byte : scratch)
     hash = (hash ^ static_cast<unsigned char>(byte)) * 1099511628211ull;
@@ -333,7 +333,7 @@ StoppedPass RunPassOnAFullDisk(SearchForm generate, const Entry& entry, long lim
     SetBeforeRunTimeErrorReport(TellWhatIsLeft);
     SetUpScriptedConsole();
     MoveCursor(1, 6);
-    generate(entry, ScratchFile);
+    generate(entry, TestScratchFile);
     _exit(0);
   }
   close(channel[1]);

@@ -49,7 +49,7 @@ class GeneratorTest : public testing::Test {
   }
   void TearDown() override {
     ReleaseNumericEnvironment();
-    if (ScratchFile.Descriptor >= 0) CloseRecordFile(ScratchFile);
+    if (TestScratchFile.Descriptor >= 0) CloseRecordFile(TestScratchFile);
   }
 
   // A worked entry with the decades of the test in place of its own.
@@ -72,7 +72,7 @@ class GeneratorTest : public testing::Test {
 
   // The file's records, read past the file layer.
   std::vector<CombinationRecord> Records() const {
-    const std::string bytes = Files.Bytes(ScratchFileName);
+    const std::string bytes = Files.Bytes(TestScratchFileName);
     EXPECT_EQ(bytes.size() % CombinationRecordSize, 0u);
     std::vector<CombinationRecord> records;
     unsigned char record[CombinationRecordSize];
@@ -103,7 +103,7 @@ class GeneratorTest : public testing::Test {
 // The entry 94 ohms, decades 0 to 2: the series pairs within 94 -+ 0.066 are 12 + 82,
 // 47 + 47 and 82 + 12 (94 minus any other part value is not a part value).
 TEST_F(GeneratorTest, NinetyFourOhmsGivesBothOrdersOfTheSeriesPair) {
-  GenerateCombinations(Enter("94", 0, 2), ScratchFile);
+  GenerateCombinations(Enter("94", 0, 2), TestScratchFile);
   const std::vector<CombinationRecord> series = OfTopology(Records(), 0);
   const int pairs[][2] = {{12, 82}, {47, 47}, {82, 12}};
   ASSERT_EQ(series.size(), 3u);
@@ -129,7 +129,7 @@ TEST_F(GeneratorTest, EvaluatesEveryCombinationOnce) {
   };
   for (const Range range : {Range{0, 0, 7200}, Range{-2, 0, 189216}}) {
     SCOPED_TRACE(range.All);
-    GenerateCombinations(EnterEverything(range.Lowest, range.Highest), ScratchFile);
+    GenerateCombinations(EnterEverything(range.Lowest, range.Highest), TestScratchFile);
     const std::vector<CombinationRecord> records = Records();
     EXPECT_EQ(records.size(), range.All);
     const std::size_t n = static_cast<std::size_t>(range.Highest - range.Lowest + 1);
@@ -143,7 +143,7 @@ TEST_F(GeneratorTest, EvaluatesEveryCombinationOnce) {
 // Two-part records carry slot 3 as the search left it: index 1 at the lowest decade,
 // with the highest decade as Decade3.
 TEST_F(GeneratorTest, TwoPartRecordsCarryTheLeftOverThirdSlot) {
-  GenerateCombinations(EnterEverything(-2, 0), ScratchFile);
+  GenerateCombinations(EnterEverything(-2, 0), TestScratchFile);
   const Real6 leftOver = StoreReal6(LoadReal6(E12Series[1]) * PowerOfTen(-2));
   for (const CombinationRecord& r : Records()) {
     if (r.Topology > 1) continue;
@@ -155,7 +155,7 @@ TEST_F(GeneratorTest, TwoPartRecordsCarryTheLeftOverThirdSlot) {
 // The first records in loop order: slot 1 at 1.0 x 10^-2, slot 2 at 1.0 x 10^-2, then
 // the topologies 0 to 5 with slot 3 running through its decades inside its indices.
 TEST_F(GeneratorTest, RecordsStandInLoopOrder) {
-  GenerateCombinations(EnterEverything(-2, 0), ScratchFile);
+  GenerateCombinations(EnterEverything(-2, 0), TestScratchFile);
   const std::vector<CombinationRecord> records = Records();
   ASSERT_GT(records.size(), 36u + 2);
   EXPECT_EQ(records[0].Topology, 0);
@@ -202,7 +202,7 @@ TEST_F(GeneratorTest, BandIncludesBothEnds) {
     entry.EnteredValue = StoreReal6(2.5_x);
     entry.LowerBound = band.Lower;
     entry.UpperBound = band.Upper;
-    GenerateCombinations(entry, ScratchFile);
+    GenerateCombinations(entry, TestScratchFile);
     int found = 0;
     for (const CombinationRecord& r : OfTopology(Records(), 0)) {
       const bool oneAndOneAndAHalf = (IsPart(r.X1, 10, 0) && IsPart(r.X2, 15, 0)) ||
@@ -302,7 +302,7 @@ TEST_F(GeneratorTest, AcceptsExactlyTheCombinationsInsideTheBand) {
   for (const ExactEntry exact : {ExactEntry{"4.0000000000", 4}, ExactEntry{"2.", 2},
                                  ExactEntry{"3.", 3}, ExactEntry{"6.000", 6}}) {
     SCOPED_TRACE(exact.Typed);
-    GenerateCombinations(Enter(exact.Typed, 0, 1), ScratchFile);
+    GenerateCombinations(Enter(exact.Typed, 0, 1), TestScratchFile);
     const std::vector<CombinationRecord> records = Records();
     bool nearAnEdge;
     const std::vector<Expected> expected =
@@ -338,7 +338,7 @@ TEST_F(GeneratorTest, ProgressFiguresOncePerSlotOneValue) {
   for (int n : {1, 3}) {
     SCOPED_TRACE(n);
     SetUpScriptedConsole();
-    GenerateCombinations(Enter("94", 0, static_cast<std::int16_t>(n - 1)), ScratchFile);
+    GenerateCombinations(Enter("94", 0, static_cast<std::int16_t>(n - 1)), TestScratchFile);
     std::vector<std::string> expected;
     for (const char* figure : figures)
       for (int decade = 0; decade < n; ++decade) expected.push_back(figure);
@@ -350,7 +350,7 @@ TEST_F(GeneratorTest, ProgressFiguresOncePerSlotOneValue) {
 // on row 7 overwritten by the closing message, the last figure on row 8.
 TEST_F(GeneratorTest, ScreenAfterTheSearch) {
   MoveCursor(1, 6);
-  GenerateCombinations(Enter("94", 0, 2), ScratchFile);
+  GenerateCombinations(Enter("94", 0, 2), TestScratchFile);
   const std::size_t count = Records().size();
   EXPECT_EQ(Trimmed(ScreenRowText(6)), "");
   EXPECT_EQ(Trimmed(ScreenRowText(7)),
@@ -367,26 +367,26 @@ TEST_F(GeneratorTest, ScreenAfterTheSearch) {
 }
 
 TEST_F(GeneratorTest, BeepsAtOneThousandHertzForATenthOfASecondAndClosesTheFile) {
-  GenerateCombinations(Enter("94", 0, 0), ScratchFile);
+  GenerateCombinations(Enter("94", 0, 0), TestScratchFile);
   EXPECT_EQ(TonesHeard(), "1000 Hz, 100 ms, off");
-  EXPECT_LT(ScratchFile.Descriptor, 0);
+  EXPECT_LT(TestScratchFile.Descriptor, 0);
 }
 
 // An empty decade range evaluates nothing; the file of an earlier pass is gone.
 TEST_F(GeneratorTest, EmptyRangeLeavesAnEmptyFileAndReportsZero) {
-  GenerateCombinations(EnterEverything(0, 0), ScratchFile);
+  GenerateCombinations(EnterEverything(0, 0), TestScratchFile);
   ASSERT_FALSE(Records().empty());
   SetUpScriptedConsole();
-  GenerateCombinations(EnterEverything(1, 0), ScratchFile);
-  EXPECT_EQ(Files.Bytes(ScratchFileName), "");
+  GenerateCombinations(EnterEverything(1, 0), TestScratchFile);
+  EXPECT_EQ(Files.Bytes(TestScratchFileName), "");
   EXPECT_TRUE(ProgressTexts().empty());
   EXPECT_EQ(Trimmed(ScreenRowText(7)), "Generování dokončeno, vygenerováno 0 kombinací");
 }
 
 // A later pass starts its file afresh: only its own records are left.
 TEST_F(GeneratorTest, EachPassReplacesTheRecordsOfTheLastOne) {
-  GenerateCombinations(EnterEverything(0, 0), ScratchFile);
-  GenerateCombinations(Enter("94", 0, 2), ScratchFile);
+  GenerateCombinations(EnterEverything(0, 0), TestScratchFile);
+  GenerateCombinations(Enter("94", 0, 2), TestScratchFile);
   const std::vector<CombinationRecord> records = Records();
   ASSERT_FALSE(records.empty());
   ASSERT_LT(records.size(), 7200u);
@@ -400,7 +400,7 @@ TEST_F(GeneratorTest, FullDiskStopsWithError101) {
       {
         dup2(STDERR_FILENO, STDOUT_FILENO);
         Files.LimitDisk(48);
-        GenerateCombinations(entry, ScratchFile);
+        GenerateCombinations(entry, TestScratchFile);
       },
       testing::ExitedWithCode(101), "Runtime error 101 at 0403:[0-9A-F]{4}\\.");
 }

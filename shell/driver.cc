@@ -3,9 +3,9 @@
 #include "entry/value_entry.h"
 #include "platform/code_page.h"
 #include "platform/console.h"
-#include "platform/files.h"
 #include "report/report_page.h"
 #include "search/generator.h"
+#include "shell/start_screen.h"
 
 namespace {
 

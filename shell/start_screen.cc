@@ -68,3 +68,6 @@ void ShowStartScreen() {
   ReadSingleKey();
   SetTextColour(LightGrey);
 }
+
+RecordFile ScratchFile;
+TextFile ReportFile;

@@ -8,4 +8,13 @@
 // program with error 5, as does a directory another copy of the program runs in.
 #pragma once
 
+#include "platform/files.h"
+
+// The program's two working files, bound by ShowStartScreen to these names in the
+// current folder; the passes and the end of the program use them as bound.
+inline constexpr const char* ScratchFileName = "primar";
+inline constexpr const char* ReportFileName = "hodnoty.html";
+extern RecordFile ScratchFile;
+extern TextFile ReportFile;
+
 void ShowStartScreen();

@@ -73,8 +73,8 @@ class ReportTest : public testing::Test {
     SetUpScriptedConsole();
   }
   void TearDown() override {
-    if (ScratchFile.Descriptor >= 0) CloseRecordFile(ScratchFile);
-    if (ReportFile.Descriptor >= 0) CloseTextFile(ReportFile);
+    if (TestScratchFile.Descriptor >= 0) CloseRecordFile(TestScratchFile);
+    if (TestReportFile.Descriptor >= 0) CloseTextFile(TestReportFile);
   }
   // The entry the records and the page are for: "94" (ohms) unless a test enters
   // another.

@@ -1,8 +1,11 @@
 #include "testing/working_files.h"
 
+RecordFile TestScratchFile;
+TextFile TestReportFile;
+
 void BindWorkingFiles() {
-  BindRecordFile(ScratchFile, ScratchFileName, CombinationRecordSize);
-  BindTextFile(ReportFile, ReportFileName);
+  BindRecordFile(TestScratchFile, TestScratchFileName, CombinationRecordSize);
+  BindTextFile(TestReportFile, TestReportFileName);
 }
 
 void WriteCombinationRecord(RecordFile& file, const CombinationRecord& record, SourcePlace where) {
@@ -12,7 +15,7 @@ void WriteCombinationRecord(RecordFile& file, const CombinationRecord& record, S
 }
 
 void WriteScratchFile(const std::vector<CombinationRecord>& records) {
-  CreateRecordFile(ScratchFile);
-  for (const CombinationRecord& record : records) WriteCombinationRecord(ScratchFile, record);
-  CloseRecordFile(ScratchFile);
+  CreateRecordFile(TestScratchFile);
+  for (const CombinationRecord& record : records) WriteCombinationRecord(TestScratchFile, record);
+  CloseRecordFile(TestScratchFile);
 }

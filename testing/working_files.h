@@ -1,6 +1,8 @@
-// The program's two working files as the tests and benchmarks use them: bound to their
-// names in the current folder as the start screen binds them, and the scratch file
-// written record by record, which the program itself leaves to the search's batches.
+// The tests' and benchmarks' own pair of working files, apart from the program's own
+// (shell/start_screen.h), which only tests that link the shell use: bound to the same
+// names in the current folder as the start screen binds the program's, and the scratch
+// file written record by record, which the program itself leaves to the search's
+// batches.
 #pragma once
 
 #include <vector>
@@ -9,7 +11,12 @@
 #include "platform/files.h"
 #include "search/combination_record.h"
 
-// ScratchFile to "primar" with the record's size and ReportFile to "hodnoty.html";
+inline constexpr const char* TestScratchFileName = "primar";
+inline constexpr const char* TestReportFileName = "hodnoty.html";
+extern RecordFile TestScratchFile;
+extern TextFile TestReportFile;
+
+// TestScratchFile to its name with the record's size and TestReportFile to its name;
 // nothing is opened.
 void BindWorkingFiles();
 
@@ -18,5 +25,5 @@ void BindWorkingFiles();
 void WriteCombinationRecord(RecordFile& file, const CombinationRecord& record,
                             SourcePlace where = {});
 
-// ScratchFile created anew with `records` in order, and closed.
+// TestScratchFile created anew with `records` in order, and closed.
 void WriteScratchFile(const std::vector<CombinationRecord>& records);
