@@ -1,7 +1,7 @@
-// The program's waits that return to the page's event loop (binaryen's asyncify pass,
+// The program's waits that return to the browser's event loop (binaryen's asyncify pass,
 // run by scripts/build-browser): an import that waits unwinds the program, the program's
 // start returns, and once the import's promise is settled the program is rewound into
-// the same call, which then gives the promise's value.  The page itself and the
+// the same call, which then gives the promise's value.  The site itself and the
 // benchmark that runs its program under node use it alike:
 //
 //   const program = new Asyncify();
@@ -11,7 +11,7 @@
 //   await program.Run(instance, () => { /* the program is unwound, its promise pending */ });
 //
 // What a caller may rely on: Run returns when the program's start returns with nothing
-// pending, and throws what the start throws (the page's ProgramExit among it); a waiting
+// pending, and throws what the start throws (the site's ProgramExit among it); a waiting
 // import's function is called once for each wait, never again during the rewinding.
 
 // The program's UnwindArea (platform/browser/console.cc): two words, where the saved part

@@ -1,10 +1,10 @@
-// The program's console in the page, wired: the screen (screen.js) in the grid, told
+// The program's console on the site, wired: the screen (screen.js) in the grid, told
 // to a screen reader through a live region (announcer.js), the keys of the keyboard (keys.js), of a paste and of the buttons and field for a phone,
 // the tones (tones.js), the program's run (program_run.js, whose key wait and waits
-// return to the page's event loop), and the panel that offers each pass's hodnoty.html
+// return to the browser's event loop), and the panel that offers each pass's hodnoty.html
 // to open and to save, with its picture (picture.js).
 //
-// The program starts by the start button (or any key), since a browser lets a page
+// The program starts by the start button (or any key), since a browser lets a site
 // sound only after the user did something in it: so the start screen's signal is heard.
 // Keys the program does not read (the browser's reload, zoom, address bar, Tab, ...)
 // stay the browser's; a paste is typed into the program key by key.
@@ -41,7 +41,7 @@ const screen = new Screen(grid, document.getElementById('radky'));
 const speech = { Announcer: new Announcer(), Region: new LiveRegion(document.getElementById('hlasatel')) };
 const tones = new Tones();
 const offer = new PageOffer(folder, ShowOffered);
-// Where the grid scrolls in its box or the page is taller than the screen (a phone,
+// Where the grid scrolls in its box or the site is taller than the screen (a phone,
 // a tablet), the cursor's cell is kept in view: sideways within the grid's box, up and
 // down within what the screen shows, the on-screen keyboard's part left out.
 const ScrollingLayout = window.matchMedia('(pointer: coarse), (max-width: 700px)');
@@ -70,7 +70,7 @@ let programModule = null;
 const TypeText = (text) => TypedKeys(text).forEach((key) => run.DeliverKey(key));
 
 // A button that has the focus takes Enter and the space bar itself, a link Enter: the
-// space bar would only scroll the page, so it is the program's.
+// space bar would only scroll the site, so it is the program's.
 function IsForTheFocusedControl(event) {
   const focused = document.activeElement;
   if (focused === null) return false;
@@ -217,14 +217,14 @@ pageNotice.addEventListener('click', (event) => {
   pagePanel.scrollIntoView({ block: 'nearest' });
 });
 
-// The opened page is shown in a frame of this page, so that its picture is found beside
+// The opened page is shown in a frame of the site, so that its picture is found beside
 // index.html; it holds only ASCII and code page 852's Latin-2 letters.  The frame fits
 // the picture (and on a phone puts it below the table); the bytes stay as written.
 const ViewerStyle = '<meta name="viewport" content="width=device-width, initial-scale=1">' +
   '<style>img { max-width: calc(100vw - 20px); height: auto; }' +
   '@media (max-width: 700px) { td[bgcolor], td[bgcolor] + td { display: block; } }</style>';
 
-// It is a modal dialog: the page behind is inert, Tab stays within it, and Esc or its
+// It is a modal dialog: the site behind it is inert, Tab stays within it, and Esc or its
 // button closes it, which gives the focus back to the grid.
 // Where the service worker serves the site, the opened page is a file of its store
 // (ViewedPage), so that the frame's document, and the picture it asks for, are served
@@ -367,7 +367,7 @@ function ShowUnfinishedPage() {
       : 'Nabízí se stránka posledního dokončeného průchodu.');
 }
 
-// The program and its audio start by the start button or a key: a browser lets a page
+// The program and its audio start by the start button or a key: a browser lets a site
 // sound only after the user did something in it.
 function StartFirst() {
   if (document.body.dataset.stav !== 'pripraveno') return;

@@ -1,9 +1,9 @@
 // The picture of the connection schemes beside the page of results, read once by the
-// page from the service worker's store (or fetched, where there is none yet) and handed
+// site from the service worker's store (or fetched, where there is none yet) and handed
 // to the picture's link as an object URL: an engine may download a link's file past
-// the service worker, which offline then fails; the page's copy needs no network.
+// the service worker, which offline then fails; the site's copy needs no network.
 //
-// What a caller may rely on: GiveTo(link) points the link at the page's copy once it
+// What a caller may rely on: GiveTo(link) points the link at the site's copy once it
 // is read, and leaves it as it is (the picture by its name) where it cannot be read; a
 // failed read is tried again at the next call.
 export class Picture {

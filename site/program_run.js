@@ -1,7 +1,7 @@
-// The program (kombinace.wasm) run in the page, and the page it writes offered.  The
+// The program (kombinace.wasm) run on the site, and the page it writes offered.  The
 // program calls the functions of its module "kombinace" (Imports below); its key wait
-// and its waits return to the page's event loop and come back later (asyncify.js).  Its
-// working files live in the page's memory (wasi.js): after each pass, at the key wait
+// and its waits return to the browser's event loop and come back later (asyncify.js).  Its
+// working files live in the site's memory (wasi.js): after each pass, at the key wait
 // after hodnoty.html was written whole, once the frame with the closing prompt is
 // painted, PageOffer hands a copy of that page to the panel.
 //
@@ -16,7 +16,7 @@ export const PageName = 'hodnoty.html';
 const KeyWords = 5;
 
 // A task once the next frame is painted (a task posted from the frame's animation
-// callbacks runs after its paint), or soon where the page is out of sight, where the
+// callbacks runs after its paint), or soon where the site is out of sight, where the
 // engine paints no frames.  Such tasks run in the order they were asked for.
 class AfterPaint {
   constructor() {
@@ -100,7 +100,7 @@ export class PageOffer {
 
 // A timer fires late, by what the engine adds to it and by its load: the timer ends a
 // few milliseconds early, and the rest is waited out by messages, each a task of its
-// own, so that the page goes on meanwhile.
+// own, so that the site goes on meanwhile.
 const TimerSlackMilliseconds = 4;
 function Sleep(milliseconds) {
   const end = performance.now() + milliseconds;
@@ -141,7 +141,7 @@ export class ProgramRun {
     this.Output = '';
     this.WaitedMilliseconds = 0;  // how long the program has asked to wait, in all
     this.SleptMilliseconds = 0;   // and how long its waits took
-    // How long the program has run, its calls of the page within it: from its start,
+    // How long the program has run, its calls of the site within it: from its start,
     // or from the end of a wait, to its next wait.
     this.ProgramMilliseconds = 0;
     this.RunningSince = 0;
@@ -168,8 +168,8 @@ export class ProgramRun {
     waiter();
   }
 
-  // A wait of the program's that returns to the page, left out of its running time.
-  WhileThePageWaits(start) {
+  // A wait of the program's that returns to the site, left out of its running time.
+  WhileTheSiteWaits(start) {
     return (...values) => {
       this.ProgramMilliseconds += performance.now() - this.RunningSince;
       return start(...values).then((value) => {
@@ -222,10 +222,10 @@ export class ProgramRun {
         this.Screen.Show(memory(), cells, column, row);
         this.Speech.Announcer.Follow(column, row);
       },
-      next_key: program.Waiting(this.WhileThePageWaits((eventPointer) => this.NextKey(memory, eventPointer))),
+      next_key: program.Waiting(this.WhileTheSiteWaits((eventPointer) => this.NextKey(memory, eventPointer))),
       break_requested: () => (this.BreakRequested ? 1 : 0),
       start_tone: (hertz) => this.Tones.StartTone(hertz),
-      wait: program.Waiting(this.WhileThePageWaits((milliseconds) => this.Wait(milliseconds))),
+      wait: program.Waiting(this.WhileTheSiteWaits((milliseconds) => this.Wait(milliseconds))),
       stop_tone: () => this.Tones.StopTone(),
       close_console: () => {},
     };
@@ -293,7 +293,7 @@ export class ProgramRun {
 const RehearsalKeys = [[0, 57, 32], ...[...'0.1000000000u'].map((c) => [0, 0, c.charCodeAt(0)]), [13, 28, 13]];
 const EndKey = [75, 37, 'k'.charCodeAt(0)];
 
-// The rehearsal's keys and waits each come in a task of their own, so that the page
+// The rehearsal's keys and waits each come in a task of their own, so that the site
 // that loads stays free for what the user does (and no one long task holds it up).
 const NextTask = () => new Promise((resolve) => {
   const channel = new MessageChannel();

@@ -9,7 +9,7 @@ const Store = `kombinace-${Version}`;
 // integrity value: 'sha256-' and the digest in base64.
 const Files = { /* SOUBORY_WEBU */ };
 
-// The page has just loaded most of the files: they are taken from the browser's cache
+// The site has just loaded most of the files: they are taken from the browser's cache
 // when it holds this site's bytes, and otherwise from the server itself, past that
 // cache, which may hold an older site's.
 async function Fetched(name) {
@@ -36,7 +36,7 @@ self.addEventListener('activate', (event) => {
 
 // The site's files from the store (the site's folder itself is its index.html), anything
 // else (and a file not stored) from the network.
-// The page opened in the viewer is the one the page put in its own store (console.js).
+// The page opened in the viewer is the one the site put in its own store (console.js).
 const ViewedPage = 'hodnoty-prohlizec.html';
 const ViewedStore = 'kombinace-prohlizec';
 

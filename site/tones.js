@@ -1,5 +1,5 @@
 // The program's tones through Web Audio: one square wave, its pitch changed from tone
-// to tone and stopped at the end of a sound.  A page may only sound once the user has
+// to tone and stopped at the end of a sound.  A site may only sound once the user has
 // done something in it, so Start runs in the handler of a click or a key; where the
 // browser keeps the audio suspended all the same, the program goes on silent after a
 // second.

@@ -1,7 +1,7 @@
 // The system calls of WASI (preview 1) that the program makes, on a folder in the
-// page's memory: its working files ("primar", "hodnoty.html") are byte arrays here, and
-// stay while the page is open, also from one run of the program to the next.
-// Standard output and error go to a function of the page.  The program ends through
+// site's memory: its working files ("primar", "hodnoty.html") are byte arrays here, and
+// stay while the site is open, also from one run of the program to the next.
+// Standard output and error go to a function of the site.  The program ends through
 // proc_exit, which throws ProgramExit with its exit code.
 //
 // What a caller may rely on: the folder is the one preopened descriptor (3, named
@@ -213,7 +213,7 @@ class ProgramMemory {
   }
 }
 
-// The names of the calls the program imports, each a method of PageWasi.
+// The names of the calls the program imports, each a method of SiteWasi.
 const CallNames = [
   'args_sizes_get', 'args_get', 'clock_time_get', 'fd_close', 'fd_fdstat_get',
   'fd_fdstat_set_flags', 'fd_filestat_get', 'fd_filestat_set_size', 'fd_pread', 'fd_pwrite',
@@ -225,7 +225,7 @@ const CallNames = [
 // output(descriptor, bytes) takes what it writes to 1 and 2, written(name) hears of
 // each change to a file, memory() gives the program's memory.  Its methods are the
 // calls, by WASI's names; Imports() gives them as the module wasi_snapshot_preview1.
-export class PageWasi {
+export class SiteWasi {
   constructor({ args, folder, output, written, memory }) {
     this.Args = args.map((argument) => new TextEncoder().encode(argument));
     this.Folder = folder;
@@ -471,7 +471,7 @@ export class PageWasi {
   }
 }
 
-// The calls of one run as the module wasi_snapshot_preview1 (the options of PageWasi).
+// The calls of one run as the module wasi_snapshot_preview1 (the options of SiteWasi).
 export function WasiImports(options) {
-  return new PageWasi(options).Imports();
+  return new SiteWasi(options).Imports();
 }
