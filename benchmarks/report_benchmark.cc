@@ -131,9 +131,9 @@ void BM_DuplicateTest(benchmark::State& state) {
 
 void BM_SectionPassesAlone(benchmark::State& state) { BM_DuplicateTest<NoDuplicateTest>(state); }
 
-// The index alone: the file read once and every record's answers worked out.
-void BM_IndexDeviations(benchmark::State& state) {
-  state.counters["records"] = SearchOnce(LargestSearch);
+// Times the index of the scratch file as it stands, with the key comparisons and the
+// sorted answers of its last run.
+void TimeIndexOfScratchFile(benchmark::State& state) {
   DuplicateTestState last;
   for (auto _ : state) {
     DuplicateTestState duplicates;
@@ -145,6 +145,12 @@ void BM_IndexDeviations(benchmark::State& state) {
   }
   state.counters["comparisons"] = static_cast<double>(last.KeyComparisons);
   state.counters["sorted"] = last.SortedAnswers;
+}
+
+// The index alone: the file read once and every record's answers worked out.
+void BM_IndexDeviations(benchmark::State& state) {
+  state.counters["records"] = SearchOnce(LargestSearch);
+  TimeIndexOfScratchFile(state);
 }
 
 void BM_IndexedDuplicateTest(benchmark::State& state) {
@@ -217,19 +223,9 @@ void Plant(std::int64_t kind) {
 
 void BM_IndexOfPlantedFile(benchmark::State& state) {
   Plant(state.range(0));
-  DuplicateTestState last;
-  for (auto _ : state) {
-    DuplicateTestState duplicates;
-    OpenRecordFile(TestScratchFile);
-    IndexDeviations(duplicates, TestScratchFile);
-    CloseRecordFile(TestScratchFile);
-    benchmark::DoNotOptimize(&duplicates);
-    last = std::move(duplicates);
-  }
+  TimeIndexOfScratchFile(state);
   state.SetLabel(PlantedFileNames[state.range(0)]);
   state.counters["records"] = static_cast<double>(PlantedRecords);
-  state.counters["comparisons"] = static_cast<double>(last.KeyComparisons);
-  state.counters["sorted"] = last.SortedAnswers;
 }
 
 void BM_ReportStageOfPlantedFile(benchmark::State& state) {

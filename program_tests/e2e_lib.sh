@@ -381,6 +381,28 @@ ExpectLinesEndInCrLf() {
     Fail "$1 has a line end other than CR LF"
 }
 
+# The one child of the process, strace's traced program.
+ChildOf() { pgrep -P "$1"; }
+
+# Holds PROCESS DEVICE:INODE: the process holds that file open among its descriptors.
+Holds() {
+  local process=$1 wanted=$2
+  stat -L -c '%d:%i' /proc/"$process"/fd/* 2>/dev/null | grep -qx "$wanted"
+}
+
+# A neighbourhood in WorkDir: ProgramDir, the folder the program runs in, which anyone
+# may write (0777, no sticky bit); Elsewhere, the user's folder with a file "thesis";
+# Neighbour, the neighbour's folder with a file "own".
+MakeNeighbourhood() {
+  ProgramDir=$WorkDir/shared
+  Elsewhere=$WorkDir/home
+  Neighbour=$WorkDir/neighbour
+  mkdir "$ProgramDir" "$Elsewhere" "$Neighbour"
+  chmod 0777 "$ProgramDir"
+  printf 'a thesis, kept elsewhere\n' >"$Elsewhere/thesis"
+  printf "the neighbour's own\n" >"$Neighbour/own"
+}
+
 # One line per entry of DIR, its name, type, mode, size, modification time and, for
 # a file, its checksum; the names given after DIR are left out.
 ListDirectory() {

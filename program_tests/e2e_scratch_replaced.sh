@@ -17,21 +17,7 @@ strace -qq -o /dev/null true 2>/dev/null || { echo "strace cannot trace here" >&
 # Long enough for the test to see the opening held and rename, even on a loaded machine.
 HoldMicroseconds=3000000
 
-ChildOf() { pgrep -P "$1"; }
-
-# The file a process holds open, as device:inode, among the program's descriptors.
-Holds() {
-  local process=$1 wanted=$2
-  stat -L -c '%d:%i' /proc/"$process"/fd/* 2>/dev/null | grep -qx "$wanted"
-}
-
-ProgramDir=$WorkDir/shared
-Elsewhere=$WorkDir/home
-Neighbour=$WorkDir/neighbour
-mkdir "$ProgramDir" "$Elsewhere" "$Neighbour"
-chmod 0777 "$ProgramDir"
-printf 'a thesis, kept elsewhere\n' >"$Elsewhere/thesis"
-printf "the neighbour's own\n" >"$Neighbour/own"
+MakeNeighbourhood
 ln "$Elsewhere/thesis" "$ProgramDir/hodnoty.html"
 Before=$(ListDirectory "$Elsewhere")
 Thesis=$(stat -c '%d:%i' "$Elsewhere/thesis")

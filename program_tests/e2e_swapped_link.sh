@@ -18,27 +18,12 @@ strace -qq -o /dev/null true 2>/dev/null || { echo "strace cannot trace here" >&
 # Long enough for the test to see the opening held and swap, even on a loaded machine.
 HoldMicroseconds=3000000
 
-# The one child of the process, strace's traced program.
-ChildOf() { pgrep -P "$1"; }
-
 # The program has stopped at the error or gone through the pass.
 Settled() { ScreenHas "Runtime error" || ScreenHas "stiskem K program"; }
 
-# The file a process holds open, as device:inode, among the program's descriptors.
-Holds() {
-  local process=$1 wanted=$2
-  stat -L -c '%d:%i' /proc/"$process"/fd/* 2>/dev/null | grep -qx "$wanted"
-}
-
 for name in primar hodnoty.html; do
   echo "== $name"
-  ProgramDir=$WorkDir/shared
-  Elsewhere=$WorkDir/home
-  Neighbour=$WorkDir/neighbour
-  mkdir "$ProgramDir" "$Elsewhere" "$Neighbour"
-  chmod 0777 "$ProgramDir"
-  printf 'a thesis, kept elsewhere\n' >"$Elsewhere/thesis"
-  printf "the neighbour's own\n" >"$Neighbour/own"
+  MakeNeighbourhood
   # Both files left by a stopped run: the start opens each once and keeps them.
   : >"$ProgramDir/primar"
   : >"$ProgramDir/hodnoty.html"
