@@ -18,22 +18,6 @@ constexpr int FractionToSignificand = 24;
 // Extended exponents below this one are below 2^-128.
 constexpr unsigned SmallestBiasedExponent = ImageExponentBias - 128;
 
-// Byte by byte, so that the host's byte order never matters.
-std::uint64_t Real6Bits(Real6 stored) {
-  std::uint64_t bits = 0;
-  for (std::size_t i = sizeof stored.Bytes; i-- > 0;) bits = (bits << 8) | stored.Bytes[i];
-  return bits;
-}
-
-Real6 Real6OfBits(std::uint64_t bits) {
-  Real6 stored;
-  for (auto& byte : stored.Bytes) {
-    byte = static_cast<std::uint8_t>(bits);
-    bits >>= 8;
-  }
-  return stored;
-}
-
 // The stored form of x before the range checks: the exponent byte as a wide integer
 // (above 255 when x does not fit) and the rounded fraction and sign in their places.
 struct Rounded {

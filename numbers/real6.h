@@ -36,6 +36,23 @@ constexpr std::uint64_t Real6Significand(Real6 stored) {
 // The binary exponent e - 129 of a nonzero stored value: 2^k <= |value| < 2^(k+1).
 constexpr int Real6BinaryExponent(Real6 stored) { return stored.Bytes[0] - Real6ExponentBias; }
 
+// The six bytes as one little-endian number, byte 0 the lowest, and back: byte by byte,
+// so that the host's byte order never matters.  Real6OfBits takes the low 48 bits of
+// any pattern at all, zeros with stray bits and values beyond the range included.
+constexpr std::uint64_t Real6Bits(Real6 stored) {
+  std::uint64_t bits = 0;
+  for (int i = 5; i >= 0; --i) bits = (bits << 8) | stored.Bytes[i];
+  return bits;
+}
+constexpr Real6 Real6OfBits(std::uint64_t bits) {
+  Real6 stored{};
+  for (auto& byte : stored.Bytes) {
+    byte = static_cast<std::uint8_t>(bits);
+    bits >>= 8;
+  }
+  return stored;
+}
+
 // Widens a stored value exactly.  A value whose byte 0 is 0 loads as zero.
 Extended LoadReal6(Real6 stored);
 

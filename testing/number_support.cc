@@ -52,15 +52,6 @@ int BitLength(Wide v) {
   return bits;
 }
 
-Real6 Real6OfBits(std::uint64_t bits) {
-  Real6 value;
-  for (auto& byte : value.Bytes) {
-    byte = static_cast<std::uint8_t>(bits);
-    bits >>= 8;
-  }
-  return value;
-}
-
 Binary ToBinary(Real6 value) {
   return {Real6Significand(value), Real6BinaryExponent(value) - Real6FractionBits};
 }

@@ -16,9 +16,6 @@ std::string Hex(Real6 value);
 // The reverse: `count` pairs of hex digits, one blank after each but the last.
 void FromHex(const char* text, unsigned char* bytes, int count);
 Real6 FromHex(const char* text);
-// The six-byte real whose bytes are the low 48 bits of `bits`, byte 0 the lowest: any
-// pattern at all, zeros with stray bits and values beyond the range included.
-Real6 Real6OfBits(std::uint64_t bits);
 
 // An extended value as its memory image, sign and exponent then significand in hex:
 // "3FFF:8000000000000000" for 1.  Every value has one, NaNs too.
