@@ -14,9 +14,10 @@
 // (the task that runs once the engine has styled, laid out and painted the frame whose
 // animation callbacks drew the prompt's cells: what the user sees, but for the
 // compositing that an engine does on another thread), the time to the first look
-// (every 5 ms) that found the prompt in the program's screen model, and how much of the
+// (every 5 ms) that found the prompt in the program's screen model (which the program
+// writes ahead of the frames while a tone sounds), and how much of the
 // pass the program's waits (its tones) asked for and, where the page says so, how long
-// they took and how long the program ran (its WebAssembly with the page's calls it
+// they took (each to the time the next output was due) and how long the program ran (its WebAssembly with the page's calls it
 // makes, the screen and the files; the rest of a pass is the page's and the browser's);
 // then the median of each kind of pass, and how far it lies over its tones.
 // With SLOWDOWN=N (Chromium only) the page runs with the CPU N times slower, from

@@ -1,7 +1,8 @@
 // The program (kombinace.wasm) run on the site, and the page it writes offered.  The
 // program calls the functions of its module "kombinace" (Imports below); its key wait
-// and its waits return to the browser's event loop and come back later (asyncify.js).  Its
-// working files live in the site's memory (wasi.js): after each pass, at the key wait
+// and its waits return to the browser's event loop and come back later (asyncify.js).
+// During a tone's wait it runs on, and what it shows and sounds meanwhile is held until
+// the wait is over (ProgramRun.Wait).  Its working files live in the site's memory (wasi.js): after each pass, at the key wait
 // after hodnoty.html was written whole, once the frame with the closing prompt is
 // painted, PageOffer hands a copy of that page to the panel.
 //
@@ -100,10 +101,10 @@ export class PageOffer {
 
 // A timer fires late, by what the engine adds to it and by its load: the timer ends a
 // few milliseconds early, and the rest is waited out by messages, each a task of its
-// own, so that the site goes on meanwhile.
+// own, so that the site goes on meanwhile.  A time that has passed resolves at once.
 const TimerSlackMilliseconds = 4;
-function Sleep(milliseconds) {
-  const end = performance.now() + milliseconds;
+function SleepUntil(end) {
+  if (end <= performance.now()) return Promise.resolve();
   return new Promise((resolve) => {
     const channel = new MessageChannel();
     const Look = () => {
@@ -140,7 +141,12 @@ export class ProgramRun {
     // line, say), shown when it has ended, as a terminal shows it below the screen.
     this.Output = '';
     this.WaitedMilliseconds = 0;  // how long the program has asked to wait, in all
-    this.SleptMilliseconds = 0;   // and how long its waits took
+    this.SleptMilliseconds = 0;   // and how long its waits took, each to the time the next was due
+    this.WaitFrom = null;         // when the last wait began, until the next is due
+    // The time of the site's clock at which what the program shows and sounds is due:
+    // later than now while it runs on during a tone's wait (see Wait).
+    this.DueAt = 0;
+    this.Painted = new AfterPaint();
     // How long the program has run, its calls of the site within it: from its start,
     // or from the end of a wait, to its next wait.
     this.ProgramMilliseconds = 0;
@@ -179,10 +185,32 @@ export class ProgramRun {
     };
   }
 
-  // The next key into the program's event, 1; 0 once a break is requested.  The screen
-  // is at rest for this wait before the promise's reactions run (even where a key
-  // typed ahead resolves it at once), so KeyTaken then says what follows the key.
+  Ahead() {
+    return this.DueAt > performance.now();
+  }
+
+  // The program's output up to now is due: its screen is at rest, drawn at the next
+  // frame or at once, and told.
+  ReachDue(drawAtOnce) {
+    if (this.WaitFrom !== null) this.SleptMilliseconds += performance.now() - this.WaitFrom;
+    this.WaitFrom = null;
+    if (drawAtOnce) this.Screen.Draw();
+    else this.Screen.ScheduleDraw();
+    this.Tell();
+  }
+
+  // The next key into the program's event, 1; 0 once a break is requested.  What the
+  // program showed before the wait is due first; the screen is at rest for this wait
+  // before the key is taken (even where a key typed ahead is there at once), so
+  // KeyTaken then says what follows the key.
   NextKey(memory, eventPointer) {
+    return SleepUntil(this.DueAt).then(() => {
+      this.ReachDue(false);
+      return this.TakeKey(memory, eventPointer);
+    });
+  }
+
+  TakeKey(memory, eventPointer) {
     this.Offer.TakeWritten();
     const taken = new Promise((resolve) => {
       const Take = () => {
@@ -203,12 +231,25 @@ export class ProgramRun {
     });
   }
 
+  // A tone's wait: the program reads no key and writes nothing meanwhile, so it runs on
+  // at once, ahead of the site's clock, while the tone sounds.  Its screen as the wait
+  // begins is drawn and painted first (the frame's cells in the program's memory are
+  // overwritten by what it writes next), and what it shows and sounds after the wait
+  // is held until the wait's time is up: its frames are drawn and told at its next
+  // wait, its tones given to the audio for that time (tones.js), its pages offered
+  // and keys read at its next key wait, once that wait's time has come.  So the site
+  // shows and sounds what it did when it slept through each wait, at the same times,
+  // and only the program's own work after a wait, done during the tone, is no longer
+  // added to the pass.  It runs ahead by one wait at most: each wait first waits for
+  // the one before to be due.
   Wait(milliseconds) {
     this.WaitedMilliseconds += milliseconds;
-    const start = performance.now();
-    return Sleep(milliseconds).then(() => {
-      this.SleptMilliseconds += performance.now() - start;
-      return 0;
+    const due = Math.max(this.DueAt, performance.now());
+    return SleepUntil(due).then(() => {
+      this.ReachDue(true);
+      this.WaitFrom = due;
+      this.DueAt = due + milliseconds;
+      return new Promise((resolve) => this.Painted.Add(() => resolve(0)));
     });
   }
 
@@ -219,14 +260,14 @@ export class ProgramRun {
         return 1;
       },
       show_screen: (cells, column, row) => {
-        this.Screen.Show(memory(), cells, column, row);
+        this.Screen.Show(memory(), cells, column, row, !this.Ahead());
         this.Speech.Announcer.Follow(column, row);
       },
       next_key: program.Waiting(this.WhileTheSiteWaits((eventPointer) => this.NextKey(memory, eventPointer))),
       break_requested: () => (this.BreakRequested ? 1 : 0),
-      start_tone: (hertz) => this.Tones.StartTone(hertz),
+      start_tone: (hertz) => this.Tones.StartTone(hertz, this.DueAt),
       wait: program.Waiting(this.WhileTheSiteWaits((milliseconds) => this.Wait(milliseconds))),
-      stop_tone: () => this.Tones.StopTone(),
+      stop_tone: () => this.Tones.StopTone(this.DueAt),
       close_console: () => {},
     };
   }
@@ -238,6 +279,8 @@ export class ProgramRun {
     this.Output = '';
     this.Offer.Written = false;
     this.KeyTaken = false;
+    this.WaitFrom = null;
+    this.DueAt = 0;
   }
 
   // The program's run from its start to its exit code.
@@ -256,22 +299,17 @@ export class ProgramRun {
       { wasi_snapshot_preview1: wasi, kombinace: this.Imports(program, memory) });
     this.RunningSince = performance.now();
     try {
-      await program.Run(instance, () => this.AtRest());
+      await program.Run(instance);
     } catch (error) {
       if (error instanceof ProgramExit) return error.Code;
       throw error;
     } finally {
+      // What it showed and sounded last is due before its end is shown.
       this.ProgramMilliseconds += performance.now() - this.RunningSince;
+      await SleepUntil(this.DueAt);
       this.Tell();
     }
     return 0;
-  }
-
-  // The program gives the browser its turn (a key wait, a tone's wait): its screen is
-  // whole.
-  AtRest() {
-    this.Screen.ScheduleDraw();
-    this.Tell();
   }
 
   Tell() {

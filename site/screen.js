@@ -6,7 +6,7 @@
 // over the row it reads.
 //
 // What a caller may rely on: Show may be called any number of times between two paints
-// and costs nothing until the paint; Draw brings the grid up to the last frame at once;
+// and costs nothing until the paint (or, held, until Draw); Draw brings the grid up to the last frame at once;
 // Rows gives the last frame as 25 strings of 80 characters (spaces before any frame),
 // Characters its code points row by row.
 export const Columns = 80;
@@ -59,11 +59,12 @@ export class Screen {
     return new Uint16Array(this.FrameSource.Memory.buffer, this.FrameSource.Pointer, 2 * Cells);
   }
 
-  // The program's frame at pointer in memory, its cursor at column and row (from 1).
-  Show(memory, pointer, column, row) {
+  // The program's frame at pointer in memory, its cursor at column and row (from 1),
+  // drawn at the next paint, or only when Draw is called where held.
+  Show(memory, pointer, column, row, draw = true) {
     this.FrameSource = { Memory: memory, Pointer: pointer };
     this.Cursor = { Column: column, Row: row };
-    this.ScheduleDraw();
+    if (draw) this.ScheduleDraw();
   }
 
   ScheduleDraw() {

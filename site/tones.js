@@ -4,9 +4,14 @@
 // browser keeps the audio suspended all the same, the program goes on silent after a
 // second.
 //
+// A change may be asked for ahead of its time (the program runs on during a tone's
+// wait, program_run.js): it is given to the audio at that time of the site's clock
+// (performance.now), so the tones keep their lengths to the audio's sample whatever
+// the timers do.
+//
 // What a caller may rely on: StartTone and StopTone never throw and never wait, with or
-// without audio; Hertz is the pitch sounding (0 for none) and Sounded every pitch given
-// to the audio, for the tests.
+// without audio; Hertz is the pitch sounding now (0 for none) and Sounded every pitch
+// given to the audio, in order, for the tests.
 const AudioStartMilliseconds = 1000;
 const Gain = 0.05;
 
@@ -14,7 +19,8 @@ export class Tones {
   constructor() {
     this.Audio = null;
     this.Oscillator = null;
-    this.Hertz = 0;
+    this.Sounding = 0;   // the pitch of the last change that is due
+    this.Changes = [];   // [time, pitch] of those still ahead, in order
     this.Sounded = [];
   }
 
@@ -30,13 +36,30 @@ export class Tones {
     return this.Audio === null ? 'none' : this.Audio.state;
   }
 
-  StartTone(hertz) {
-    this.Hertz = hertz;
+  get Hertz() {
+    const now = performance.now();
+    while (this.Changes.length > 0 && this.Changes[0][0] <= now) this.Sounding = this.Changes.shift()[1];
+    return this.Sounding;
+  }
+
+  // The audio's time of the site's time at (now where at has passed).
+  AudioTime(at) {
+    return this.Audio.currentTime + Math.max(0, at - performance.now()) / 1000;
+  }
+
+  Change(hertz, at) {
+    this.Changes.push([at, hertz]);
+    return this.Hertz;
+  }
+
+  StartTone(hertz, at = performance.now()) {
+    this.Change(hertz, at);
     const audio = this.Audio;
     if (audio === null || audio.state === 'closed') return;
     this.Sounded.push(hertz);
+    const when = this.AudioTime(at);
     if (this.Oscillator !== null) {
-      this.Oscillator.frequency.setValueAtTime(hertz, audio.currentTime);
+      this.Oscillator.frequency.setValueAtTime(hertz, when);
       return;
     }
     const gain = audio.createGain();
@@ -46,13 +69,13 @@ export class Tones {
     this.Oscillator.type = 'square';
     this.Oscillator.connect(gain);
     this.Oscillator.frequency.value = hertz;
-    this.Oscillator.start();
+    this.Oscillator.start(when);
   }
 
-  StopTone() {
-    this.Hertz = 0;
+  StopTone(at = performance.now()) {
+    this.Change(0, at);
     if (this.Oscillator === null) return;
-    this.Oscillator.stop();
+    this.Oscillator.stop(this.AudioTime(at));
     this.Oscillator = null;
   }
 }
