@@ -123,11 +123,15 @@ function SleepUntil(end) {
   });
 }
 
+// The site's clock, in milliseconds: a test gives a clock of its own.
+const SiteClock = { Now: () => performance.now(), SleepUntil };
+
 export class ProgramRun {
   // The program's files in folder, its frames shown by screen and told by speech (an
   // Announcer and the LiveRegion it says its texts through), its sounds by tones, its
-  // pages offered by offer.
-  constructor({ folder, screen, speech, tones, offer }) {
+  // pages offered by offer; its waits kept by clock.
+  constructor({ folder, screen, speech, tones, offer, clock = SiteClock }) {
+    this.Clock = clock;
     this.Folder = folder;
     this.Screen = screen;
     this.Speech = speech;
@@ -177,22 +181,22 @@ export class ProgramRun {
   // A wait of the program's that returns to the site, left out of its running time.
   WhileTheSiteWaits(start) {
     return (...values) => {
-      this.ProgramMilliseconds += performance.now() - this.RunningSince;
+      this.ProgramMilliseconds += this.Clock.Now() - this.RunningSince;
       return start(...values).then((value) => {
-        this.RunningSince = performance.now();
+        this.RunningSince = this.Clock.Now();
         return value;
       });
     };
   }
 
   Ahead() {
-    return this.DueAt > performance.now();
+    return this.DueAt > this.Clock.Now();
   }
 
   // The program's output up to now is due: its screen is at rest, drawn at the next
   // frame or at once, and told.
   ReachDue(drawAtOnce) {
-    if (this.WaitFrom !== null) this.SleptMilliseconds += performance.now() - this.WaitFrom;
+    if (this.WaitFrom !== null) this.SleptMilliseconds += this.Clock.Now() - this.WaitFrom;
     this.WaitFrom = null;
     if (drawAtOnce) this.Screen.Draw();
     else this.Screen.ScheduleDraw();
@@ -204,7 +208,7 @@ export class ProgramRun {
   // before the key is taken (even where a key typed ahead is there at once), so
   // KeyTaken then says what follows the key.
   NextKey(memory, eventPointer) {
-    return SleepUntil(this.DueAt).then(() => {
+    return this.Clock.SleepUntil(this.DueAt).then(() => {
       this.ReachDue(false);
       return this.TakeKey(memory, eventPointer);
     });
@@ -244,8 +248,8 @@ export class ProgramRun {
   // the one before to be due.
   Wait(milliseconds) {
     this.WaitedMilliseconds += milliseconds;
-    const due = Math.max(this.DueAt, performance.now());
-    return SleepUntil(due).then(() => {
+    const due = Math.max(this.DueAt, this.Clock.Now());
+    return this.Clock.SleepUntil(due).then(() => {
       this.ReachDue(true);
       this.WaitFrom = due;
       this.DueAt = due + milliseconds;
@@ -297,7 +301,7 @@ export class ProgramRun {
     });
     instance = await WebAssembly.instantiate(module,
       { wasi_snapshot_preview1: wasi, kombinace: this.Imports(program, memory) });
-    this.RunningSince = performance.now();
+    this.RunningSince = this.Clock.Now();
     try {
       await program.Run(instance);
     } catch (error) {
@@ -305,8 +309,8 @@ export class ProgramRun {
       throw error;
     } finally {
       // What it showed and sounded last is due before its end is shown.
-      this.ProgramMilliseconds += performance.now() - this.RunningSince;
-      await SleepUntil(this.DueAt);
+      this.ProgramMilliseconds += this.Clock.Now() - this.RunningSince;
+      await this.Clock.SleepUntil(this.DueAt);
       this.Tell();
     }
     return 0;
