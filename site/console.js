@@ -384,7 +384,7 @@ async function Prepare() {
     console.error(error);
     return;
   }
-  await Rehearse(programModule);
+  await Rehearse(programModule, folder);
   document.body.dataset.stav = 'pripraveno';
   startButton.disabled = false;
   startButton.focus();

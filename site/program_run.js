@@ -369,15 +369,18 @@ function RehearsalImports(program, memory) {
   };
 }
 
-export async function Rehearse(module) {
+// Its files' buffers are then the folder's for the user's files: the user's first pass
+// writes into memory the engine has already given, at the sizes it needs.
+export async function Rehearse(module, folder) {
   let instance = null;
   const memory = () => instance.exports.memory;
   const program = new Asyncify();
-  const wasi = WasiImports({ args: ['kombinace'], folder: new MemoryFolder(), output: () => {}, written: () => {},
-    memory });
+  const rehearsed = new MemoryFolder();
+  const wasi = WasiImports({ args: ['kombinace'], folder: rehearsed, output: () => {}, written: () => {}, memory });
   try {
     instance = await WebAssembly.instantiate(module,
       { wasi_snapshot_preview1: wasi, kombinace: RehearsalImports(program, memory) });
     await program.Run(instance);
   } catch {}
+  folder.TakeBuffers(rehearsed);
 }

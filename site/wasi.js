@@ -75,6 +75,18 @@ export class MemoryFolder {
     this.Stamps = new Map(); // name -> nanoseconds of the last change
     this.NextSerial = 1;
     this.Serials = new Map();
+    this.Spare = new Map();  // name -> a zeroed buffer for the file once it is made
+  }
+
+  // The buffers of another folder's files, zeroed, for the files of the same names
+  // made here: a file written to about the same length again is then not copied as it
+  // grows, and its memory is already the engine's.  The other folder is left empty.
+  TakeBuffers(other) {
+    for (const [name, file] of other.Files) {
+      file.Buffer.fill(0, 0, file.Length);
+      if (!file.Kept) this.Spare.set(name, file.Buffer);
+      other.Remove(name);
+    }
   }
 
   // The file's bytes, as long as the file: a view of its buffer, which later writes
@@ -131,7 +143,9 @@ export class MemoryFolder {
   }
 
   Make(name) {
-    this.Files.set(name, { Buffer: new Uint8Array(0), Length: 0, Kept: false });
+    const buffer = this.Spare.get(name) || new Uint8Array(0);
+    this.Spare.delete(name);
+    this.Files.set(name, { Buffer: buffer, Length: 0, Kept: false });
     this.Serials.set(name, this.NextSerial++);
     this.Touch(name);
   }

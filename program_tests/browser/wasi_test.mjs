@@ -18,9 +18,8 @@ const StatAt = 64;
 const DataAt = 65536;
 
 // The program's side of the calls: its memory, and the few calls the tests make.
-function Program() {
+function Program(folder = new MemoryFolder()) {
   const memory = { buffer: new ArrayBuffer(8 << 20) };
-  const folder = new MemoryFolder();
   const wasi = WasiImports({ args: ['kombinace'], folder, output() {}, written() {}, memory: () => memory });
   const bytes = new Uint8Array(memory.buffer);
   const view = new DataView(memory.buffer);
@@ -83,6 +82,28 @@ test('a file written record by record is copied a few times, not on every write'
   assert.equal(bytes.length, 320000);
   assert.equal(program.Size(file), 320000);
   for (const i of [0, 1, 4095, 9999]) assert.ok(bytes.subarray(32 * i, 32 * i + 32).every((b) => b === (i & 255)));
+});
+
+test('a folder given another\'s buffers makes its files empty in them, reading zeros past what is written', () => {
+  const rehearsal = Program();
+  const written = rehearsal.Open('hodnoty.html', Create);
+  for (let i = 0; i < 100; ++i) rehearsal.Write(written, new Uint8Array(3000).fill(0xAA));
+  const buffer = rehearsal.Folder.Bytes('hodnoty.html').buffer;
+  const folder = new MemoryFolder();
+  folder.TakeBuffers(rehearsal.Folder);
+  assert.deepEqual([...rehearsal.Folder.Files.keys()], []);
+  const program = Program(folder);
+  const file = program.Open('hodnoty.html', Create);
+  assert.equal(program.Size(file), 0);
+  program.Write(file, new Uint8Array(10).fill(1));
+  program.Seek(file, 250000, FromStart);
+  program.Write(file, new Uint8Array(10).fill(2));
+  const bytes = program.ReadAll(file, 250010);
+  assert.equal(bytes.length, 250010);
+  assert.ok(bytes.every((b, i) => b === (i < 10 ? 1 : i >= 250000 ? 2 : 0)));
+  assert.equal(folder.Bytes('hodnoty.html').buffer, buffer, 'the file grew into a buffer of its own');
+  const other = program.Open('primar', Create);
+  assert.equal(program.Size(other), 0);
 });
 
 // Each step on the file and on a plain array that says what a disk would hold.
