@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "entry/value_entry.h"
 #include "numbers/checked_integer.h"
@@ -31,7 +32,8 @@ constexpr int ColourSpread = 55;
 constexpr std::string_view MdashRun = "&mdash;&mdash;&mdash;";
 
 // What lives for one report stage: the record in hand, whether the section has had a
-// record of its topology yet, the section's topology, and the duplicate test's state.
+// record of its topology yet, the section's topology, the duplicate test's state and
+// the file's records as the index read them (none when the file is too long to keep).
 struct ReportState {
   CombinationRecord CurrentRecord{};
   // True from the start and after each section rule until a record of the section's
@@ -39,6 +41,8 @@ struct ReportState {
   bool NoRowsYet = true;
   std::uint8_t TopologyIndex = 0;
   DuplicateTestState Duplicates;
+  std::size_t MostKept = MostKeptRecords;
+  std::vector<CombinationRecord> KeptRecords;
 };
 
 // What one report stage works with.
@@ -140,15 +144,38 @@ void ShowProgress(std::uint8_t topologyIndex) {
   MoveCursor(1, ProgressRow);
 }
 
+// The next record of the file, at state.Duplicates.CandidatePosition, gets its row when
+// it is of the section's topology and no repeat.
+void TakeSectionRecord(ReportPass& pass, const CombinationRecord& record) {
+  ReportState& state = pass.State;
+  if (record.Topology != state.TopologyIndex) return;
+  state.NoRowsYet = false;
+  TestForDuplicate(state.Duplicates, state.TopologyIndex);
+  if (!state.Duplicates.DuplicateFound)
+    WriteResultRow(pass.Page, record, pass.Entered.ComponentKind, state.NoRowsYet);
+}
+
 void ReadSectionRecord(ReportPass& pass) {
   ReportState& state = pass.State;
   ++state.Duplicates.CandidatePosition;
   ReadCombinationRecord(pass.Scratch, state.CurrentRecord);
-  if (state.CurrentRecord.Topology != state.TopologyIndex) return;
-  state.NoRowsYet = false;
-  TestForDuplicate(state.Duplicates, state.TopologyIndex);
-  if (!state.Duplicates.DuplicateFound)
-    WriteResultRow(pass.Page, state.CurrentRecord, pass.Entered.ComponentKind, state.NoRowsYet);
+  TakeSectionRecord(pass, state.CurrentRecord);
+}
+
+// The section's records from the file, which is not empty here, so the loop reads at
+// least one record; or from the records kept, as the index read them.
+void TakeSectionRecords(ReportPass& pass) {
+  ReportState& state = pass.State;
+  if (state.KeptRecords.empty()) {
+    do {
+      ReadSectionRecord(pass);
+    } while (!AtEndOfFile(pass.Scratch));
+    return;
+  }
+  for (const CombinationRecord& record : state.KeptRecords) {
+    ++state.Duplicates.CandidatePosition;
+    TakeSectionRecord(pass, record);
+  }
 }
 
 void WriteNoneFoundLine(ReportPass& pass) {
@@ -158,8 +185,9 @@ void WriteNoneFoundLine(ReportPass& pass) {
   EndLine(pass);
 }
 
-// One section: the rule, then every kept record of the topology in file order.  The file
-// is not empty here, so the loop reads at least one record.
+// One section: the rule, then every record of the topology that is no repeat, in file
+// order.  The file is reopened after every section, kept records or not, so that a name
+// that no longer leads to the program's own file stops the stage at the same point.
 void WriteSection(ReportPass& pass) {
   ReportState& state = pass.State;
   state.Duplicates.CandidatePosition = 0;
@@ -167,9 +195,7 @@ void WriteSection(ReportPass& pass) {
   Put(pass, "</td></tr><tr><td colspan=\"9\"><hr>");
   EndLine(pass);
   state.NoRowsYet = true;
-  do {
-    ReadSectionRecord(pass);
-  } while (!AtEndOfFile(pass.Scratch));
+  TakeSectionRecords(pass);
   OpenRecordFile(pass.Scratch);
   if (state.NoRowsYet) WriteNoneFoundLine(pass);
 }
@@ -204,7 +230,7 @@ void CloseBothFiles(ReportPass& pass) {
 
 void WriteSections(ReportPass& pass) {
   ReportState& state = pass.State;
-  IndexDeviations(state.Duplicates, pass.Scratch);
+  IndexDeviations(state.Duplicates, pass.Scratch, state.KeptRecords, state.MostKept);
   for (state.TopologyIndex = 0; state.TopologyIndex < TopologyCount; ++state.TopologyIndex)
     WriteSection(pass);
 }
@@ -231,7 +257,13 @@ std::string PageHead(const Entry& entry, std::int32_t recordCount, std::string_v
 }
 
 void WriteReport(const Entry& entry, std::string_view colour, RecordFile& scratch, TextFile& page) {
+  WriteReport(entry, colour, scratch, page, MostKeptRecords);
+}
+
+void WriteReport(const Entry& entry, std::string_view colour, RecordFile& scratch, TextFile& page,
+                 std::size_t mostKept) {
   ReportState state;
+  state.MostKept = mostKept;
   ReportPass pass{entry, scratch, page, state};
   SetTextColour(LightCyan);
   WriteText(Cp852("Probíhá filtrace a třídění nalezených výsledků"));
