@@ -1,5 +1,6 @@
 #include "report/report_page.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <random>
@@ -43,6 +44,11 @@ struct ReportState {
   DuplicateTestState Duplicates;
   std::size_t MostKept = MostKeptRecords;
   std::vector<CombinationRecord> KeptRecords;
+  // The indexes of the kept records, those of topology 0 first, then 1 and so on, each
+  // topology's in file order, and where each topology's run starts (a topology of 6 or
+  // more, which no section takes, is in none): so that a section looks only at its own.
+  std::vector<std::int32_t> KeptByTopology;
+  std::size_t TopologyRunStarts[TopologyCount + 1] = {};
 };
 
 // What one report stage works with.
@@ -144,8 +150,8 @@ void ShowProgress(std::uint8_t topologyIndex) {
   MoveCursor(1, ProgressRow);
 }
 
-// The next record of the file, at state.Duplicates.CandidatePosition, gets its row when
-// it is of the section's topology and no repeat.
+// The record at state.Duplicates.CandidatePosition gets its row when it is of the
+// section's topology and no repeat.
 void TakeSectionRecord(ReportPass& pass, const CombinationRecord& record) {
   ReportState& state = pass.State;
   if (record.Topology != state.TopologyIndex) return;
@@ -163,7 +169,7 @@ void ReadSectionRecord(ReportPass& pass) {
 }
 
 // The section's records from the file, which is not empty here, so the loop reads at
-// least one record; or from the records kept, as the index read them.
+// least one record; or, when the records are kept, those of the section's topology.
 void TakeSectionRecords(ReportPass& pass) {
   ReportState& state = pass.State;
   if (state.KeptRecords.empty()) {
@@ -172,9 +178,29 @@ void TakeSectionRecords(ReportPass& pass) {
     } while (!AtEndOfFile(pass.Scratch));
     return;
   }
-  for (const CombinationRecord& record : state.KeptRecords) {
-    ++state.Duplicates.CandidatePosition;
-    TakeSectionRecord(pass, record);
+  const std::size_t end = state.TopologyRunStarts[state.TopologyIndex + 1];
+  for (std::size_t at = state.TopologyRunStarts[state.TopologyIndex]; at < end; ++at) {
+    const std::int32_t index = state.KeptByTopology[at];
+    state.Duplicates.CandidatePosition = index + 1;
+    TakeSectionRecord(pass, state.KeptRecords[static_cast<std::size_t>(index)]);
+  }
+}
+
+// Sorts the kept records' indexes by topology, by counting.
+void GroupKeptRecords(ReportState& state) {
+  std::size_t counts[TopologyCount] = {};
+  for (const CombinationRecord& record : state.KeptRecords)
+    if (record.Topology < TopologyCount) ++counts[record.Topology];
+  state.TopologyRunStarts[0] = 0;
+  for (int topology = 0; topology < TopologyCount; ++topology)
+    state.TopologyRunStarts[topology + 1] = state.TopologyRunStarts[topology] + counts[topology];
+  state.KeptByTopology.resize(state.TopologyRunStarts[TopologyCount]);
+  std::size_t next[TopologyCount];
+  std::copy(state.TopologyRunStarts, state.TopologyRunStarts + TopologyCount, next);
+  for (std::size_t index = 0; index < state.KeptRecords.size(); ++index) {
+    const std::uint16_t topology = state.KeptRecords[index].Topology;
+    if (topology < TopologyCount)
+      state.KeptByTopology[next[topology]++] = static_cast<std::int32_t>(index);
   }
 }
 
@@ -231,6 +257,7 @@ void CloseBothFiles(ReportPass& pass) {
 void WriteSections(ReportPass& pass) {
   ReportState& state = pass.State;
   IndexDeviations(state.Duplicates, pass.Scratch, state.KeptRecords, state.MostKept);
+  GroupKeptRecords(state);
   for (state.TopologyIndex = 0; state.TopologyIndex < TopologyCount; ++state.TopologyIndex)
     WriteSection(pass);
 }
