@@ -31,8 +31,9 @@ std::string PageHead(const Entry& entry, std::int32_t recordCount, std::string_v
 // `colour`.  REQUIRES: both files bound to their names, `scratch` closed and holding this
 // pass's records.
 // The records are read from the file once, by the duplicate index, and kept for the
-// sections; a file of more than MostKeptRecords records (report/duplicates.h) is read
-// again by every section instead.
+// sections, 36 bytes each (the record and its place among its topology's); a file of
+// more than MostKeptRecords records (report/duplicates.h) is read again by every
+// section instead, so that what is kept never passes 36 MiB.
 void WriteReport(const Entry& entry, std::string_view colour, RecordFile& scratch, TextFile& page);
 // WriteReport with the records kept only when there are at most `mostKept` of them: the
 // same page, screen and failures whatever `mostKept`, so that the tests can hold the

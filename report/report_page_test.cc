@@ -1,8 +1,10 @@
 #include "report/report_page.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#if !defined(_WIN32) && !defined(__wasi__)
+#include <sys/wait.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -422,7 +424,7 @@ TEST_F(ReportAgreementTest, OnFilesThatCrowdTheIndex) {
 }
 
 TEST_F(ReportAgreementTest, OnTheSearchesOwnFiles) {
-  for (const char* typed : {"94", "12 kOhm", "0.55", "1.0100n", "0.15 J"}) {
+  for (const char* typed : {"94", "12 kOhm", "0.55", "1.0100n", "0.15 J", "0.10000u"}) {
     const std::optional<Entry> entry = AcceptInputLine(typed);
     ASSERT_TRUE(entry) << typed;
     Entered = *entry;
