@@ -389,7 +389,8 @@ class ReportAgreementTest : public ReportPageTest {
     EXPECT_EQ(PageKeeping(count, readsKept), expected) << name << ", every record kept";
     EXPECT_EQ(PageKeeping(count - 1, readsOneShort), expected) << name << ", one too many";
     EXPECT_EQ(PageKeeping(0, readsAgain), expected) << name << ", none kept";
-    // Kept, the file is read once; one record too many to keep, seven times as before.
+    // Kept, the file is read once; one record too many to keep, seven times: by the
+    // index and by every section.
     EXPECT_EQ(readsOneShort, readsAgain) << name;
     EXPECT_EQ(readsAgain, 7 * readsKept) << name;
   }
