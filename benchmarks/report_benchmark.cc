@@ -4,6 +4,8 @@
 // the one that rereads every earlier record, on the same scratch file.  The six
 // section passes without any test give the reading that every version shares, so the
 // indexed test's own cost is its figure less that one; the index alone is the rest.
+// The report stage itself reads the file once and keeps its records; beside it, the
+// stage with every section reading the file again.
 //
 // Beside them, the index and the report stage on scratch files a neighbour could plant,
 // of 262,144 records (8 MiB): records of any bytes, and records that crowd the index's
@@ -89,6 +91,18 @@ void BM_ReportStage(benchmark::State& state) {
   state.counters["records"] = records;
   state.counters["page_bytes"] =
       static_cast<double>(std::filesystem::file_size(TestReportFileName));
+}
+
+// The report stage with no record kept, every section reading the file again, as for
+// a file too long to keep: beside BM_ReportStage, what keeping the records saves.
+void BM_ReportStageReadingEverySection(benchmark::State& state) {
+  const std::int32_t records = SearchOnce(LargestSearch);
+  const Entry entry = EnterWorkingDirectory(LargestSearch);
+  for (auto _ : state) {
+    SetUpScriptedConsole();
+    WriteReport(entry, ChooseBackgroundColour(), TestScratchFile, TestReportFile, 0);
+  }
+  state.counters["records"] = records;
 }
 
 // The file read six times, with neither index nor test.
@@ -243,6 +257,7 @@ void BM_ReportStageOfPlantedFile(benchmark::State& state) {
 
 BENCHMARK(BM_Search)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReportStage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportStageReadingEverySection)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResultRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResultRowTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SectionPassesAlone)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "numbers/power_of_ten_table.h"
@@ -221,19 +222,32 @@ void WriteDigits(std::uint64_t n, DigitString& string) {
   string.Length = SignificantDigits;
 }
 
-// SignificantDigitsOf worked out in integers where the factor 10^(17 - E) is exact:
-// the same two roundings, to extended and to an integer, on the exact product.
-bool ExactDigitString(BinaryValue x, DigitString& string) {
-  string.Exponent = (x.Exponent * Log10Of2Times65536) >> 16;
-  const int k = 17 - string.Exponent;
+// The 18 significant digits of SignificantDigitsOf as one integer, from 10^17 up to
+// 10^18, and their exponent E, worked out in integers where the factor 10^(17 - E) is
+// exact: the same two roundings, to extended and to an integer, on the exact product.
+struct ScaledDigits {
+  std::uint64_t Digits;
+  int Exponent;
+};
+
+bool ExactScaledDigits(BinaryValue x, ScaledDigits& scaled) {
+  scaled.Exponent = (x.Exponent * Log10Of2Times65536) >> 16;
+  const int k = 17 - scaled.Exponent;
   if (k < 0 || k > ExactFactorReach) return false;
   const WideInteger product = WideInteger{x.Significand} * PowersOfFive[k];
-  std::uint64_t scaled = NearestIntegerOfProduct(product, x.Exponent - 63 + k);
-  if (scaled >= BeyondSignificantDigits) {
-    scaled = NearestTenth(scaled);
-    ++string.Exponent;
+  scaled.Digits = NearestIntegerOfProduct(product, x.Exponent - 63 + k);
+  if (scaled.Digits >= BeyondSignificantDigits) {
+    scaled.Digits = NearestTenth(scaled.Digits);
+    ++scaled.Exponent;
   }
-  WriteDigits(scaled, string);
+  return true;
+}
+
+bool ExactDigitString(BinaryValue x, DigitString& string) {
+  ScaledDigits scaled{};
+  if (!ExactScaledDigits(x, scaled)) return false;
+  string.Exponent = scaled.Exponent;
+  WriteDigits(scaled.Digits, string);
   return true;
 }
 
@@ -271,8 +285,102 @@ std::string FormatReal(Extended x, int width, int decimals) {
   return text;
 }
 
+namespace {
+
+// 10^0 to 10^18.
+constexpr auto PowersOfTen = [] {
+  std::array<std::uint64_t, SignificantDigits + 1> powers{};
+  powers[0] = 1;
+  for (std::size_t k = 1; k < powers.size(); ++k) powers[k] = powers[k - 1] * 10;
+  return powers;
+}();
+
+// The shown digits of a value of `scaled` digits with `decimals` decimals as one integer
+// Q, the text being Q / 10^decimals written out: CutToShownDigits keeps the first n =
+// decimals + E + 1 of the 18 digits and rounds half up on the digit after them, and a
+// carry out of them ("99" up to "100") is the integer's one more digit.  Below 0 shown
+// digits the value shows as 0; true iff at most 18 digits are shown, so that Q fits.
+bool ShownInteger(const ScaledDigits& scaled, int decimals, std::uint64_t& shown) {
+  const int n = decimals + scaled.Exponent + 1;
+  if (n < 0) {
+    shown = 0;
+    return true;
+  }
+  if (n > SignificantDigits) return false;
+  if (n == SignificantDigits) {
+    shown = scaled.Digits;
+    return true;
+  }
+  const std::uint64_t unit = PowersOfTen[static_cast<std::size_t>(SignificantDigits - n)];
+  shown = scaled.Digits / unit;
+  // The digit after the kept ones is 5 or more: the rest is at least half a unit.
+  if (scaled.Digits - shown * unit >= unit / 2) ++shown;
+  return true;
+}
+
+// Q's decimal digits from the last, at least decimals + 1 of them (leading zeros
+// included, so that a Q below 10^decimals has its whole 0): at most 19, as Q lies
+// below 10^18 and decimals is at most 18.
+struct ShownDigits {
+  char Digits[SignificantDigits + 1];
+  int Count = 0;
+};
+
+// Takes the digits of `value` until it is 0 and `count` reaches `least`.  A template
+// so that a Q that fits 32 bits is divided in 32 bits, which WebAssembly does by a
+// multiplication where 64 bits take a division.
+template <typename Unsigned>
+void TakeDigits(Unsigned value, int least, ShownDigits& digits) {
+  do {
+    digits.Digits[digits.Count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0 || digits.Count < least);
+}
+
+ShownDigits DigitsOfShownInteger(std::uint64_t shown, int decimals) {
+  ShownDigits digits;
+  if (shown <= UINT32_MAX)
+    TakeDigits(static_cast<std::uint32_t>(shown), decimals + 1, digits);
+  else
+    TakeDigits(shown, decimals + 1, digits);
+  return digits;
+}
+
+// The text of Q / 10^decimals at `out`: the sign, the whole digits, and with decimals
+// the point and the decimals; returns its end.
+char* ShownIntegerText(char* out, const ShownDigits& digits, bool negative, int decimals) {
+  if (negative) *out++ = '-';
+  for (int i = digits.Count - 1; i >= decimals; --i) *out++ = digits.Digits[i];
+  if (decimals == 0) return out;
+  *out++ = '.';
+  for (int i = decimals - 1; i >= 0; --i) *out++ = digits.Digits[i];
+  return out;
+}
+
+// FormatReal6 where the digits are exact integers and at most 18 are shown, as for
+// every deviation and part value the page writes; false, with nothing written, for the
+// other values, which take the digit string.
+bool FormatReal6AsInteger(char*& out, Real6 value, int width, int decimals) {
+  ScaledDigits scaled{0, 0};
+  if (value.Bytes[0] != 0) {
+    const std::uint64_t significand = Real6Significand(value) << (63 - Real6FractionBits);
+    if (!ExactScaledDigits({significand, Real6BinaryExponent(value)}, scaled)) return false;
+  }
+  std::uint64_t shown = 0;
+  if (!ShownInteger(scaled, decimals, shown)) return false;
+  const bool negative = value.Bytes[0] != 0 && (value.Bytes[5] & Real6SignMask) != 0;
+  const ShownDigits digits = DigitsOfShownInteger(shown, decimals);
+  const int length = (negative ? 1 : 0) + digits.Count + (decimals > 0 ? 1 : 0);
+  out = std::fill_n(out, std::max(width - length, 0), ' ');
+  out = ShownIntegerText(out, digits, negative, decimals);
+  return true;
+}
+
+}  // namespace
+
 char* FormatReal6(char* out, Real6 value, int width, int decimals) {
   decimals = ClampedDecimals(decimals);
+  if (FormatReal6AsInteger(out, value, width, decimals)) return out;
   DigitString string = DigitStringOf(value);
   CutToShownDigits(string, decimals + string.Exponent + 1);
   const bool negative = value.Bytes[0] != 0 && (value.Bytes[5] & Real6SignMask) != 0;

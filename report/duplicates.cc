@@ -46,21 +46,43 @@ constexpr std::int64_t ProbeSlack = 64;
 // Room for every record at once, which halves the index's time natively.  Asked after
 // a first record is read, so that an unopened or short file still fails at the end
 // test or the read; the count is only a hint, within many times what a search writes.
-void ReserveForFile(std::vector<RecordKeys>& records, RecordFile& scratch) {
+// The records themselves get room when they are to be kept, up to `mostKept`.
+void ReserveForFile(std::vector<RecordKeys>& records, std::vector<CombinationRecord>& kept,
+                    std::size_t mostKept, RecordFile& scratch) {
   constexpr std::int32_t MostReserved = 1 << 20;
-  records.reserve(static_cast<std::size_t>(std::clamp(RecordCount(scratch), 1, MostReserved)));
+  const auto count = static_cast<std::size_t>(std::clamp(RecordCount(scratch), 1, MostReserved));
+  records.reserve(count);
+  if (count <= mostKept) kept.reserve(count);
+}
+
+// Keeps `record` behind the others while there are at most `mostKept`; past them, lets
+// all go for good (`keeping` false).
+void Keep(const CombinationRecord& record, std::vector<CombinationRecord>& kept,
+          std::size_t mostKept, bool& keeping) {
+  if (!keeping) return;
+  if (kept.size() < mostKept) {
+    kept.push_back(record);
+    return;
+  }
+  keeping = false;
+  std::vector<CombinationRecord>().swap(kept);
 }
 
 // Every record of `scratch` from its first to its end, the file reopened behind them
-// at its first record.  A file that ends in part of a record stops the program at the
-// read, with 100, before anything of the page is written.
-std::vector<RecordKeys> ReadRecordKeys(RecordFile& scratch) {
+// at its first record; the records themselves in `kept`, as IndexDeviations says.  A
+// file that ends in part of a record stops the program at the read, with 100, before
+// anything of the page is written.
+std::vector<RecordKeys> ReadRecordKeys(RecordFile& scratch, std::vector<CombinationRecord>& kept,
+                                       std::size_t mostKept) {
   std::vector<RecordKeys> records;
   CombinationRecord record;
+  kept.clear();
+  bool keeping = true;
   while (!AtEndOfFile(scratch)) {
     ReadCombinationRecord(scratch, record);
-    if (records.empty()) ReserveForFile(records, scratch);
+    if (records.empty()) ReserveForFile(records, kept, mostKept, scratch);
     records.push_back(KeysOf(record));
+    Keep(record, kept, mostKept, keeping);
   }
   // The first section pass reads from the first record again, as every later one
   // does after the file is reopened at its end.
@@ -294,7 +316,13 @@ std::size_t IndexSlots(std::size_t records) {
 }
 
 void IndexDeviations(DuplicateTestState& state, RecordFile& scratch) {
-  const std::vector<RecordKeys> records = ReadRecordKeys(scratch);
+  std::vector<CombinationRecord> none;
+  IndexDeviations(state, scratch, none, 0);
+}
+
+void IndexDeviations(DuplicateTestState& state, RecordFile& scratch,
+                     std::vector<CombinationRecord>& kept, std::size_t mostKept) {
+  const std::vector<RecordKeys> records = ReadRecordKeys(scratch, kept, mostKept);
   state.Repeats.assign(records.size(), 0);
   state.KeyComparisons = 0;
   state.SortedAnswers = 0;

@@ -82,6 +82,17 @@ std::size_t IndexSlots(std::size_t records);
 // sort them, never make it wrong.
 void IndexDeviations(DuplicateTestState& state, RecordFile& scratch);
 
+// The most records the index hands back to the report (32 MiB of them; the largest
+// search writes about 33,000): a longer file is read again by every section instead.
+inline constexpr std::size_t MostKeptRecords = std::size_t{1} << 20;
+
+// IndexDeviations, and the records it reads, in file order, left in `kept` for the
+// report's sections, so that the file is read once; when there are more than
+// `mostKept` of them, `kept` is left empty, and it never holds more than `mostKept`
+// records at a time.  The failures and their places are those of IndexDeviations.
+void IndexDeviations(DuplicateTestState& state, RecordFile& scratch,
+                     std::vector<CombinationRecord>& kept, std::size_t mostKept);
+
 // REQUIRES the candidate the record at state.CandidatePosition, `topologyIndex` its
 // topology (0 and 1 have two parts), and IndexDeviations on this file.  Sets
 // state.DuplicateFound from the answers alone, false for a position outside the file;

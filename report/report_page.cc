@@ -1,9 +1,11 @@
 #include "report/report_page.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "entry/value_entry.h"
 #include "numbers/checked_integer.h"
@@ -31,7 +33,8 @@ constexpr int ColourSpread = 55;
 constexpr std::string_view MdashRun = "&mdash;&mdash;&mdash;";
 
 // What lives for one report stage: the record in hand, whether the section has had a
-// record of its topology yet, the section's topology, and the duplicate test's state.
+// record of its topology yet, the section's topology, the duplicate test's state and
+// the file's records as the index read them (none when the file is too long to keep).
 struct ReportState {
   CombinationRecord CurrentRecord{};
   // True from the start and after each section rule until a record of the section's
@@ -39,6 +42,13 @@ struct ReportState {
   bool NoRowsYet = true;
   std::uint8_t TopologyIndex = 0;
   DuplicateTestState Duplicates;
+  std::size_t MostKept = MostKeptRecords;
+  std::vector<CombinationRecord> KeptRecords;
+  // The indexes of the kept records, those of topology 0 first, then 1 and so on, each
+  // topology's in file order, and where each topology's run starts (a topology of 6 or
+  // more, which no section takes, is in none): so that a section looks only at its own.
+  std::vector<std::int32_t> KeptByTopology;
+  std::size_t TopologyRunStarts[TopologyCount + 1] = {};
 };
 
 // What one report stage works with.
@@ -140,15 +150,58 @@ void ShowProgress(std::uint8_t topologyIndex) {
   MoveCursor(1, ProgressRow);
 }
 
+// The record at state.Duplicates.CandidatePosition gets its row when it is of the
+// section's topology and no repeat.
+void TakeSectionRecord(ReportPass& pass, const CombinationRecord& record) {
+  ReportState& state = pass.State;
+  if (record.Topology != state.TopologyIndex) return;
+  state.NoRowsYet = false;
+  TestForDuplicate(state.Duplicates, state.TopologyIndex);
+  if (!state.Duplicates.DuplicateFound)
+    WriteResultRow(pass.Page, record, pass.Entered.ComponentKind, state.NoRowsYet);
+}
+
 void ReadSectionRecord(ReportPass& pass) {
   ReportState& state = pass.State;
   ++state.Duplicates.CandidatePosition;
   ReadCombinationRecord(pass.Scratch, state.CurrentRecord);
-  if (state.CurrentRecord.Topology != state.TopologyIndex) return;
-  state.NoRowsYet = false;
-  TestForDuplicate(state.Duplicates, state.TopologyIndex);
-  if (!state.Duplicates.DuplicateFound)
-    WriteResultRow(pass.Page, state.CurrentRecord, pass.Entered.ComponentKind, state.NoRowsYet);
+  TakeSectionRecord(pass, state.CurrentRecord);
+}
+
+// The section's records from the file, which is not empty here, so the loop reads at
+// least one record; or, when the records are kept, those of the section's topology.
+void TakeSectionRecords(ReportPass& pass) {
+  ReportState& state = pass.State;
+  if (state.KeptRecords.empty()) {
+    do {
+      ReadSectionRecord(pass);
+    } while (!AtEndOfFile(pass.Scratch));
+    return;
+  }
+  const std::size_t end = state.TopologyRunStarts[state.TopologyIndex + 1];
+  for (std::size_t at = state.TopologyRunStarts[state.TopologyIndex]; at < end; ++at) {
+    const std::int32_t index = state.KeptByTopology[at];
+    state.Duplicates.CandidatePosition = index + 1;
+    TakeSectionRecord(pass, state.KeptRecords[static_cast<std::size_t>(index)]);
+  }
+}
+
+// Sorts the kept records' indexes by topology, by counting.
+void GroupKeptRecords(ReportState& state) {
+  std::size_t counts[TopologyCount] = {};
+  for (const CombinationRecord& record : state.KeptRecords)
+    if (record.Topology < TopologyCount) ++counts[record.Topology];
+  state.TopologyRunStarts[0] = 0;
+  for (int topology = 0; topology < TopologyCount; ++topology)
+    state.TopologyRunStarts[topology + 1] = state.TopologyRunStarts[topology] + counts[topology];
+  state.KeptByTopology.resize(state.TopologyRunStarts[TopologyCount]);
+  std::size_t next[TopologyCount];
+  std::copy(state.TopologyRunStarts, state.TopologyRunStarts + TopologyCount, next);
+  for (std::size_t index = 0; index < state.KeptRecords.size(); ++index) {
+    const std::uint16_t topology = state.KeptRecords[index].Topology;
+    if (topology < TopologyCount)
+      state.KeptByTopology[next[topology]++] = static_cast<std::int32_t>(index);
+  }
 }
 
 void WriteNoneFoundLine(ReportPass& pass) {
@@ -158,8 +211,9 @@ void WriteNoneFoundLine(ReportPass& pass) {
   EndLine(pass);
 }
 
-// One section: the rule, then every kept record of the topology in file order.  The file
-// is not empty here, so the loop reads at least one record.
+// One section: the rule, then every record of the topology that is no repeat, in file
+// order.  The file is reopened after every section, kept records or not, so that a name
+// that no longer leads to the program's own file stops the stage at the same point.
 void WriteSection(ReportPass& pass) {
   ReportState& state = pass.State;
   state.Duplicates.CandidatePosition = 0;
@@ -167,9 +221,7 @@ void WriteSection(ReportPass& pass) {
   Put(pass, "</td></tr><tr><td colspan=\"9\"><hr>");
   EndLine(pass);
   state.NoRowsYet = true;
-  do {
-    ReadSectionRecord(pass);
-  } while (!AtEndOfFile(pass.Scratch));
+  TakeSectionRecords(pass);
   OpenRecordFile(pass.Scratch);
   if (state.NoRowsYet) WriteNoneFoundLine(pass);
 }
@@ -204,7 +256,8 @@ void CloseBothFiles(ReportPass& pass) {
 
 void WriteSections(ReportPass& pass) {
   ReportState& state = pass.State;
-  IndexDeviations(state.Duplicates, pass.Scratch);
+  IndexDeviations(state.Duplicates, pass.Scratch, state.KeptRecords, state.MostKept);
+  GroupKeptRecords(state);
   for (state.TopologyIndex = 0; state.TopologyIndex < TopologyCount; ++state.TopologyIndex)
     WriteSection(pass);
 }
@@ -231,7 +284,13 @@ std::string PageHead(const Entry& entry, std::int32_t recordCount, std::string_v
 }
 
 void WriteReport(const Entry& entry, std::string_view colour, RecordFile& scratch, TextFile& page) {
+  WriteReport(entry, colour, scratch, page, MostKeptRecords);
+}
+
+void WriteReport(const Entry& entry, std::string_view colour, RecordFile& scratch, TextFile& page,
+                 std::size_t mostKept) {
   ReportState state;
+  state.MostKept = mostKept;
   ReportPass pass{entry, scratch, page, state};
   SetTextColour(LightCyan);
   WriteText(Cp852("Probíhá filtrace a třídění nalezených výsledků"));

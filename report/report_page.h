@@ -1,5 +1,5 @@
-// The report stage: reads the scratch file back once per topology and writes
-// the page "hodnoty.html" with one section per topology, permuted repeats left out.
+// The report stage: reads the scratch file back and writes the page "hodnoty.html" with
+// one section per topology, permuted repeats left out.
 //
 // What a caller may rely on: when WriteReport returns, both working files are closed
 // and the page on disk is complete (an empty result ends it after the notes and the
@@ -7,6 +7,7 @@
 // ASCII.  Rows 8 and 9 of the console show the stage's messages and progress.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,4 +30,13 @@ std::string PageHead(const Entry& entry, std::int32_t recordCount, std::string_v
 // Writes the page of `entry` to `page` from the records in `scratch`, its table on
 // `colour`.  REQUIRES: both files bound to their names, `scratch` closed and holding this
 // pass's records.
+// The records are read from the file once, by the duplicate index, and kept for the
+// sections, 36 bytes each (the record and its place among its topology's); a file of
+// more than MostKeptRecords records (report/duplicates.h) is read again by every
+// section instead, so that what is kept never passes 36 MiB.
 void WriteReport(const Entry& entry, std::string_view colour, RecordFile& scratch, TextFile& page);
+// WriteReport with the records kept only when there are at most `mostKept` of them: the
+// same page, screen and failures whatever `mostKept`, so that the tests can hold the
+// sections' two ways of reading the records to each other.
+void WriteReport(const Entry& entry, std::string_view colour, RecordFile& scratch, TextFile& page,
+                 std::size_t mostKept);

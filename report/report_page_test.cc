@@ -2,12 +2,22 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#if !defined(_WIN32) && !defined(__wasi__)
+#include <sys/wait.h>
+#endif
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/code_page.h"
+#include "report/duplicates.h"
+#include "testing/crowding_records.h"
+#include "testing/reference_sections.h"
 #include "testing/report_test_fixture.h"
 #include "testing/scripted_console.h"
 
@@ -347,5 +357,166 @@ TEST_F(ReportPageTest, AnUncreatablePageIsRunTimeErrorFive) {
       },
       testing::ExitedWithCode(5), "Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
 }
+
+// --- The records read once, against the file read for every section ------------------
+
+// The pages of one scratch file with its records kept or read again by every section,
+// and the plain form's: the head, the sections of testing/reference_sections.h, the tail.
+class ReportAgreementTest : public ReportPageTest {
+ protected:
+  // The page with at most `mostKept` records kept, and how many reads of the scratch
+  // file it took.
+  std::string PageKeeping(std::size_t mostKept, int& reads) {
+    reads = 0;
+    Files.BeforeEachCall = [&reads](const std::string& call) {
+      reads += call.starts_with("read " + std::string(TestScratchFileName));
+    };
+    SetUpScriptedConsole();
+    WriteReport(Entered, TestColour, TestScratchFile, TestReportFile, mostKept);
+    Files.BeforeEachCall = nullptr;
+    return Files.Bytes(TestReportFileName);
+  }
+
+  // The scratch file as it stands, with `count` records, on every way of reading it.
+  void ExpectAgreement(std::size_t count, const std::string& name) {
+    const std::string expected = PageHead(Entered, static_cast<std::int32_t>(count), TestColour) +
+                                 ReferenceSectionsText(Entered.ComponentKind, TestScratchFile) +
+                                 ReferencePageTail();
+    int readsKept = 0;
+    int readsAgain = 0;
+    int readsOneShort = 0;
+    EXPECT_EQ(PageKeeping(MostKeptRecords, readsKept), expected) << name;
+    EXPECT_EQ(PageKeeping(count, readsKept), expected) << name << ", every record kept";
+    EXPECT_EQ(PageKeeping(count - 1, readsOneShort), expected) << name << ", one too many";
+    EXPECT_EQ(PageKeeping(0, readsAgain), expected) << name << ", none kept";
+    // Kept, the file is read once; one record too many to keep, seven times: by the
+    // index and by every section.
+    EXPECT_EQ(readsOneShort, readsAgain) << name;
+    EXPECT_EQ(readsAgain, 7 * readsKept) << name;
+  }
+};
+
+// Any bytes in the values and deviations, the search's decades, and a third of the
+// records repeating one before them (its parts in another order, its deviation's bits),
+// so that rows and repeats meet in every section.
+TEST_F(ReportAgreementTest, OnRandomFilesWithRepeats) {
+  std::mt19937 random(20270104);
+  for (int file = 0; file < 12; ++file) {
+    std::vector<CombinationRecord> records = SpreadRecords(1 + random() % 300, random);
+    for (std::size_t at = 1; at < records.size(); ++at) {
+      if (random() % 3 != 0) continue;
+      CombinationRecord repeat = records[random() % at];
+      std::swap(repeat.X1, repeat.X2);
+      if (repeat.Topology > 1 && random() % 2 == 0) std::swap(repeat.X2, repeat.X3);
+      if (random() % 4 == 0) repeat.Topology = static_cast<std::uint16_t>(random() % 6);
+      records[at] = repeat;
+    }
+    WriteScratchFile(records);
+    ExpectAgreement(records.size(), "random file " + std::to_string(file));
+  }
+}
+
+TEST_F(ReportAgreementTest, OnFilesThatCrowdTheIndex) {
+  for (const std::uint16_t topology : {std::uint16_t{0}, std::uint16_t{3}}) {
+    const std::vector<CombinationRecord> records = CrowdingRecords(600, topology);
+    WriteScratchFile(records);
+    ExpectAgreement(records.size(), "crowding topology " + std::to_string(topology));
+  }
+}
+
+TEST_F(ReportAgreementTest, OnTheSearchesOwnFiles) {
+  for (const char* typed : {"94", "12 kOhm", "0.55", "1.0100n", "0.15 J", "0.10000u"}) {
+    const std::optional<Entry> entry = AcceptInputLine(typed);
+    ASSERT_TRUE(entry) << typed;
+    Entered = *entry;
+    GenerateCombinations(Entered, TestScratchFile);
+    OpenRecordFile(TestScratchFile);
+    const auto count = static_cast<std::size_t>(RecordCount(TestScratchFile));
+    CloseRecordFile(TestScratchFile);
+    ASSERT_GT(count, 1u) << typed;
+    ExpectAgreement(count, typed);
+  }
+}
+
+#if !defined(_WIN32) && !defined(__wasi__)  // the stopped stage runs in a child of its own
+// --- A full disk ----------------------------------------------------------------------
+
+const MemoryFiles* StoppedFolder = nullptr;
+
+// What a stage stopped by a full disk leaves to be seen, told just before the run-time
+// error report: the page's bytes, the screen and the tones.
+void TellWhatIsLeft() {
+  std::printf("page: %s\n", StoppedFolder->Bytes(TestReportFileName).c_str());
+  for (int row = 1; row <= ScreenRows; ++row) std::printf("%s\n", ScreenRowText(row).c_str());
+  std::printf("tones: %s\n", TonesHeard().c_str());
+  std::fflush(stdout);
+}
+
+struct StoppedStage {
+  int ExitCode;
+  std::string Told;  // by TellWhatIsLeft, then the report line with its place
+};
+
+class ReportFullDiskTest : public ReportAgreementTest {
+ protected:
+  // The stage in a child process on a disk that is full after `limit` bytes in all.
+  StoppedStage StageOnAFullDisk(std::size_t limit, std::size_t mostKept) {
+    int channel[2];
+    if (pipe(channel) != 0) std::abort();
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+      close(channel[0]);
+      dup2(channel[1], STDOUT_FILENO);
+      StoppedFolder = &Files;
+      Files.LimitDisk(limit);
+      SetBeforeRunTimeErrorReport(TellWhatIsLeft);
+      SetUpScriptedConsole();
+      WriteReport(Entered, TestColour, TestScratchFile, TestReportFile, mostKept);
+      _exit(0);
+    }
+    close(channel[1]);
+    StoppedStage stopped{-1, ""};
+    char buffer[4096];
+    ssize_t received;
+    while ((received = read(channel[0], buffer, sizeof buffer)) > 0)
+      stopped.Told.append(buffer, static_cast<std::size_t>(received));
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status)) stopped.ExitCode = WEXITSTATUS(status);
+    return stopped;
+  }
+};
+
+// With the records kept, the page is written in the same pieces as when every section
+// reads the file: a disk that fills stops the stage at the same write, with the same
+// bytes in the page, the same screen and the same place in the report line.  The disk
+// fills at points spread over the page and around the ends of its 16 KiB pieces.
+TEST_F(ReportFullDiskTest, StopsWhereTheSectionsReadingTheFileStop) {
+  const std::optional<Entry> entry = AcceptInputLine("0.10000u");
+  ASSERT_TRUE(entry);
+  Entered = *entry;
+  GenerateCombinations(Entered, TestScratchFile);
+  const std::size_t scratch = Files.Bytes(TestScratchFileName).size();
+  int reads = 0;
+  const std::size_t page = PageKeeping(MostKeptRecords, reads).size();
+  ASSERT_GT(page, 3u * 16384) << "a page of several pieces";
+  std::vector<std::size_t> limits;
+  for (std::size_t part = 0; part < 12; ++part) limits.push_back(scratch + page * part / 12);
+  for (std::size_t end = 16384; end < page; end += 16384)
+    for (std::size_t offset : {end - 1, end, end + 1}) limits.push_back(scratch + offset);
+  int stopped = 0;
+  for (std::size_t limit : limits) {
+    const StoppedStage kept = StageOnAFullDisk(limit, MostKeptRecords);
+    const StoppedStage again = StageOnAFullDisk(limit, 0);
+    EXPECT_EQ(kept.ExitCode, again.ExitCode) << limit;
+    EXPECT_EQ(kept.Told, again.Told) << limit;
+    stopped += kept.ExitCode == DiskWriteError &&
+               kept.Told.find("Runtime error 101 at ") != std::string::npos;
+  }
+  EXPECT_EQ(stopped, static_cast<int>(limits.size()));
+}
+#endif
 
 }  // namespace

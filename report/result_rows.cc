@@ -1,6 +1,7 @@
 #include "report/result_rows.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -64,6 +65,10 @@ bool DeviationShowsAsZero(const CombinationRecord& record) {
   return halfShift >= 64 || significand * RedScaleInteger <= std::uint64_t{1} << halfShift;
 }
 
+bool StartsRed(const CombinationRecord& record, bool noRowsYet) {
+  return !noRowsYet && DeviationShowsAsZero(record);
+}
+
 // The row's text in `row`, its length returned; 0 for a key outside the layouts.  With
 // the part values' texts, below.
 std::size_t RowText(const CombinationRecord& record, ComponentKind componentKind, bool noRowsYet,
@@ -71,7 +76,9 @@ std::size_t RowText(const CombinationRecord& record, ComponentKind componentKind
 
 }  // namespace
 
-std::string_view CellSeparator(SeparatorKind kind) {
+namespace {
+
+constexpr std::string_view SeparatorText(SeparatorKind kind) {
   switch (kind) {
     case BlankSeparator:
       return "</td><td>&nbsp;</td><td>";
@@ -92,8 +99,12 @@ std::string_view CellSeparator(SeparatorKind kind) {
   }
 }
 
+}  // namespace
+
+std::string_view CellSeparator(SeparatorKind kind) { return SeparatorText(kind); }
+
 std::string_view RowStart(const CombinationRecord& record, bool noRowsYet) {
-  return !noRowsYet && DeviationShowsAsZero(record) ? RedRowStart : PlainRowStart;
+  return StartsRed(record, noRowsYet) ? RedRowStart : PlainRowStart;
 }
 
 std::int16_t DecimalsForDecade(std::int16_t decade) {
@@ -107,6 +118,50 @@ char* Append(char* out, std::string_view text) {
   std::memcpy(out, text.data(), text.size());
   return out + text.size();
 }
+
+// A fixed text of the row padded to one size, so that it is copied as one block of that
+// size: a copy of a size the compiler knows is a few loads and stores, where one of a
+// size known only as the program runs is a call of the library's copy, which
+// WebAssembly makes a loop over the bytes.  The row then moves on by the text's own
+// length; the bytes copied beyond it are overwritten by what follows or lie beyond the
+// row's end, inside its room (below).
+constexpr std::size_t PaddedTextSize = 48;
+struct PaddedText {
+  char Text[PaddedTextSize];
+  std::size_t Length;
+};
+
+constexpr PaddedText Padded(std::string_view text) {
+  PaddedText padded{};
+  for (std::size_t i = 0; i < text.size(); ++i) padded.Text[i] = text[i];
+  padded.Length = text.size();
+  return padded;
+}
+
+static_assert(RedRowStart.size() <= PaddedTextSize && PlainRowStart.size() <= PaddedTextSize);
+static_assert(LongestCellSeparator <= PaddedTextSize);
+
+constexpr PaddedText PaddedPlainRowStart = Padded(PlainRowStart);
+constexpr PaddedText PaddedRedRowStart = Padded(RedRowStart);
+// By SeparatorKind, for the kinds a layout names (0 to OpeningSeparator).
+constexpr int LaidOutSeparators = OpeningSeparator + 1;
+constexpr auto PaddedSeparators = [] {
+  std::array<PaddedText, LaidOutSeparators> separators{};
+  for (int kind = 0; kind < LaidOutSeparators; ++kind)
+    separators[static_cast<std::size_t>(kind)] =
+        Padded(SeparatorText(static_cast<SeparatorKind>(kind)));
+  return separators;
+}();
+
+char* AppendPadded(char* out, const PaddedText& text) {
+  std::memcpy(out, text.Text, PaddedTextSize);
+  return out + text.Length;
+}
+
+char* AppendSeparator(char* out, SeparatorKind kind) {
+  return AppendPadded(out, PaddedSeparators[static_cast<std::size_t>(kind)]);
+}
+
 }  // namespace
 
 // The row is made where its text is wanted, in the caller's buffer.
@@ -196,25 +251,29 @@ char* AppendPartValue(char* out, Real6 value, std::int16_t decade) {
   const std::size_t home = (key * FibonacciHashMultiplier) >> PartTextHashShift;
   for (std::size_t probe = 0; probe < PartTextReach; ++probe) {
     CachedPartText& slot = PartTexts[(home + probe) % PartTextSlots];
-    if (slot.Key == key) return Append(out, {slot.Text, slot.Length});
+    if (slot.Key == key) {
+      // The whole text room at once, as AppendPadded copies.
+      std::memcpy(out, slot.Text, sizeof slot.Text);
+      return out + slot.Length;
+    }
     if (slot.Key == 0) return FormatAndKeep(out, value, decimals, slot, key);
   }
   return FormatAndKeep(out, value, decimals, PartTexts[home], key);
 }
 
 char* AppendConnection(char* out, const CombinationRecord& record, const RowLayout& layout) {
-  out = Append(out, CellSeparator(layout.Opening));
+  out = AppendSeparator(out, layout.Opening);
   out = AppendPartValue(out, record.X1, record.Decade1);
-  out = Append(out, CellSeparator(layout.BetweenFirstAndSecond));
+  out = AppendSeparator(out, layout.BetweenFirstAndSecond);
   out = AppendPartValue(out, record.X2, record.Decade2);
   if (layout.ThreeParts) {
-    out = Append(out, CellSeparator(layout.BetweenSecondAndThird));
+    out = AppendSeparator(out, layout.BetweenSecondAndThird);
     out = AppendPartValue(out, record.X3, record.Decade3);
   } else {
     // Cell 6 blank and cell 7 empty: two blank gaps with nothing between them.
-    out = Append(out, CellSeparator(BlankSeparator));
+    out = AppendSeparator(out, BlankSeparator);
   }
-  return Append(out, CellSeparator(BlankSeparator));
+  return AppendSeparator(out, BlankSeparator);
 }
 
 // A valid key has a topology of 0 to 11.
@@ -222,7 +281,8 @@ std::size_t RowText(const CombinationRecord& record, ComponentKind componentKind
                     char (&row)[RowRoom]) {
   const int rowKey = static_cast<int>(componentKind) * 6 + record.Topology;
   if (rowKey < 0 || rowKey >= RowKindCount) return 0;
-  char* out = Append(row, RowStart(record, noRowsYet));
+  char* out =
+      AppendPadded(row, StartsRed(record, noRowsYet) ? PaddedRedRowStart : PaddedPlainRowStart);
   *out++ = '(';
   if (record.Topology >= 10) *out++ = '1';
   *out++ = static_cast<char>('0' + record.Topology % 10);
@@ -237,7 +297,10 @@ std::size_t RowText(const CombinationRecord& record, ComponentKind componentKind
 
 // RowRoom holds the longest row RowText writes: the longer row start, "(11)", four
 // separators, three part values and the deviation of at most LongestReal6Text
-// characters each, and "%\r\n".
+// characters each, and "%\r\n"; and beyond it the rest of a padded text copied at
+// its end, at most PaddedTextSize bytes from where the text starts.
 static_assert(RedRowStart.size() >= PlainRowStart.size());
-static_assert(RedRowStart.size() + 4 + 4 * LongestCellSeparator + 4 * LongestReal6Text + 3 <=
+static_assert(sizeof CachedPartText::Text <= PaddedTextSize);
+static_assert(RedRowStart.size() + 4 + 4 * LongestCellSeparator + 4 * LongestReal6Text + 3 +
+                  PaddedTextSize <=
               RowRoom);
