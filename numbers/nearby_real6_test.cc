@@ -92,10 +92,10 @@ TEST(RoundsAsReal6, LeavesTheEdgesOfTheRangeToStoreReal6) {
       std::numeric_limits<double>::infinity(),
       -std::numeric_limits<double>::infinity(),
       std::numeric_limits<double>::quiet_NaN(),
-      0x1.0000000000123p-128,    // the smallest six-byte binade
-      0x1.fffffffffff00p-128,    // rounds up to 2^-127, yet a neighbour may lie below
-      0x1p126,                   // the largest six-byte binade
-      0x1.fffffffffffffp125 * 2, // would round to 2^127, beyond the range
+      0x1.0000000000123p-128,     // the smallest six-byte binade
+      0x1.fffffffffff00p-128,     // rounds up to 2^-127, yet a neighbour may lie below
+      0x1p126,                    // the largest six-byte binade
+      0x1.fffffffffffffp125 * 2,  // would round to 2^127, beyond the range
       NearMidpoint(std::uint64_t{1} << 39, 0, 0),  // a midpoint itself
   };
   for (const double nearby : declined) {

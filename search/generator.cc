@@ -95,18 +95,21 @@ double RoughThreePartTotal(const RoughPairTerms& pair, const PartValue& x3) {
 }
 
 // The stored total decided from the rough one.  A total has at most MostRoundings
-// roundings, each of a positive term (no cancellation), so the product of their factors
-// 1 + u (a quotient's divisor inverted) moves the rough total by at most RoughError of the
-// exact total of the same part values and the extended total by at most ExtendedError,
-// the second-order terms included.  The two then lie within NearbySlack of the rough total
-// of each other, and RoundsAsReal6 gives the stored total exactly where it decides; the
-// few totals near a midpoint between six-byte reals are formed in extended, as written.
+// roundings (three in parallel: three reciprocals, two sums, one quotient), each of
+// positive terms only, so that no cancellation magnifies them: the total is the exact one
+// of the same part values times their factors 1 + u (1 / (1 + u) for a divisor), |u| at
+// most 2^-53 in double and 2^-64 in extended.  The rough total thus lies within
+// RoughError of the exact total, the extended one within ExtendedError, the second-order
+// terms included; measured against the rough total instead of the exact one, the two
+// lie within NearbySlack of each other.  So RoundsAsReal6 gives the stored total exactly
+// where it decides; the few totals near a midpoint between six-byte reals are formed in
+// extended, as written.
 constexpr int MostRoundings = 6;
 constexpr double RoughError = 0x1p-50;
 constexpr double ExtendedError = 0x1p-60;
 static_assert(MostRoundings * 0x1p-53 * 1.001 <= RoughError);
 static_assert(MostRoundings * 0x1p-64 * 1.001 <= ExtendedError);
-static_assert((RoughError + ExtendedError) * (1 + RoughError) <= NearbySlack);
+static_assert((RoughError + ExtendedError) / (1 - RoughError) <= NearbySlack);
 
 // Accepted records wait here and go to the file together, since a write of its own for
 // each would cost more than the whole search.  They are written before anything more is
@@ -225,7 +228,7 @@ void WriteBatch(SearchPass& pass) {
 constexpr int MostExponentGap = 8;
 constexpr int BitsOfTwentyFive = 5;
 static_assert(Real6FractionBits + 1 + MostExponentGap + BitsOfTwentyFive <= 53);
-static_assert((0x1p-53 + 0x1p-64) * (1 + 0x1p-52) <= NearbySlack);
+static_assert((0x1p-53 + 0x1p-64) / (1 - 0x1p-53) <= NearbySlack);
 
 Real6 DeviationOf(double storedTotal, const SearchPass& pass) {
   const int gap = BiasedExponent(pass.ExactEntered) - BiasedExponent(storedTotal);
