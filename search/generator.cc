@@ -263,6 +263,7 @@ void TryStoredTotal(Extended total, std::uint8_t topology, const PartPair& pair,
     WriteAcceptedCombination(topology, pair, x3, static_cast<double>(storedTotal), pass);
 }
 
+// The same decision on a stored total that RoundsAsReal6 has given.
 void TryDecidedTotal(double storedTotal, std::uint8_t topology, const PartPair& pair,
                      const PartValue& x3, SearchPass& pass) {
   if (storedTotal >= pass.Limits.ExactLower && storedTotal <= pass.Limits.ExactUpper)
