@@ -1,7 +1,8 @@
 // The search against its literal form (every part value formed afresh, every total
 // stored): the same scratch file byte for byte, the same console output and tones, for
-// typed entries and for bands whose bounds are set on a stored total or one unit in
-// the last place beside it.
+// typed entries, for bands whose bounds are set on a stored total or one unit in the
+// last place beside it, and for bands that hold every total of a few decades, many of
+// them and of their deviations on or beside a midpoint between six-byte reals.
 
 #include <gtest/gtest.h>
 #if !defined(_WIN32) && !defined(__wasi__)
