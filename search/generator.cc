@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "entry/value_entry.h"
+#include "numbers/nearby_real6.h"
 #include "platform/files.h"
 #include "search/combination_record.h"
 #include "search/e12_series.h"
@@ -34,6 +35,8 @@ namespace {
 struct Band {
   Extended Lower;
   Extended Upper;
+  double ExactLower;  // Lower and Upper, held exactly
+  double ExactUpper;
   double WideLower;
   double WideUpper;
   double RoughLower;
@@ -50,6 +53,8 @@ Band BandOfEntry(const Entry& entry) {
   const auto wideUpper = static_cast<double>(upper + Magnitude(upper) * RoundingMargin);
   return {lower,
           upper,
+          static_cast<double>(lower),
+          static_cast<double>(upper),
           wideLower,
           wideUpper,
           wideLower - std::fabs(wideLower) * RoughMargin,
@@ -88,6 +93,23 @@ double RoughThreePartTotal(const RoughPairTerms& pair, const PartValue& x3) {
     return 1.0 / (pair.Reciprocals + x3.RoughReciprocal);
   }
 }
+
+// The stored total decided from the rough one.  A total has at most MostRoundings
+// roundings (three in parallel: three reciprocals, two sums, one quotient), each of
+// positive terms only, so that no cancellation magnifies them: the total is the exact one
+// of the same part values times their factors 1 + u (1 / (1 + u) for a divisor), |u| at
+// most 2^-53 in double and 2^-64 in extended.  The rough total thus lies within
+// RoughError of the exact total, the extended one within ExtendedError, the second-order
+// terms included; measured against the rough total instead of the exact one, the two
+// lie within NearbySlack of each other.  So RoundsAsReal6 gives the stored total exactly
+// where it decides; the few totals near a midpoint between six-byte reals are formed in
+// extended, as written.
+constexpr int MostRoundings = 6;
+constexpr double RoughError = 0x1p-50;
+constexpr double ExtendedError = 0x1p-60;
+static_assert(MostRoundings * 0x1p-53 * 1.001 <= RoughError);
+static_assert(MostRoundings * 0x1p-64 * 1.001 <= ExtendedError);
+static_assert((RoughError + ExtendedError) / (1 - RoughError) <= NearbySlack);
 
 // Accepted records wait here and go to the file together, since a write of its own for
 // each would cost more than the whole search.  They are written before anything more is
@@ -146,6 +168,7 @@ int PositionOfValue(const ValueOrder& order, double value) {
 struct SearchPass {
   Band Limits;
   Extended Entered;
+  double ExactEntered;  // Entered, held exactly
   const PartValueTable& Parts;
   const ValueOrder& Order;
   PartValue TwoPartThird;
@@ -195,14 +218,35 @@ void WriteBatch(SearchPass& pass) {
   pass.Batch.Count = 0;
 }
 
+// The deviation ((Entered - t) * 100) / Entered of a stored total t, decided in double
+// where that is exact.  Entered and t are six-byte reals, multiples of 2^-39 of the powers
+// of two of their binary exponents.  Where these differ by MostExponentGap or less, the
+// difference is a multiple of the smaller unit below twice the larger power: at most
+// 40 + MostExponentGap significant bits, and with the factor 100 = 25 * 2^2 at most 5 more,
+// exact in double as in extended.  The one quotient rounds once in each, by at most 2^-53
+// and 2^-64 of itself, well within NearbySlack of each other.
+constexpr int MostExponentGap = 8;
+constexpr int BitsOfTwentyFive = 5;
+static_assert(Real6FractionBits + 1 + MostExponentGap + BitsOfTwentyFive <= 53);
+static_assert((0x1p-53 + 0x1p-64) / (1 - 0x1p-53) <= NearbySlack);
+
+Real6 DeviationOf(double storedTotal, const SearchPass& pass) {
+  const int gap = BiasedExponent(pass.ExactEntered) - BiasedExponent(storedTotal);
+  double stored;
+  if (gap >= -MostExponentGap && gap <= MostExponentGap &&
+      RoundsAsReal6(((pass.ExactEntered - storedTotal) * 100.0) / pass.ExactEntered, stored))
+    return Real6OfDouble(stored);
+  return StoreReal6(((pass.Entered - storedTotal) * 100.0_x) / pass.Entered);
+}
+
 void WriteAcceptedCombination(std::uint8_t topology, const PartPair& pair, const PartValue& x3,
-                              Extended storedTotal, SearchPass& pass) {
+                              double storedTotal, SearchPass& pass) {
   CombinationRecord record;
   record.Topology = topology;
   record.X1 = pair.X1.Stored;
   record.X2 = pair.X2.Stored;
   record.X3 = x3.Stored;
-  record.Deviation = StoreReal6(((pass.Entered - storedTotal) * 100.0_x) / pass.Entered);
+  record.Deviation = DeviationOf(storedTotal, pass);
   record.Decade1 = pair.X1.Decade;
   record.Decade2 = pair.X2.Decade;
   record.Decade3 = x3.Decade;
@@ -210,20 +254,32 @@ void WriteAcceptedCombination(std::uint8_t topology, const PartPair& pair, const
   if (++pass.Batch.Count == BatchRecords) WriteBatch(pass);
 }
 
-// The decision as written: the total stored, both ends of the band included.
+// The decision as written: the total stored, both ends of the band included.  A stored
+// total and the band's ends are six-byte reals, held exactly in double as in extended.
 void TryStoredTotal(Extended total, std::uint8_t topology, const PartPair& pair,
                     const PartValue& x3, SearchPass& pass) {
   const Extended storedTotal = LoadReal6(StoreReal6(total));
   if (storedTotal >= pass.Limits.Lower && storedTotal <= pass.Limits.Upper)
+    WriteAcceptedCombination(topology, pair, x3, static_cast<double>(storedTotal), pass);
+}
+
+// The same decision on a stored total that RoundsAsReal6 has given.
+void TryDecidedTotal(double storedTotal, std::uint8_t topology, const PartPair& pair,
+                     const PartValue& x3, SearchPass& pass) {
+  if (storedTotal >= pass.Limits.ExactLower && storedTotal <= pass.Limits.ExactUpper)
     WriteAcceptedCombination(topology, pair, x3, storedTotal, pass);
 }
 
 // The pair's extended terms are worked out only where a total needs them: where the
-// pair's rough term lies inside the rough band, or where slot 3 has candidates.  Each is
-// the same expression whenever it is formed, so the bits do not depend on which.
+// pair's rough term lies inside the rough band, or where a slot-3 candidate's total lies
+// near a midpoint, and the rough total does not decide.  Each is the same expression
+// whenever it is formed, so the bits do not depend on which.
 void TryTwoPartTopology(std::uint8_t topology, PartPair& pair, SearchPass& pass) {
   const double rough = topology == 0 ? pair.Rough.Sum : pair.Rough.Parallel;
   if (!LiesWithin(rough, pass.Limits.RoughLower, pass.Limits.RoughUpper)) return;
+  double storedTotal;
+  if (RoundsAsReal6(rough, storedTotal))
+    return TryDecidedTotal(storedTotal, topology, pair, pass.TwoPartThird, pass);
   FormTermOfTopology(topology, pair);
   const Extended total = TwoPartTotal(topology, pair.Terms);
   if (MightLieInBand(total, pass.Limits))
@@ -313,10 +369,15 @@ template <int Topology>
 void SearchThirdSlot(PartPair& pair, SearchPass& pass) {
   int candidates[MostPartValues];
   const int count = CandidatesForThirdSlot<Topology>(pair, pass, candidates);
-  if (count > 0) FormTermOfTopology(Topology, pair);
   for (int n = 0; n < count; ++n) {
     const PartValue& x3 = pass.Parts.Parts[candidates[n]];
-    TryStoredTotal(ThreePartTotal<Topology>(pair.Terms, x3), Topology, pair, x3, pass);
+    double storedTotal;
+    if (RoundsAsReal6(RoughThreePartTotal<Topology>(pair.Rough, x3), storedTotal)) {
+      TryDecidedTotal(storedTotal, Topology, pair, x3, pass);
+    } else {
+      FormTermOfTopology(Topology, pair);
+      TryStoredTotal(ThreePartTotal<Topology>(pair.Terms, x3), Topology, pair, x3, pass);
+    }
   }
 }
 
@@ -357,6 +418,7 @@ void GenerateCombinations(const Entry& entry, RecordFile& scratch) {
     OrderByValue(parts, order);
     SearchPass pass{BandOfEntry(entry),
                     LoadReal6(entry.EnteredValue),
+                    static_cast<double>(LoadReal6(entry.EnteredValue)),
                     parts,
                     order,
                     TwoPartThirdOf(parts),

@@ -2,7 +2,9 @@
 // range in the six topologies; each one whose stored total lies inside the
 // band (both ends included) is appended to the scratch file in loop order.  The part
 // values come from the pass's table, what depends on slots 1 and 2 alone is worked
-// out once per pair, and only a total that can lie inside the band is stored; the
+// out once per pair, and only a total that can lie inside the band is stored.  Most
+// totals and deviations are stored from their double forms, where these provably round
+// to the same six-byte reals (numbers/nearby_real6.h), the rest in extended; the
 // records are those of evaluating and storing every total as written below.
 //
 // Topologies and their totals, evaluated in extended precision in exactly this order:

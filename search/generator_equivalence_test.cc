@@ -1,7 +1,8 @@
 // The search against its literal form (every part value formed afresh, every total
 // stored): the same scratch file byte for byte, the same console output and tones, for
-// typed entries and for bands whose bounds are set on a stored total or one unit in
-// the last place beside it.
+// typed entries, for bands whose bounds are set on a stored total or one unit in the
+// last place beside it, and for bands that hold every total of a few decades, many of
+// them and of their deviations on or beside a midpoint between six-byte reals.
 
 #include <gtest/gtest.h>
 #if !defined(_WIN32) && !defined(__wasi__)
@@ -296,6 +297,92 @@ TEST_F(SearchAgainstLiteral, SameFilesForDrawnBands) {
   }
   // Most bands meet some combination, or the comparison would show little.
   EXPECT_GE(passesWithRecords, 12);
+}
+
+// --- Totals and deviations beside six-byte midpoints ---------------------------------
+
+// How far an extended value lies from the nearest midpoint between six-byte reals, in
+// units of a double's last place: the search decides a stored value from its double
+// form only where this is 32 or more, and where it is below 1 the double may lie on the
+// other side of the midpoint.
+std::uint64_t UnitsFromMidpoint(Extended x) {
+  constexpr int DroppedBits = 64 - 40;
+  constexpr std::uint64_t Half = std::uint64_t{1} << (DroppedBits - 1);
+  constexpr int ExtendedUnitsPerDoubleUnit = 1 << 11;
+  const std::uint64_t dropped = ImageOf(x).Significand & ((Half << 1) - 1);
+  return (dropped > Half ? dropped - Half : Half - dropped) / ExtendedUnitsPerDoubleUnit;
+}
+
+struct MidpointCounts {
+  int Totals = 0;      // within 32 units
+  int Deviations = 0;  // within 32 units
+  int CloseTotals = 0;
+  int CloseDeviations = 0;  // within 1 unit
+};
+
+// The records of a file whose totals and deviations, formed in extended, lie near a
+// midpoint; `closest` the stored total nearest to one.
+MidpointCounts CountNearMidpoints(const std::string& scratch, const Entry& entry, Real6& closest) {
+  MidpointCounts counts;
+  std::uint64_t nearest = ~std::uint64_t{0};
+  const Extended entered = LoadReal6(entry.EnteredValue);
+  for (std::size_t at = 0; at + CombinationRecordSize <= scratch.size();
+       at += CombinationRecordSize) {
+    unsigned char bytes[CombinationRecordSize];
+    std::memcpy(bytes, scratch.data() + at, sizeof bytes);
+    const CombinationRecord r = DecodeCombinationRecord(bytes);
+    const Extended total =
+        CombinationTotal(r.Topology, LoadReal6(r.X1), LoadReal6(r.X2), LoadReal6(r.X3));
+    const Extended stored = LoadReal6(StoreReal6(total));
+    const std::uint64_t units = UnitsFromMidpoint(total);
+    const std::uint64_t deviationUnits =
+        UnitsFromMidpoint(((entered - stored) * 100.0_x) / entered);
+    counts.Totals += units < 32;
+    counts.CloseTotals += units < 1;
+    counts.Deviations += deviationUnits < 32;
+    counts.CloseDeviations += deviationUnits < 1;
+    if (units < nearest) {
+      nearest = units;
+      closest = StoreReal6(total);
+    }
+  }
+  return counts;
+}
+
+// Every total of a decade range accepted, with the entered value amid them and far
+// from some: among so many, hundreds of totals and deviations lie so near a midpoint
+// that the search must form them in extended, many of them on it (a sum of two parts
+// of one binade, a deviation worked out exactly), where a double form may round the
+// other way; then a band on the total nearest to a midpoint alone.
+TEST_F(SearchAgainstLiteral, SameFilesForTotalsAndDeviationsBesideMidpoints) {
+  const struct {
+    int Lowest;
+    int Highest;
+    double Entered;
+  } cases[] = {{-1, 1, 1.0}, {0, 1, 3.3}, {4, 5, 150000.0}, {-7, -6, 2.7e-7}};
+  int closeDeviations = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "decades " << c.Lowest << " to " << c.Highest);
+    std::optional<Entry> entry = AcceptInputLine("1");
+    ASSERT_TRUE(entry);
+    entry->LowestDecade = static_cast<std::int16_t>(c.Lowest);
+    entry->HighestDecade = static_cast<std::int16_t>(c.Highest);
+    entry->EnteredValue = StoreReal6(c.Entered);
+    entry->LowerBound = StoreReal6(1e-12);
+    entry->UpperBound = StoreReal6(1e12);
+    const PassOutcome literal = RunPass(GenerateCombinationsLiterally, *entry);
+    ExpectSameOutcome(RunPass(GenerateCombinations, *entry), literal);
+    Real6 closest{};
+    const MidpointCounts counts = CountNearMidpoints(literal.Scratch, *entry, closest);
+    EXPECT_GE(counts.Totals, 1000);
+    EXPECT_GE(counts.CloseTotals, 1000);
+    EXPECT_GE(counts.Deviations, 150);
+    closeDeviations += counts.CloseDeviations;
+    entry->LowerBound = entry->UpperBound = closest;
+    ExpectSameOutcome(RunPass(GenerateCombinations, *entry),
+                      RunPass(GenerateCombinationsLiterally, *entry));
+  }
+  EXPECT_GE(closeDeviations, 20);
 }
 
 #if !defined(_WIN32) && !defined(__wasi__)  // the stopped pass runs in a child of its own
