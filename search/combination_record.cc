@@ -53,8 +53,8 @@ CombinationRecord DecodeCombinationRecord(const unsigned char (&bytes)[Combinati
   return DecodeRecordAt(bytes);
 }
 
-// The report reads every record of the scratch file once per section: each is decoded
-// where the file's read-ahead holds it, not copied out first.
+// The report reads every record of the scratch file, once or once per section: each is
+// decoded where the file's read-ahead holds it, not copied out first.
 void ReadCombinationRecord(RecordFile& file, CombinationRecord& record, SourcePlace where) {
   record = DecodeRecordAt(ReadRecordInPlace(file, where));
 }
