@@ -30,7 +30,8 @@
 // and a tablet (360 x 640, 390 x 844 and 768 x 1024): the grid's letters at least 12 px,
 // a pass by taps with the cursor's cell in view, nothing covered by the notice; a pass
 // with the phone's keyboard open over the screen, the cursor's cell still in view and
-// every button reached by a tap; the opened page on a phone, scrolled sideways within
+// every button reached by a tap, and with a keyboard that shrinks only what the screen
+// shows of the page, the cursor's cell in view; the opened page on a phone, scrolled sideways within
 // the viewer to its last cell and free to be zoomed.  Last the site without the network
 // after a first visit that fetched each file once, a whole pass, the opened page's
 // picture and the picture's download, the site installable, and a changed site kept in
@@ -735,6 +736,53 @@ const WaitForCursorShown = (page, what) => page.waitForFunction(`(${PhoneLayout}
   .then(() => null, () => Check(false, `with the phone's keyboard open the cursor's cell is out of view ${what}`));
 async function WithKeyboards(browser, address) {
   for (const [width, height, open] of Keyboards) await WithKeyboard(browser, address, width, height, open);
+  for (const [width, height, open] of Keyboards) await WithKeyboardOverThePage(browser, address, width, height, open);
+}
+
+// A phone whose keyboard leaves the page's layout as it is and shrinks only what the
+// screen shows of it, the visual viewport (as phones' browsers do by default): the
+// page's visual viewport stands in for the phone's, its height what the keyboard
+// leaves once the test says so, and the cursor's row and column stay in what it
+// shows as the entry is typed and at the closing prompt.
+function KeyboardOverThePage() {
+  const real = window.visualViewport;
+  const shown = new EventTarget();
+  const Real = (name) => ({ get: () => real[name] });
+  Object.defineProperties(shown, {
+    width: Real('width'), offsetLeft: Real('offsetLeft'), offsetTop: Real('offsetTop'),
+    pageLeft: Real('pageLeft'), pageTop: Real('pageTop'), scale: Real('scale'),
+    height: { get: () => window.kombinaceKeyboardLeaves ?? real.height },
+  });
+  Object.defineProperty(window, 'visualViewport', { get: () => shown });
+  window.kombinaceOpenKeyboard = (leaves) => {
+    window.kombinaceKeyboardLeaves = leaves;
+    shown.dispatchEvent(new Event('resize'));
+  };
+}
+async function WithKeyboardOverThePage(browser, address, width, height, open) {
+  const context = await browser.newContext({ viewport: { width, height }, isMobile: true, hasTouch: true });
+  await context.addInitScript(KeyboardOverThePage);
+  const page = await context.newPage();
+  page.on('pageerror', (error) => Check(false, `error with the phone's keyboard over the page: ${error.message}`));
+  await page.goto(address);
+  await StartByButton(page, (button) => button.tap());
+  await page.locator('[data-klavesa=Enter]').tap();
+  await WaitForRow(page, 1, 'Hodnota a jednotka:');
+  await page.locator('#psani').tap();
+  await page.evaluate((leaves) => window.kombinaceOpenKeyboard(leaves), open);
+  Check(await page.evaluate(() => window.innerHeight) === height, 'the page\'s layout changed with the keyboard');
+  await page.locator('#psani').fill('12 kOhm');
+  await WaitForRow(page, 1, 'Hodnota a jednotka:          12 kOhm');
+  await WaitForCursorAt(page, 1, 37);
+  await WaitForCursorShown(page, `in the entry at ${width} x ${height}, the keyboard over the page`);
+  await page.locator('[data-klavesa=Enter]').tap();
+  await WaitForRow(page, 10, 'stiskem K program ukončíte');
+  await page.waitForFunction(() => window.kombinace.Passes() === 1 && window.kombinace.Waiting(), null, { timeout: Timeout });
+  await WaitForCursorAt(page, 11, 1);
+  await WaitForCursorShown(page, `at the closing prompt at ${width} x ${height}, the keyboard over the page`);
+  await page.locator('[data-klavesa=K]').tap();
+  await WaitForEnd(page, 0);
+  await context.close();
 }
 async function WithKeyboard(browser, address, width, height, open) {
   const context = await browser.newContext({ viewport: { width, height }, isMobile: true, hasTouch: true });
