@@ -11,7 +11,9 @@
 // pass (the largest), K, a new start and Ctrl-C; then 42 entries drawn from a fixed seed,
 // whose screens and pages must be the x86-64 build's.  At the first closing prompt the
 // accessibility tree exposes the 25 rows as list items with their texts.  Then windows
-// as narrow as a phone: letters of 12 px at least, the cursor in view.  Last, with
+// as narrow as a phone: letters of 12 px at least, the cursor in view, and a pass by the
+// buttons; where the window is never that narrow (WebKit's), the same in a frame of a
+// phone's size, 360 x 640 and 390 x 844, upright and on their side.  Last, with
 // the server stopped, a reload, a pass, the opened page's picture and its download.
 // The frame with a pass's closing
 // prompt is drawn before the page offers that pass's page.  It prints each pass's time
@@ -220,40 +222,65 @@ async function SeededPasses(browser, passes) {
 async function NarrowWindows(browser) {
   for (const [width, height] of [[360, 640], [640, 360], [390, 844], [768, 1024], [844, 390]]) {
     await browser.Resize(width, height);
-    // The heights differ from one window to the next: a new one says the window is
-    // resized (the window's height in WebKit, what it shows in Firefox).
-    const shownWidth = await WaitUntil(() => browser.Run((h) => (window.outerHeight === h || window.innerHeight === h) &&
-      window.innerWidth, height), `a window of ${width} x ${height}`);
-    // MiniBrowser keeps its window wider than its toolbar.
-    if (shownWidth !== width) console.log(`e2e_engines (${engine}): a window of ${width} x ${height} shows ${shownWidth} px`);
-    const phone = await browser.Run(() => window.matchMedia('(max-width: 700px)').matches);
-    Check(phone === width <= 700, `a window ${width} px wide is laid out as a ${phone ? 'phone' : 'laptop'}`);
-    await WaitForRow(browser, 1, 'Hodnota a jednotka:');
-    await browser.Type('12');
-    await WaitForRow(browser, 1, 'Hodnota a jednotka:          12');
-    const shown = await WaitUntil(() => browser.Run(() => {
-      const cell = document.querySelectorAll('#obrazovka .radek')[0].children[31];
-      if (!cell.classList.contains('kurzor')) return null;
-      const box = cell.getBoundingClientRect();
-      const holder = document.getElementById('konzole').getBoundingClientRect();
-      const view = window.visualViewport || { width: window.innerWidth, height: window.innerHeight };
-      return { FontSize: parseFloat(getComputedStyle(cell).fontSize),
-        Inside: box.left >= Math.max(0, holder.left) - 0.5 && box.right <= Math.min(view.width, holder.right) + 0.5 &&
-          box.top >= 0 && box.bottom <= view.height };
-    }), `the cursor drawn after "12" at ${width} x ${height}`);
-    if (phone) Check(shown.FontSize >= 12, `at ${width} x ${height} the grid's letters are ${shown.FontSize} px`);
-    Check(shown.Inside, `at ${width} x ${height} the cursor's cell is out of view`);
-    await browser.Press('Escape');
+    await CursorInAWindowOf(browser, width, height);
   }
-  await PassByButtons(browser);
+  await PassByButtons(browser, () => browser.Resize(360, 640));
   await browser.Resize(Viewport.width, Viewport.height);
+}
+
+async function CursorInAWindowOf(browser, width, height) {
+  // The heights differ from one window to the next: a new one says the window is
+  // resized (the window's height in WebKit, what it shows in Firefox).
+  const shownWidth = await WaitUntil(() => browser.Run((h) => (window.outerHeight === h || window.innerHeight === h) &&
+    window.innerWidth, height), `a window of ${width} x ${height}`);
+  // MiniBrowser keeps its window wider than its toolbar.
+  if (shownWidth !== width) console.log(`e2e_engines (${engine}): a window of ${width} x ${height} shows ${shownWidth} px`);
+  const phone = await browser.Run(() => window.matchMedia('(max-width: 700px)').matches);
+  Check(phone === width <= 700, `a window ${width} px wide is laid out as a ${phone ? 'phone' : 'laptop'}`);
+  await WaitForRow(browser, 1, 'Hodnota a jednotka:');
+  await browser.Type('12');
+  await WaitForRow(browser, 1, 'Hodnota a jednotka:          12');
+  const shown = await WaitUntil(() => browser.Run(() => {
+    const cell = document.querySelectorAll('#obrazovka .radek')[0].children[31];
+    if (!cell.classList.contains('kurzor')) return null;
+    const box = cell.getBoundingClientRect();
+    const holder = document.getElementById('konzole').getBoundingClientRect();
+    const view = window.visualViewport || { width: window.innerWidth, height: window.innerHeight };
+    return { FontSize: parseFloat(getComputedStyle(cell).fontSize),
+      Inside: box.left >= Math.max(0, holder.left) - 0.5 && box.right <= Math.min(view.width, holder.right) + 0.5 &&
+        box.top >= 0 && box.bottom <= view.height };
+  }), `the cursor drawn after "12" at ${width} x ${height}`);
+  if (phone) Check(shown.FontSize >= 12, `at ${width} x ${height} the grid's letters are ${shown.FontSize} px`);
+  Check(shown.Inside, `at ${width} x ${height} the cursor's cell is out of view`);
+  await browser.Press('Escape');
+}
+
+// Where the engine's window is never as narrow as a phone's screen (MiniBrowser's), the
+// site in a frame of the phone's size: upright and on their side, 360 x 640 and
+// 390 x 844, the same as in a window, then a whole pass by the buttons.
+async function PhoneFrames(browser, address) {
+  if (browser.OpenInFrame === undefined) return;
+  await browser.OpenInFrame(address, 360, 640);
+  await WaitUntil(() => browser.Run(() => document.body.dataset.stav === 'pripraveno'), 'the site in the frame');
+  await browser.Click('#spustit');
+  await WaitForRow(browser, 6, ' stiskni libovlnou klávesu');
+  await WaitForKeyWait(browser);
+  await browser.Press('x');
+  for (const [width, height] of [[360, 640], [640, 360], [390, 844], [844, 390]]) {
+    await browser.ResizeFrame(width, height);
+    await CursorInAWindowOf(browser, width, height);
+  }
+  await PassByButtons(browser, () => browser.ResizeFrame(360, 640));
+  const errors = await browser.Errors();
+  Check(errors.length === 0, `errors in the site in a phone's frame: ${errors.join('; ')}`);
+  await browser.LeaveFrame();
 }
 
 // A whole pass on a phone's screen by the page's own field and buttons, as a phone's
 // user gives it, then K by its button: the pass's prompt, its closing prompt, the end.
 // (Clicks: a touch given by WebKitWebDriver reaches the page as a mouse's.)
-async function PassByButtons(browser) {
-  await browser.Resize(360, 640);
+async function PassByButtons(browser, phoneSize) {
+  await phoneSize();
   await WaitUntil(() => browser.Run(() => window.matchMedia('(max-width: 700px)').matches), 'a window of a phone');
   await WaitForRow(browser, 1, 'Hodnota a jednotka:');
   await browser.Click('#psani');
@@ -310,6 +337,7 @@ try {
   await SeededPasses(browser, passes);
   await NarrowWindows(browser);
   const errors = await browser.Errors();
+  await PhoneFrames(browser, address);
   Check(errors.length === 0, `errors in the page: ${errors.join('; ')}`);
   await Offline(browser, address, server);
   const offlineErrors = await browser.Errors();

@@ -160,6 +160,23 @@ const CollectErrors = `
   window.addEventListener('error', (event) => window.kombinaceErrors.push(event.message));
   window.addEventListener('unhandledrejection', (event) => window.kombinaceErrors.push(String(event.reason)));`;
 
+// A window's document made a frame of a phone's screen that shows address (the same
+// site, so the frame is the site's own, service worker and all).
+const PhoneFrameId = 'telefon-ramec';
+function OpenPhoneFrame(address, width, height) {
+  document.open();
+  document.write('<!DOCTYPE html><html lang="cs"><title>Telefon</title><body style="margin: 0">' +
+    `<iframe id="telefon-ramec" title="Telefon" src="${address}"></iframe></body></html>`);
+  document.close();
+  const frame = document.getElementById('telefon-ramec');
+  frame.style.cssText = `border: 0; display: block; width: ${width}px; height: ${height}px`;
+}
+function SizePhoneFrame(width, height) {
+  const frame = document.getElementById('telefon-ramec');
+  frame.style.width = `${width}px`;
+  frame.style.height = `${height}px`;
+}
+
 // WebKitWebDriver on the virtual X server, once it listens; Stop() ends both.
 async function StartWebKitDriver(home) {
   const port = await FreePort();
@@ -192,6 +209,7 @@ async function WebKitEngine(work) {
   if (FindOnPath(['xvfb-run']) === null) Skip('no xvfb-run');
   const { Builder, By, Key } = await import('selenium-webdriver');
   const home = BrowserFolders('webkit', work);
+  const IntoFrame = async () => driver.switchTo().frame(await driver.findElement(By.id(PhoneFrameId)));
   const { Port: port, Stop } = await StartWebKitDriver(home);
   let driver;
   try {
@@ -220,6 +238,20 @@ async function WebKitEngine(work) {
     PressControl: (letter) => driver.actions().keyDown(Key.CONTROL).sendKeys(letter).keyUp(Key.CONTROL).perform(),
     Click: (selector) => driver.findElement(By.css(selector)).click(),
     Resize: (width, height) => driver.manage().window().setRect({ width, height }),
+    // The page in a frame of width x height, every call then the frame's: MiniBrowser
+    // keeps its window wider than a phone's screen.
+    async OpenInFrame(address, width, height) {
+      await driver.get(address);
+      await driver.executeScript(`(${OpenPhoneFrame}).apply(null, arguments);`, address, width, height);
+      await IntoFrame();
+      await driver.executeScript(CollectErrors);
+    },
+    async ResizeFrame(width, height) {
+      await driver.switchTo().defaultContent();
+      await driver.executeScript(`(${SizePhoneFrame}).apply(null, arguments);`, width, height);
+      await IntoFrame();
+    },
+    LeaveFrame: () => driver.switchTo().defaultContent(),
     async Close() {
       try {
         await driver.quit();
