@@ -137,6 +137,10 @@ async function WholePass(page, typed) {
   const started = Date.now();
   await page.keyboard.press('Enter');
   await WaitForRow(page, 10, 'stiskem K program ukončíte');
+  // The program writes its screen ahead of the frames while a tone sounds: the pass
+  // ends for the user when the grid shows the prompt.
+  await page.waitForFunction((t) => document.querySelectorAll('#obrazovka .radek')[9].textContent.trimEnd() === t,
+    'stiskem K program ukončíte', { timeout: Timeout });
   const total = Date.now() - started;
   const waited = (await page.evaluate(() => window.kombinace.WaitedMilliseconds())) - waitedBefore;
   return { Total: total, Tones: waited };
