@@ -2,9 +2,10 @@
 // program calls the functions of its module "kombinace" (Imports below); its key wait
 // and its waits return to the browser's event loop and come back later (asyncify.js).
 // During a tone's wait it runs on, and what it shows and sounds meanwhile is held until
-// the wait is over (ProgramRun.Wait).  Its working files live in the site's memory (wasi.js): after each pass, at the key wait
-// after hodnoty.html was written whole, once the frame with the closing prompt is
-// painted, PageOffer hands a copy of that page to the panel.
+// the wait is over (ProgramRun.Wait).  Its working files live in the site's memory
+// (wasi.js): after each pass, at the key wait after hodnoty.html was written whole,
+// once the frame with the closing prompt is painted, PageOffer hands a copy of that
+// page to the panel.
 //
 // What a caller may rely on: one ProgramRun runs the program any number of times, one
 // run at a time; Reset readies it for the next run (keys delivered after it are the
@@ -145,7 +146,8 @@ export class ProgramRun {
     // line, say), shown when it has ended, as a terminal shows it below the screen.
     this.Output = '';
     this.WaitedMilliseconds = 0;  // how long the program has asked to wait, in all
-    this.SleptMilliseconds = 0;   // and how long its waits took, each to the time the next was due
+    // and how long its waits took, each to the time the next was due
+    this.SleptMilliseconds = 0;
     this.WaitFrom = null;         // when the last wait began, until the next is due
     // The time of the site's clock at which what the program shows and sounds is due:
     // later than now while it runs on during a tone's wait (see Wait).

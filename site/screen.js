@@ -6,9 +6,9 @@
 // over the row it reads.
 //
 // What a caller may rely on: Show may be called any number of times between two paints
-// and costs nothing until the paint (or, held, until Draw); Draw brings the grid up to the last frame at once;
-// Rows gives the last frame as 25 strings of 80 characters (spaces before any frame),
-// Characters its code points row by row.
+// and costs nothing until the paint (or, held, until Draw); Draw brings the grid up to
+// the last frame at once; Rows gives the last frame as 25 strings of 80 characters
+// (spaces before any frame), Characters its code points row by row.
 export const Columns = 80;
 export const Rows = 25;
 const Cells = Rows * Columns;
