@@ -1011,13 +1011,13 @@ const browserOptions = {
 };
 const browser = await chromium.launch(browserOptions);
 try {
-await Laptop(browser, address, nativePage);
-await ScreenReader(browser, address);
-await Phone(browser, address);
-await PhoneLayouts(browser, address);
+  await Laptop(browser, address, nativePage);
+  await ScreenReader(browser, address);
+  await Phone(browser, address);
+  await PhoneLayouts(browser, address);
   await WithKeyboards(browser, address);
   await ViewerOnPhone(browser, address);
-await Offline(browserOptions);
+  await Offline(browserOptions);
 } finally {
   await browser.close();
   server.close();
