@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-#if !defined(_WIN32) && !defined(__wasi__)
-#include <sys/wait.h>
-#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -452,40 +449,18 @@ void TellWhatIsLeft() {
   std::fflush(stdout);
 }
 
-struct StoppedStage {
-  int ExitCode;
-  std::string Told;  // by TellWhatIsLeft, then the report line with its place
-};
-
 class ReportFullDiskTest : public ReportAgreementTest {
  protected:
-  // The stage in a child process on a disk that is full after `limit` bytes in all.
-  StoppedStage StageOnAFullDisk(std::size_t limit, std::size_t mostKept) {
-    int channel[2];
-    if (pipe(channel) != 0) std::abort();
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child == 0) {
-      close(channel[0]);
-      dup2(channel[1], STDOUT_FILENO);
+  // The stage in a child process on a disk that is full after `limit` bytes in all;
+  // what it told is by TellWhatIsLeft, then the report line with its place.
+  ChildOutcome StageOnAFullDisk(std::size_t limit, std::size_t mostKept) {
+    return RunInAChild([&] {
       StoppedFolder = &Files;
       Files.LimitDisk(limit);
       SetBeforeRunTimeErrorReport(TellWhatIsLeft);
       SetUpScriptedConsole();
       WriteReport(Entered, TestColour, TestScratchFile, TestReportFile, mostKept);
-      _exit(0);
-    }
-    close(channel[1]);
-    StoppedStage stopped{-1, ""};
-    char buffer[4096];
-    ssize_t received;
-    while ((received = read(channel[0], buffer, sizeof buffer)) > 0)
-      stopped.Told.append(buffer, static_cast<std::size_t>(received));
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFEXITED(status)) stopped.ExitCode = WEXITSTATUS(status);
-    return stopped;
+    });
   }
 };
 
@@ -508,8 +483,8 @@ TEST_F(ReportFullDiskTest, StopsWhereTheSectionsReadingTheFileStop) {
     for (std::size_t offset : {end - 1, end, end + 1}) limits.push_back(scratch + offset);
   int stopped = 0;
   for (std::size_t limit : limits) {
-    const StoppedStage kept = StageOnAFullDisk(limit, MostKeptRecords);
-    const StoppedStage again = StageOnAFullDisk(limit, 0);
+    const ChildOutcome kept = StageOnAFullDisk(limit, MostKeptRecords);
+    const ChildOutcome again = StageOnAFullDisk(limit, 0);
     EXPECT_EQ(kept.ExitCode, again.ExitCode) << limit;
     EXPECT_EQ(kept.Told, again.Told) << limit;
     stopped += kept.ExitCode == DiskWriteError &&

@@ -5,10 +5,6 @@
 // them and of their deviations on or beside a midpoint between six-byte reals.
 
 #include <gtest/gtest.h>
-#if !defined(_WIN32) && !defined(__wasi__)
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -402,38 +398,16 @@ void TellWhatIsLeft() {
   std::fflush(stdout);
 }
 
-struct StoppedPass {
-  int ExitCode;
-  std::string Told;  // by TellWhatIsLeft, then the report line
-};
-
-// The pass in a child process on a disk that is full after `limit` bytes.
-StoppedPass RunPassOnAFullDisk(SearchForm generate, const Entry& entry, long limit) {
-  int channel[2];
-  if (pipe(channel) != 0) std::abort();
-  std::fflush(stdout);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(channel[0]);
-    dup2(channel[1], STDOUT_FILENO);
+// The pass in a child process on a disk that is full after `limit` bytes; what it
+// told is by TellWhatIsLeft, then the report line.
+ChildOutcome RunPassOnAFullDisk(SearchForm generate, const Entry& entry, long limit) {
+  return RunInAChild([&] {
     Folder->LimitDisk(static_cast<std::size_t>(limit));
     SetBeforeRunTimeErrorReport(TellWhatIsLeft);
     SetUpScriptedConsole();
     MoveCursor(1, 6);
     generate(entry, TestScratchFile);
-    _exit(0);
-  }
-  close(channel[1]);
-  StoppedPass stopped{-1, ""};
-  char buffer[4096];
-  ssize_t received;
-  while ((received = read(channel[0], buffer, sizeof buffer)) > 0)
-    stopped.Told.append(buffer, static_cast<std::size_t>(received));
-  close(channel[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (WIFEXITED(status)) stopped.ExitCode = WEXITSTATUS(status);
-  return stopped;
+  });
 }
 
 // The report line names the place in each form's own source file.
@@ -460,8 +434,8 @@ TEST_F(SearchAgainstLiteral, AFullDiskStopsBothFormsAlike) {
     SCOPED_TRACE(testing::Message() << c.Typed << ", " << c.Limit << " bytes");
     const std::optional<Entry> entry = AcceptInputLine(c.Typed);
     ASSERT_TRUE(entry);
-    const StoppedPass literal = RunPassOnAFullDisk(GenerateCombinationsLiterally, *entry, c.Limit);
-    const StoppedPass fast = RunPassOnAFullDisk(GenerateCombinations, *entry, c.Limit);
+    const ChildOutcome literal = RunPassOnAFullDisk(GenerateCombinationsLiterally, *entry, c.Limit);
+    const ChildOutcome fast = RunPassOnAFullDisk(GenerateCombinations, *entry, c.Limit);
     EXPECT_EQ(literal.ExitCode, 101);
     EXPECT_EQ(fast.ExitCode, 101);
     EXPECT_NE(literal.Told.find("primar: " + std::to_string(c.Limit) + " bytes"), std::string::npos)

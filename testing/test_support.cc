@@ -3,6 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if !defined(_WIN32) && !defined(__wasi__)
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "platform/console.h"
 #include "testing/scripted_console.h"
 
@@ -84,3 +89,29 @@ Entry EntryOf(std::string_view typed) {
   entry.ComponentKind = worked.ComponentKind;
   return entry;
 }
+
+#if !defined(_WIN32) && !defined(__wasi__)
+ChildOutcome RunInAChild(const std::function<void()>& step) {
+  int channel[2];
+  if (pipe(channel) != 0) std::abort();
+  std::fflush(stdout);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    dup2(channel[1], STDOUT_FILENO);
+    step();
+    _exit(0);
+  }
+  close(channel[1]);
+  ChildOutcome outcome{-1, ""};
+  char buffer[4096];
+  ssize_t received;
+  while ((received = read(channel[0], buffer, sizeof buffer)) > 0)
+    outcome.Told.append(buffer, static_cast<std::size_t>(received));
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status)) outcome.ExitCode = WEXITSTATUS(status);
+  return outcome;
+}
+#endif

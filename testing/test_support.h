@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,22 @@
 // The tones since the console was set up, in order: "1000 Hz, 100 ms, off" for a
 // tone started at 1000 Hz, a wait of 100 ms and the tone stopped.
 std::string TonesHeard();
+
+// --- A step that stops the program ----------------------------------------------------
+
+#if !defined(_WIN32) && !defined(__wasi__)
+// What a child process told on its standard output, and how it ended (-1 where it did
+// not exit).
+struct ChildOutcome {
+  int ExitCode;
+  std::string Told;
+};
+
+// Runs `step` in a child process of its own, which then exits with 0 unless the step
+// stopped it first (a run-time error's exit): the test goes on, and compares what each
+// child told.
+ChildOutcome RunInAChild(const std::function<void()>& step);
+#endif
 
 // --- Entries worked out by hand ------------------------------------------------------
 
